@@ -5,7 +5,6 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "DbErrorText.h"
-#include "DbLinkComponent.h"
 #include "DbSchemaCheck.h"
 #include "Result.h"
 #include "SafeFile.h"
@@ -182,7 +181,7 @@ class SourceFile
 public:
     SourceFile(const QString &file, const QString &scratchFolder)
         : m_file(file),
-          m_scratch(DbLinkComponent::partialFileName(QDir(scratchFolder).filePath(QStringLiteral("restore-copy.db"))))
+          m_scratch(SafeFile::partialName(QDir(scratchFolder).filePath(QStringLiteral("restore-copy.db"))))
     {}
     ~SourceFile() { removeScratch(); }
     SourceFile(const SourceFile &) = delete;
@@ -462,7 +461,9 @@ QString copyLiveDatabase(const QString &target, const Progress &progress)
 // never holds a half-written copy. makeFolder: create target's folder when
 // missing (the program's own DBBackup); a folder the user chose must exist.
 // restorable: the copy must be one the restore takes, else it replaces nothing.
-QString backupTo(const QString &target, bool makeFolder, bool restorable, const Progress &progress = {})
+// beforeRename runs once the copy is complete, just before it takes its name.
+QString backupTo(const QString &target, bool makeFolder, bool restorable, const Progress &progress = {},
+                 const std::function<void()> &beforeRename = {})
 {
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
@@ -476,8 +477,8 @@ QString backupTo(const QString &target, bool makeFolder, bool restorable, const 
         return QStringLiteral("%1 是一个文件夹").arg(QDir::toNativeSeparators(target));
     // Copies left by earlier backups to this name that were killed midway;
     // only names this program gives its partial copies, never another file.
-    DbLinkComponent::removeStaleFiles(folder, DbLinkComponent::PartialTag, info.fileName());
-    const QString temp = DbLinkComponent::partialFileName(info.absoluteFilePath());
+    SafeFile::removeStale(folder, QLatin1String(SafeFile::PartialTag), info.fileName());
+    const QString temp = SafeFile::partialName(info.absoluteFilePath());
     QFile::remove(temp);
     QString error = copyLiveDatabase(temp, progress);
     if (error.isEmpty() && restorable) {
@@ -497,6 +498,8 @@ QString backupTo(const QString &target, bool makeFolder, bool restorable, const 
         QFile::remove(temp);
         return error;
     }
+    if (beforeRename)
+        beforeRename();
     // One rename replaces the old file: at every moment the name holds the
     // old copy or the new one, whole.
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
@@ -555,44 +558,79 @@ QString autoBackupListFile()
     return AppState::appFile(QStringLiteral("DBBackup/autobackup.lst"));
 }
 
-void pruneAutoBackups(const QString &newest)
+namespace {
+
+// The files automatic backups wrote, oldest first. The list names them, so
+// a copy the user made by hand into the same folder is never taken for one.
+QStringList listedAutoBackups()
 {
-    // The list names the files automatic backups wrote, so a copy the user
-    // made by hand into the same folder is never taken for one.
     QStringList names;
-    {
-        QFile f(autoBackupListFile());
-        if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            QTextStream in(&f);
-            while (!in.atEnd()) {
-                const QString line = in.readLine().trimmed();
-                if (!line.isEmpty() && !line.contains(QLatin1Char('/')) && !names.contains(line))
-                    names << line;
-            }
+    QFile f(autoBackupListFile());
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&f);
+        while (!in.atEnd()) {
+            const QString line = in.readLine().trimmed();
+            if (!line.isEmpty() && !line.contains(QLatin1Char('/')) && !names.contains(line))
+                names << line;
         }
     }
-    const QString name = QFileInfo(newest).fileName();
-    if (!names.contains(name))
-        names << name;
     names.sort(); // "yyyyMMddHHmm.db" sorts by time
+    return names;
+}
+
+// A list the disk refuses stays as it was; the backup itself is made.
+void writeAutoBackupList(const QStringList &names)
+{
+    (void)SafeFile::write(autoBackupListFile(), names.join(QLatin1Char('\n')).toUtf8() + '\n');
+}
+
+// Names an automatic backup in the list before the file takes its name: a
+// program killed at any later step leaves no automatic backup the pruning
+// does not know (a name whose file never came is harmless there).
+void listAutoBackup(const QString &file)
+{
+    QStringList names = listedAutoBackups();
+    const QString name = QFileInfo(file).fileName();
+    if (names.contains(name))
+        return;
+    names << name;
+    names.sort();
+    writeAutoBackupList(names);
+}
+
+} // namespace
+
+void pruneAutoBackups(const QString &newest)
+{
+    QStringList names = listedAutoBackups();
+    const QString name = QFileInfo(newest).fileName();
+    if (!names.contains(name)) {
+        names << name;
+        names.sort();
+    }
     const QDir folder(QFileInfo(autoBackupListFile()).absolutePath());
+    // Files first, the list after: killed between the two, the list still
+    // names what is gone, never leaves out what is there.
     while (names.size() > KeepAutoBackups) {
         const QString oldest = names.takeFirst();
         QFile::remove(folder.filePath(oldest));
     }
-    // A list the disk refuses stays as it was; the backup itself is made.
-    (void)SafeFile::write(autoBackupListFile(), names.join(QLatin1Char('\n')).toUtf8() + '\n');
+    writeAutoBackupList(names);
 }
 
 Result BackupDB(const QString &target, const Progress &progress)
 {
-    const QString file = target.isEmpty() ? autoBackupFileName() : target;
+    const bool automatic = target.isEmpty();
+    const QString file = automatic ? autoBackupFileName() : target;
+    std::function<void()> listIt;
+    if (automatic)
+        listIt = [&file] { listAutoBackup(file); };
     // Renaming a copy over the open database would cut it off from its WAL.
     const QString error = isLiveFile(file) ? QStringLiteral("不能备份到正在使用的数据库文件")
-                                           : backupTo(file, target.isEmpty(), true, progress);
+                                           : backupTo(file, automatic, true, progress, listIt);
     if (!error.isEmpty())
         return Result::failed(QStringLiteral("数据备份时出错！\n错误描述：") + error);
-    if (target.isEmpty())
+    if (automatic)
         pruneAutoBackups(file);
     return Result::done();
 }
@@ -649,8 +687,7 @@ Result RestoreDB(const QString &source, QString *notes, const Progress &progress
     // program's tables and columns are copied into it and checked.
     if (!QDir().mkpath(backups))
         return fail(QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(backups)));
-    const QString rebuilt = DbLinkComponent::partialFileName(
-        QDir(backups).filePath(QStringLiteral("restore-source.db")));
+    const QString rebuilt = SafeFile::partialName(QDir(backups).filePath(QStringLiteral("restore-source.db")));
     auto removeRebuilt = [&rebuilt] {
         for (const char *suffix : {"", "-journal", "-wal", "-shm"})
             QFile::remove(rebuilt + QLatin1String(suffix));

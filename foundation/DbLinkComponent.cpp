@@ -1,9 +1,11 @@
 #include "DbLinkComponent.h"
 
+#include "AutoRun.h"
 #include "ConfigIni.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "DbSchemaCheck.h"
+#include "SafeFile.h"
 #include "TextOrder.h"
 
 #include <QAtomicInt>
@@ -11,8 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -206,7 +206,7 @@ bool DbLinkComponent::Open(const QString &programFolder)
     const QString file = m_databaseFile;
     const QFileInfo info(file);
 
-    removeStaleFiles(info.absolutePath(), QStringLiteral("creating"), info.fileName());
+    SafeFile::removeStale(info.absolutePath(), QStringLiteral("creating"), info.fileName());
     removeLeftovers(programFolder);
     if (!info.exists())
         recoverLeftover(file);
@@ -331,102 +331,12 @@ QString DbLinkComponent::create(const QString &file)
     return QString();
 }
 
-namespace {
-
-// Seconds since the epoch at which process pid started, or -1 when unknown.
-qint64 processStart(qint64 pid, char *state)
-{
-    QFile statFile(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!statFile.open(QIODevice::ReadOnly))
-        return -1;
-    // "pid (name) state ppid ...": the name may hold blanks and brackets.
-    const QByteArray line = statFile.readAll();
-    const int close = line.lastIndexOf(')');
-    if (close < 0)
-        return -1;
-    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    if (fields.size() < 20)
-        return -1;
-    *state = fields.at(0).isEmpty() ? '?' : fields.at(0).at(0);
-    const qint64 ticks = fields.at(19).toLongLong(); // starttime, the 22nd field
-    static qint64 bootTime = [] {
-        QFile f(QStringLiteral("/proc/stat"));
-        if (f.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &l : f.readAll().split('\n')) {
-                if (l.startsWith("btime "))
-                    return l.mid(6).trimmed().toLongLong();
-            }
-        }
-        return qint64(-1);
-    }();
-    const long hz = ::sysconf(_SC_CLK_TCK);
-    if (bootTime < 0 || hz <= 0)
-        return -1;
-    return bootTime + ticks / hz;
-}
-
-// Whether the process that named a file after its id still runs and can be
-// the one writing it. A zombie has ended; a process of that id started after
-// the file was last written is another program that got the id again.
-bool writerRuns(qint64 pid, const QFileInfo &file)
-{
-    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-        return false;
-    char state = '?';
-    const qint64 started = processStart(pid, &state);
-    if (state == 'Z' || state == 'X')
-        return false;
-    // Some slack for the clock the start time is worked out from.
-    constexpr qint64 SlackSeconds = 10;
-    if (started > 0 && file.lastModified().isValid() && started > file.lastModified().toSecsSinceEpoch() + SlackSeconds)
-        return false;
-    return true;
-}
-
-} // namespace
-
-const QString DbLinkComponent::PartialTag = QStringLiteral("qinghe-part");
-
-QString DbLinkComponent::partialFileName(const QString &file)
-{
-    return file + QLatin1Char('.') + PartialTag + QLatin1Char('-') + QString::number(qint64(::getpid()));
-}
-
-void DbLinkComponent::removeStaleFiles(const QString &folderPath, const QString &tag, const QString &forName)
-{
-    // "<name>.<tag>-<process id>", with SQLite's companions of such a file.
-    const QString name = forName.isEmpty() ? QStringLiteral(".+") : QRegularExpression::escape(forName);
-    const QRegularExpression pattern(
-        QStringLiteral("^(%1\\.%2-(\\d+))(-journal|-wal|-shm)?$").arg(name, QRegularExpression::escape(tag)));
-    QDir folder(folderPath);
-    QHash<QString, bool> running; // by the main file's name
-    const QStringList names = folder.entryList({QStringLiteral("*.") + tag + QStringLiteral("-*")},
-                                               QDir::Files | QDir::Hidden);
-    for (const QString &file : names) {
-        const QRegularExpressionMatch m = pattern.match(file);
-        if (!m.hasMatch())
-            continue;
-        const qint64 pid = m.captured(2).toLongLong();
-        // Our own id too: a copy killed earlier may have had it (a container
-        // gives its program the same id at every start).
-        if (pid <= 0)
-            continue;
-        // Judged by the main file (the companions go with it); a companion
-        // alone is judged by itself.
-        const QString main = m.captured(1);
-        if (!running.contains(main)) {
-            const QFileInfo judged(folder.filePath(names.contains(main) ? main : file));
-            running.insert(main, writerRuns(pid, judged));
-        }
-        if (!running.value(main))
-            folder.remove(file);
-    }
-}
-
 void DbLinkComponent::removeLeftovers(const QString &programFolder)
 {
     const QDir folder(programFolder);
-    removeStaleFiles(folder.filePath(QStringLiteral("DBBackup")), PartialTag);
+    for (const QString &place : {folder.path(), folder.filePath(QStringLiteral("DBBackup")),
+                                 folder.filePath(QStringLiteral("Export")), AutoRun::autostartDir()})
+        SafeFile::removeStale(place);
 }
 
 bool DbLinkComponent::recoverLeftover(const QString &file)

@@ -43,17 +43,9 @@ public:
     // The default file, Data/dat.db under the program folder.
     static QString defaultDatabaseFile(const QString &programFolder);
 
-    // Removes the files of folder named "<name>.<tag>-<process id>" (and
-    // SQLite's companions of such a file) whose process no longer runs:
-    // temporary files of a program that was killed. A file a running copy may
-    // be writing stays. With forName, only those of that one name.
-    static void removeStaleFiles(const QString &folder, const QString &tag, const QString &forName = QString());
-    // The name a backup or restore writes file under until it is complete:
-    // "<file>.qinghe-part-<process id>", a name no other program makes, so
-    // cleaning up after a killed copy never takes anyone else's file.
-    static QString partialFileName(const QString &file);
-    static const QString PartialTag;
-    // The partial copies that killed backups and restores left in DBBackup.
+    // The partial files that killed programs left: copies of backups and
+    // restores in DBBackup, and files the program writes (config.ini, the
+    // list of automatic backups, exports, the autostart entry).
     static void removeLeftovers(const QString &programFolder);
     // Puts back a complete database left beside a missing file by a restore
     // that was killed midway; true when one was put back.

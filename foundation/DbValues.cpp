@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <cmath>
+#include <optional>
+#include <sqlite3.h>
 
 FieldKind fieldKindFromDeclType(const QString &declType)
 {
@@ -204,6 +206,50 @@ QDateTime fromDbText(const QString &text)
     return QDateTime();
 }
 
+namespace {
+
+// The number SQLite itself takes a text for when it meets it in arithmetic
+// or stores it under a numeric column: an integer or a real when the whole
+// text is one (blanks around it allowed), none otherwise, though SQLite's
+// arithmetic would then go on with a number it reads from a start of the
+// text ('５' as 0, '1,100' as 1). Asked of the SQLite the program runs on.
+std::optional<QVariant> sqliteNumber(const QString &text)
+{
+    static sqlite3 *const db = [] {
+        sqlite3 *h = nullptr;
+        if (sqlite3_open_v2(":memory:", &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(h);
+            h = nullptr;
+        }
+        return h;
+    }();
+    if (!db)
+        return std::nullopt;
+    sqlite3_stmt *stmt = nullptr;
+    std::optional<QVariant> out;
+    const QByteArray utf8 = text.toUtf8();
+    if (sqlite3_prepare_v2(db, "SELECT ?1", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_bind_text(stmt, 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW) {
+        sqlite3_value *v = sqlite3_value_dup(sqlite3_column_value(stmt, 0));
+        switch (v ? sqlite3_value_numeric_type(v) : SQLITE_NULL) {
+        case SQLITE_INTEGER:
+            out = QVariant(qint64(sqlite3_value_int64(v)));
+            break;
+        case SQLITE_FLOAT:
+            out = QVariant(sqlite3_value_double(v));
+            break;
+        default:
+            break;
+        }
+        sqlite3_value_free(v);
+    }
+    sqlite3_finalize(stmt);
+    return out;
+}
+
+} // namespace
+
 namespace DbValues {
 
 bool readStoredMoney(const QVariant &value, Money &out)
@@ -227,9 +273,12 @@ bool readStoredMoney(const QVariant &value, Money &out)
         // As printed with 15 significant digits: every amount the program stores.
         text = QString::number(value.toDouble(), 'g', 15);
         break;
-    case QMetaType::QString:
-        text = value.toString();
-        break;
+    case QMetaType::QString: {
+        // Judged as the update's own arithmetic will read it, whatever our
+        // reader would make of it (full-width digits, thousands commas).
+        const std::optional<QVariant> number = sqliteNumber(value.toString());
+        return number && readStoredMoney(*number, out);
+    }
     default:
         return false;
     }

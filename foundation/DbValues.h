@@ -42,10 +42,11 @@ double leadingNumberOf(const QVariant &value);
 namespace DbValues {
 
 // A stored figure that a save changes (a balance, points, a stock, a cost),
-// read before it is written back: null reads 0; a number, or a text that is
-// wholly one, reads when the type holds it. Anything else (an empty or other
-// text, infinity, a number past the type) answers false: arithmetic on it
-// would store infinity or a figure that was never there.
+// read before it is written back: null reads 0; a number, or a text that
+// SQLite takes wholly as one, reads when the type holds it. Anything else
+// (an empty or other text, full-width digits, a thousands comma, infinity,
+// a number past the type) answers false: SQLite's arithmetic on it would
+// store infinity or a figure that was never there.
 bool readStoredMoney(const QVariant &value, Money &out);
 bool readStoredQuantity(const QVariant &value, Quantity &out);
 

@@ -1,11 +1,13 @@
 #include "SafeFile.h"
-#include "DbAccess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
+#include <QHash>
+#include <QRegularExpression>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -18,7 +20,93 @@ namespace {
 int g_failAt = 0;
 int g_count = 0;
 
+// Seconds since the epoch at which process pid started, or -1 when unknown.
+qint64 processStart(qint64 pid, char *state)
+{
+    QFile statFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!statFile.open(QIODevice::ReadOnly))
+        return -1;
+    // "pid (name) state ppid ...": the name may hold blanks and brackets.
+    const QByteArray line = statFile.readAll();
+    const int close = line.lastIndexOf(')');
+    if (close < 0)
+        return -1;
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    if (fields.size() < 20)
+        return -1;
+    *state = fields.at(0).isEmpty() ? '?' : fields.at(0).at(0);
+    const qint64 ticks = fields.at(19).toLongLong(); // starttime, the 22nd field
+    static qint64 bootTime = [] {
+        QFile f(QStringLiteral("/proc/stat"));
+        if (f.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &l : f.readAll().split('\n')) {
+                if (l.startsWith("btime "))
+                    return l.mid(6).trimmed().toLongLong();
+            }
+        }
+        return qint64(-1);
+    }();
+    const long hz = ::sysconf(_SC_CLK_TCK);
+    if (bootTime < 0 || hz <= 0)
+        return -1;
+    return bootTime + ticks / hz;
+}
+
+// Whether the process that named a file after its id still runs and can be
+// the one writing it. A zombie has ended; a process of that id started after
+// the file was last written is another program that got the id again.
+bool writerRuns(qint64 pid, const QFileInfo &file)
+{
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+        return false;
+    char state = '?';
+    const qint64 started = processStart(pid, &state);
+    if (state == 'Z' || state == 'X')
+        return false;
+    // Some slack for the clock the start time is worked out from.
+    constexpr qint64 SlackSeconds = 10;
+    if (started > 0 && file.lastModified().isValid() && started > file.lastModified().toSecsSinceEpoch() + SlackSeconds)
+        return false;
+    return true;
+}
+
 } // namespace
+
+QString partialName(const QString &file)
+{
+    return file + QLatin1Char('.') + QLatin1String(PartialTag) + QLatin1Char('-') + QString::number(qint64(::getpid()));
+}
+
+void removeStale(const QString &folderPath, const QString &tag, const QString &forName)
+{
+    // "<name>.<tag>-<process id>", with SQLite's companions of such a file.
+    const QString name = forName.isEmpty() ? QStringLiteral(".+") : QRegularExpression::escape(forName);
+    const QRegularExpression pattern(
+        QStringLiteral("^(%1\\.%2-(\\d+))(-journal|-wal|-shm)?$").arg(name, QRegularExpression::escape(tag)));
+    QDir folder(folderPath);
+    QHash<QString, bool> running; // by the main file's name
+    const QStringList names = folder.entryList({QStringLiteral("*.") + tag + QStringLiteral("-*")},
+                                               QDir::Files | QDir::Hidden);
+    for (const QString &file : names) {
+        const QRegularExpressionMatch m = pattern.match(file);
+        if (!m.hasMatch())
+            continue;
+        const qint64 pid = m.captured(2).toLongLong();
+        // Our own id too: a copy killed earlier may have had it (a container
+        // gives its program the same id at every start).
+        if (pid <= 0)
+            continue;
+        // Judged by the main file (the companions go with it); a companion
+        // alone is judged by itself.
+        const QString main = m.captured(1);
+        if (!running.contains(main)) {
+            const QFileInfo judged(folder.filePath(names.contains(main) ? main : file));
+            running.insert(main, writerRuns(pid, judged));
+        }
+        if (!running.value(main))
+            folder.remove(file);
+    }
+}
 
 QString reasonText(int error)
 {
@@ -83,20 +171,18 @@ bool writeAll(int fd, const char *data, qint64 size)
     return true;
 }
 
-// A new file beside target under a free name; the umask applies to it as to
-// any new file. -1 with errno set when none could be made.
+// The partial file beside target; the umask applies to it as to any new
+// file. -1 with errno set when it could not be made.
 int createBeside(const QByteArray &target, QByteArray &temp)
 {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = target + '.';
-        for (int i = 0; i < 6; ++i)
-            temp += letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))];
-        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
+    const QString name = QFile::decodeName(target);
+    const QFileInfo info(name);
+    removeStale(info.absolutePath(), QLatin1String(PartialTag), info.fileName());
+    temp = QFile::encodeName(partialName(name));
+    // One of ours left by this very process id in an earlier run, or by a
+    // write of this run that could not remove it: nobody writes it now.
+    ::unlink(temp.constData());
+    return ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
 // The folder's entry of the renamed file reaches the disk too; where the

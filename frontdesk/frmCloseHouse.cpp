@@ -299,7 +299,7 @@ void frmCloseHouse::enableSaves()
 
 QString frmCloseHouse::vanishedText() const
 {
-    return BillGoneText;
+    return m_billMissing ? Bills::GoneBillWarning : BillGoneText;
 }
 
 bool frmCloseHouse::loadBill()
@@ -314,6 +314,7 @@ bool frmCloseHouse::loadBill()
         Dialogs::warning(Bills::MissingPlanWarning);
     const Money goods = charge.goodsMoney;
     const std::optional<Money> room = charge.roomCharge;
+    m_billMissing = charge.billRead && !charge.bill;
     if (!charge.bill)
         return false;
     const Bills::BillRow &bill = *charge.bill;

@@ -129,6 +129,8 @@ private:
     Money m_goodsCost;
     bool m_chargeFailed = false;
     bool m_pastRange = false; // the bill's figures passed what a box takes: nothing closes it
+    // The bill was not there at the last load (not merely settled meanwhile).
+    bool m_billMissing = false;
     Bills::Settlement m_kind = Bills::Paid;
     bool m_firstFocusDue = true;
     QDateTime m_startCloseTime;

@@ -52,8 +52,7 @@ enum DetailColumn { DetName, DetNum, DetPrice, DetMoney, DetSteward, DetTime, De
 
 } // namespace
 
-const QString frmExpenseDetail::BillGoneText = QStringLiteral(
-    "此消费单号没找到，请检查此单据是否被其它用户删除！建议关闭本窗口，刷新主窗口中的数据后再试！");
+const QString frmExpenseDetail::BillGoneText = Bills::GoneBillWarning;
 
 frmExpenseDetail::frmExpenseDetail(QWidget *parent) : QDialog(parent)
 {

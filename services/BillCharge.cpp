@@ -124,7 +124,7 @@ BillCharge charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warn
     if (!FailedReads::tolerate(
             [&] { plan = query(QStringLiteral("SELECT * FROM PayLevel WHERE PayLevelID = ?"), Params{planKey}); })) {
         ok = false;
-    } else if (plan.isEmpty()) {
+    } else if (plan.isEmpty() && c.bill) {
         // A window refreshing by itself warns once per bill; a person each time.
         if (warning != PlanWarning::Never) {
             const bool warned = warnedBills().contains(strID);

@@ -278,6 +278,10 @@ struct BillCharge
 
 // The missing-plan warning text.
 inline const QString MissingPlanWarning = QStringLiteral("没有找到相关的计费标准！请检查计费标准是否已被删除！");
+// A bill that is not there any more (deleted, or replaced by a restore on
+// another station) while a room still names it.
+inline const QString GoneBillWarning = QStringLiteral(
+    "此消费单号没找到，请检查此单据是否被其它用户删除！建议关闭本窗口，刷新主窗口中的数据后再试！");
 
 // Who looks at the bill, for the missing-plan warning.
 enum class PlanWarning {
@@ -288,7 +292,8 @@ enum class PlanWarning {
 
 // The bill, its goods money and its room charge up to dtEnd. A bill whose
 // plan is missing is charged its carried charge oldMoney and asks for the
-// warning (see PlanWarning).
+// warning (see PlanWarning); a bill that is gone asks for none, its plan
+// being unknown.
 BillCharge charge(const QString &expenseID, const QDateTime &dtEnd, PlanWarning warning = PlanWarning::EachTime);
 // The bill and its goods money, without a room charge: for a closed bill
 // whose stored charge stands.

@@ -30,16 +30,33 @@ using namespace DbAccess;
 
 namespace {
 
-// A disk that is full under one folder: while in scope, every SQLite
-// connection opened through the default VFS from then on is refused its
-// writes to files there with SQLITE_FULL, as SQLite answers ENOSPC.
+// A failing disk for SQLite. Full under one folder: while in scope, every
+// SQLite connection opened through the default VFS from then on is refused
+// its writes to files there with SQLITE_FULL, as SQLite answers ENOSPC.
+// Unreadable: reads of one file fail as from a bad sector, other files read.
 class FullDisk
 {
 public:
     explicit FullDisk(const QString &folder)
+        : FullDisk(QFile::encodeName(QFileInfo(folder).absoluteFilePath()) + '/', {})
+    {}
+    // SQLite opens a file by the name with its folder's links resolved.
+    static FullDisk unreadable(const QString &file)
+    {
+        const QFileInfo info(file);
+        return FullDisk({},
+                        QFile::encodeName(QFileInfo(info.absolutePath()).canonicalFilePath() + '/' + info.fileName()));
+    }
+    ~FullDisk() { sqlite3_vfs_unregister(&s_vfs); }
+    FullDisk(const FullDisk &) = delete;
+    FullDisk &operator=(const FullDisk &) = delete;
+
+private:
+    FullDisk(const QByteArray &fullPrefix, const QByteArray &unreadableFile)
     {
         s_real = sqlite3_vfs_find(nullptr);
-        s_prefix = QFile::encodeName(QFileInfo(folder).absoluteFilePath()) + '/';
+        s_prefix = fullPrefix;
+        s_unreadable = unreadableFile;
         s_vfs = *s_real;
         s_vfs.iVersion = 2;
         s_vfs.zName = "qel-full-disk";
@@ -62,16 +79,13 @@ public:
         s_vfs.xNextSystemCall = nullptr;
         sqlite3_vfs_register(&s_vfs, 1);
     }
-    ~FullDisk() { sqlite3_vfs_unregister(&s_vfs); }
-    FullDisk(const FullDisk &) = delete;
-    FullDisk &operator=(const FullDisk &) = delete;
 
-private:
     struct File
     {
         sqlite3_file base;
         sqlite3_file *real;
         bool full;
+        bool unreadable;
     };
     static sqlite3_file *real(sqlite3_file *f) { return reinterpret_cast<File *>(f)->real; }
 
@@ -79,7 +93,8 @@ private:
     {
         auto *file = reinterpret_cast<File *>(f);
         file->real = reinterpret_cast<sqlite3_file *>(file + 1);
-        file->full = name && QByteArray(name).startsWith(s_prefix);
+        file->full = name && !s_prefix.isEmpty() && QByteArray(name).startsWith(s_prefix);
+        file->unreadable = name && !s_unreadable.isEmpty() && QByteArray(name) == s_unreadable;
         file->base.pMethods = nullptr;
         const int rc = s_real->xOpen(s_real, name, file->real, flags, outFlags);
         if (file->real->pMethods)
@@ -90,10 +105,13 @@ private:
     static inline sqlite3_vfs *s_real = nullptr;
     static inline sqlite3_vfs s_vfs{};
     static inline QByteArray s_prefix;
+    static inline QByteArray s_unreadable;
     static inline const sqlite3_io_methods s_methods = {
         3,
         [](sqlite3_file *f) { return real(f)->pMethods->xClose(real(f)); },
         [](sqlite3_file *f, void *buf, int n, sqlite3_int64 at) {
+            if (reinterpret_cast<File *>(f)->unreadable)
+                return SQLITE_IOERR_READ;
             return real(f)->pMethods->xRead(real(f), buf, n, at);
         },
         [](sqlite3_file *f, const void *buf, int n, sqlite3_int64 at) {
@@ -119,6 +137,11 @@ private:
         [](sqlite3_file *f) { real(f)->pMethods->xShmBarrier(real(f)); },
         [](sqlite3_file *f, int deleteFlag) { return real(f)->pMethods->xShmUnmap(real(f), deleteFlag); },
         [](sqlite3_file *f, sqlite3_int64 at, int n, void **out) {
+            // No mapped pages of an unreadable file: SQLite reads them instead.
+            if (reinterpret_cast<File *>(f)->unreadable) {
+                *out = nullptr;
+                return SQLITE_OK;
+            }
             return real(f)->pMethods->xFetch(real(f), at, n, out);
         },
         [](sqlite3_file *f, sqlite3_int64 at, void *p) { return real(f)->pMethods->xUnfetch(real(f), at, p); },
@@ -277,6 +300,7 @@ private slots:
     void restoreNamesWhatTheSourceIs();
     void fullDiskIsToldInChinese_data();
     void fullDiskIsToldInChinese();
+    void backupThatDoesNotReadBackIsTold();
 
 private:
     static void setValue(const QString &name, const QString &value)
@@ -1021,6 +1045,27 @@ void tst_Backup::autoBackupsKeepTheNewest30()
     expected.sort();
     QCOMPARE(left, expected);
     QVERIFY(boxes.shown.isEmpty());
+}
+
+// The copy, once under its name, is read back as the restore will read it:
+// a disk that cannot read it there (a bad sector, a failing stick) is told
+// as a failed backup, never as a made one.
+void tst_Backup::backupThatDoesNotReadBackIsTold()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    QVERIFY(QDir().mkpath(dir.file("usb")));
+    const QString target = dir.file("usb/copy.db");
+    Result result = Result::done();
+    {
+        const FullDisk badSector = FullDisk::unreadable(target);
+        result = DbBackup::BackupDB(target);
+    }
+    QVERIFY(!result);
+    QVERIFY(boxes.shown.isEmpty());
+    QVERIFY2(result.reason().startsWith(QStringLiteral("数据备份时出错！\n错误描述：备份文件写入后无法读取：")),
+             qPrintable(result.reason()));
+    QCOMPARE(QDir(dir.file("usb")).entryList({"*part*"}, QDir::Files), QStringList());
 }
 
 QEL_TEST_MAIN(tst_Backup)

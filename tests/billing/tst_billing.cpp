@@ -376,7 +376,9 @@ void TestBilling::unknownBillIsChargedNothing()
     QVERIFY(!c.bill);
     QCOMPARE(ware, Money());
     QCOMPARE(charge, std::optional<Money>(Money()));
-    QCOMPARE(rec.texts(), QStringList{Bills::MissingPlanWarning});
+    // Its plan is unknown, not missing: the window that needs the bill says it is gone.
+    QVERIFY(!c.warnMissingPlan);
+    QCOMPARE(rec.texts(), QStringList());
 }
 
 void TestBilling::planValueOutOfRangeFailsTheCharge()

@@ -306,6 +306,13 @@ void tst_CheckoutData::damagedMemberFigure_data()
     QTest::newRow("balance inf") << "chongzhi"
                                  << "'inf'"
                                  << "储值";
+    // SQLite's arithmetic reads these as 0 and 1, whatever our reader makes of them.
+    QTest::newRow("balance full-width 5") << "chongzhi"
+                                          << "'５'"
+                                          << "储值";
+    QTest::newRow("spending 1,100") << "sumValue"
+                                    << "'1,100'"
+                                    << "累计消费";
     QTest::newRow("points abc") << "MemberValue"
                                 << "'abc'"
                                 << "会员积分";

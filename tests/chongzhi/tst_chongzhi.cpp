@@ -396,19 +396,27 @@ private slots:
     void damagedBalanceRefusesTheTopUp_data()
     {
         QTest::addColumn<QString>("stored"); // an SQL literal
-        QTest::newRow("abc") << "'abc'";
-        QTest::newRow("1e999") << "'1e999'";
-        QTest::newRow("empty text") << "''";
+        QTest::addColumn<QString>("shown"); // in 储值
+        QTest::newRow("abc") << "'abc'"
+                             << "0";
+        QTest::newRow("1e999") << "'1e999'"
+                               << "0";
+        QTest::newRow("empty text") << "''"
+                                    << "0";
+        // Shown as 5, while the update's own arithmetic reads it as 0.
+        QTest::newRow("full-width 5") << "'５'"
+                                      << "5";
     }
     void damagedBalanceRefusesTheTopUp()
     {
         QFETCH(QString, stored);
+        QFETCH(QString, shown);
         ExecuteSQL("UPDATE Member SET chongzhi = " + stored + " WHERE MemberCode = 'A01'");
         const TestSupport::TableSnapshot before({"Member", "chongzhi"});
-        QString shown;
+        QString balance;
         bool open = false;
         m_modal->on("frmChongzhi", [&](QDialog *d) {
-            shown = textOf(d, "txtchongzhi");
+            balance = textOf(d, "txtchongzhi");
             for (const char *name : {"txtFactPay", "txtThisMemoney"}) {
                 auto *box = child<QLineEdit>(d, name);
                 QTest::mouseClick(box, Qt::LeftButton);
@@ -421,7 +429,7 @@ private slots:
         frmChongzhi dialog;
         QVERIFY(!dialog.Add("A01"));
         QVERIFY(open);
-        QCOMPARE(shown, QStringLiteral("0"));
+        QCOMPARE(balance, shown);
         QCOMPARE(m_boxes->texts(),
                  QStringList{"会员 A01（张三）的“储值”数据已损坏，不是有效的数字，本次操作没有保存！"
                              "请先修正这个数据。"});

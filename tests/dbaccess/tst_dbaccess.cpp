@@ -1645,6 +1645,10 @@ void TestDbAccess::newIdKeysOfStationsWhoseClocksDiffer_data()
     // the other, behind, reaches X + 10 min.
     QTest::newRow("other clock behind") << false << "clock:600" << QList<int>{600, 600, 600, 800}
                                         << "20250304-05160704";
+    // A wrong time zone: ours, 8 hours ahead, takes three keys at X + 8 h
+    // and works on until X + 16 h; only then does the other reach X + 8 h.
+    QTest::newRow("other clock 8 hours behind")
+        << false << "clock:28800" << QList<int>{28800, 28800, 28800, 57600} << "20250304-13060704";
 }
 
 void TestDbAccess::newIdKeysOfStationsWhoseClocksDiffer()

@@ -10,6 +10,9 @@
 //       file dialog on its folder (dialog), says "ready",
 //       then answers lines:
 //       "write <key>" writes a log row, "quit" ends as the program does
+//   dbsafety_child exit <folder>     signs in, loads the main window and
+//       leaves the program through it, its exit steps (backup at exit
+//       included when the setting is on) counted for the killer
 #include "AppState.h"
 #include "DbAccess.h"
 #include "DbBackup.h"
@@ -18,6 +21,7 @@
 #include "Dialogs.h"
 #include "PhotoFile.h"
 #include "frmDbLink.h"
+#include "frmMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -128,6 +132,19 @@ int session(const QString &touch)
     return 0;
 }
 
+// The exit a cashier takes: the main window as the first good login leaves
+// it, closed, the question answered OK by the box handler.
+int exitThroughMainWindow()
+{
+    AppState::ThisOperatorID = QStringLiteral("ph158");
+    AppState::ThisOperatorName = QStringLiteral("管理员");
+    frmMain *main = frmMain::showMain();
+    if (!main)
+        return 6;
+    arm();
+    return main->close() ? 0 : 2;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -159,6 +176,8 @@ int main(int argc, char **argv)
         arm();
         return DbBackup::BackupDB(args.at(3)) ? 0 : 2;
     }
+    if (mode == QLatin1String("exit"))
+        return exitThroughMainWindow();
     if (mode == QLatin1String("writer")) {
         std::cout << "ready" << std::endl;
         std::string line;

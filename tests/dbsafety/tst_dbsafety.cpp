@@ -3,12 +3,14 @@
 #include "DbBackup.h"
 #include "DbConnection.h"
 #include "DbLinkComponent.h"
+#include "IniFile.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 #include <sys/stat.h>
@@ -54,7 +56,8 @@ class TestDbSafety : public QObject
     }
 
     // Every commit-or-move step, and writes spread over the operation.
-    static QList<QPair<QString, long>> killPoints(const QStringList &args, const std::function<void()> &reset)
+    static QList<QPair<QString, long>> killPoints(const QStringList &args, const std::function<void()> &reset,
+                                                  long writePoints = 40)
     {
         reset();
         QTemporaryDir tmp;
@@ -73,7 +76,7 @@ class TestDbSafety : public QObject
         const long writes = n.value(1).trimmed().toLong();
         for (long i = 1; i <= meta; ++i)
             points.append({QStringLiteral("QEL_KILL_META"), i});
-        const long stride = std::max(1L, writes / 40);
+        const long stride = std::max(1L, writes / writePoints);
         for (long i = 1; i <= writes; i += stride)
             points.append({QStringLiteral("QEL_KILL_WRITE"), i});
         if (writes > 0)
@@ -392,6 +395,112 @@ private slots:
         QCOMPARE(QDir(dir.file(QStringLiteral("DBBackup"))).entryList(QDir::Files),
                  QStringList{QStringLiteral("202401010000.db")});
         QCOMPARE(valueIn(target, QStringLiteral("probe")), QStringLiteral("live"));
+    }
+
+    // The exit's steps (config.ini, the log, the settings, the backup at
+    // exit and its list) killed at each: after the next start and sign-in
+    // nothing half-written is left in the program folder or DBBackup, every
+    // automatic backup on the disk is one the pruning knows, and copies made
+    // by hand are never removed.
+    void exitKilledAtEveryStep()
+    {
+        TestSupport::ProgramDir dir;
+        setProbe(QStringLiteral("live"));
+        ExecuteSQL(QStringLiteral("DELETE FROM pSetup WHERE setupname='IsDBBackup'"));
+        ExecuteSQL(QStringLiteral("INSERT INTO pSetup (setupname, setupvalue) VALUES ('IsDBBackup', '1')"));
+        QVERIFY(IniFile::WriteIni(QStringLiteral("IsTopRun"), QStringLiteral("1")));
+        QVERIFY(IniFile::WriteIni(QStringLiteral("ThisTopWeb"), QStringLiteral("1")));
+        // Thirty earlier exits' backups, listed; a copy by hand named like
+        // one of them, and another.
+        const QDir backups(dir.file(QStringLiteral("DBBackup")));
+        QVERIFY(backups.mkpath(QStringLiteral(".")));
+        QStringList listed;
+        for (int day = 1; day <= 30; ++day)
+            listed << QStringLiteral("202401") + QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'))
+                    + QStringLiteral("2300.db");
+        const QStringList byHand{QStringLiteral("202301010000.db"), QStringLiteral("mine.db")};
+        for (const QString &name : listed + byHand) {
+            QFile f(backups.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("a copy");
+        }
+        {
+            QFile list(backups.filePath(QStringLiteral("autobackup.lst")));
+            QVERIFY(list.open(QIODevice::WriteOnly));
+            list.write(listed.join(QLatin1Char('\n')).toUtf8() + '\n');
+        }
+        DbConnection::closeDB();
+
+        const QStringList topFiles = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QTemporaryDir pristine;
+        for (const QString &name : topFiles)
+            QVERIFY(QFile::copy(dir.file(name), pristine.filePath(name)));
+        copyTree(dir.file(QStringLiteral("Data")), pristine.filePath(QStringLiteral("Data")));
+        copyTree(backups.path(), pristine.filePath(QStringLiteral("DBBackup")));
+        auto reset = [&] {
+            for (const QString &name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+                QFile::remove(dir.file(name));
+            for (const QString &name : topFiles)
+                QFile::copy(pristine.filePath(name), dir.file(name));
+            copyTree(pristine.filePath(QStringLiteral("Data")), dir.file(QStringLiteral("Data")));
+            copyTree(pristine.filePath(QStringLiteral("DBBackup")), backups.path());
+        };
+        const QRegularExpression automaticName(QStringLiteral("^\\d{12}\\.db$"));
+        // What a start and sign-in after the run leaves; empty when all is well.
+        auto afterStart = [&]() -> QString {
+            QString why;
+            const QString probe = openedProbe(&why);
+            if (!why.isEmpty())
+                return why;
+            if (probe != QLatin1String("live"))
+                return QStringLiteral("probe ") + probe;
+            QStringList top = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+            if (top != topFiles)
+                return QStringLiteral("program folder holds ") + top.join(QLatin1Char(' '));
+            QStringList listNow;
+            {
+                QFile list(backups.filePath(QStringLiteral("autobackup.lst")));
+                if (!list.open(QIODevice::ReadOnly))
+                    return QStringLiteral("no list");
+                listNow = QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            }
+            for (const QString &name : backups.entryList(QDir::Files | QDir::Hidden)) {
+                if (byHand.contains(name) || name == QLatin1String("autobackup.lst"))
+                    continue;
+                if (!automaticName.match(name).hasMatch())
+                    return QStringLiteral("left in DBBackup: ") + name;
+                if (!listNow.contains(name))
+                    return QStringLiteral("automatic backup the pruning does not know: ") + name;
+            }
+            for (const QString &name : byHand) {
+                if (!QFileInfo::exists(backups.filePath(name)))
+                    return QStringLiteral("copy by hand removed: ") + name;
+            }
+            return QString();
+        };
+
+        const QStringList args{QStringLiteral("exit"), dir.path()};
+        const auto points = killPoints(args, reset, 10);
+        QVERIFY(points.size() > 10);
+        qInfo("%lld kill points", static_cast<long long>(points.size()));
+        int killed = 0;
+        for (const auto &point : points) {
+            reset();
+            killed += runChild(args, point.first, point.second).killed ? 1 : 0;
+            const QString at = point.first + QLatin1Char(' ') + QString::number(point.second);
+            const QString why = afterStart();
+            QVERIFY2(why.isEmpty(), qPrintable(at + QStringLiteral(": ") + why));
+        }
+        QVERIFY(killed > 0);
+
+        // Run to its end, the exit keeps the newest 30 of its own.
+        reset();
+        const Run whole = runChild(args);
+        QVERIFY2(!whole.killed && whole.exitCode == 0, qPrintable(whole.errors));
+        QCOMPARE(afterStart(), QString());
+        QVERIFY(!QFileInfo::exists(backups.filePath(listed.first())));
+        const QStringList left = backups.entryList({QStringLiteral("*.db")}, QDir::Files);
+        QCOMPARE(left.size(), 30 + byHand.size());
     }
 
     void firstCreationKilledAtEveryStep()

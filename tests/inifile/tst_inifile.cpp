@@ -417,6 +417,14 @@ void tst_IniFile::strayBytesKeepTheOtherLines_data()
                                          << "主窗\uFFFD\uFFFD"; // one for each byte left
     QTest::newRow("line pasted from an old file") << remind << "Other=" + gb18030("主窗口帮助") << "今晚啤酒补货50箱"
                                                   << "主窗口帮助";
+    // Half of its bytes above ASCII pair up as UTF-8 ("小说" does), half do not.
+    QTest::newRow("old line, half of it UTF-8 too") << remind << "Other=" + gb18030("小说中心") << "今晚啤酒补货50箱"
+                                                    << "小说中心";
+    // C0 and C1 lead no UTF-8 character (they would spell one of one byte
+    // in two), while 两, 辆, 来 and 了 start with them, mostly followed by a
+    // byte that could continue one.
+    QTest::newRow("old line of C0 and C1 pairs") << remind << "Other=" + gb18030("两辆来了") << "今晚啤酒补货50箱"
+                                                 << "两辆来了";
 }
 
 void tst_IniFile::strayBytesKeepTheOtherLines()

@@ -886,6 +886,25 @@ private slots:
         QCOMPARE(rec.texts(), QStringList({Bills::MissingPlanWarning, Bills::MissingPlanWarning}));
     }
 
+    // Another station restored a backup without the room's bill while the
+    // board still shows the room in use: F4 says the bill is gone, as F3
+    // does, not that its price plan is (the plan is there).
+    void checkoutOfABillGoneMeanwhile()
+    {
+        frmMain *m = open();
+        clickRoom(m, "A102");
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        ExecuteSQL("delete from ExpenseDetail where ExpenseID='E1'");
+        ExecuteSQL("delete from Expense where ExpenseID='E1'");
+        TestSupport::MessageRecorder rec;
+        QTest::keyClick(m, Qt::Key_F4);
+        QCOMPARE(rec.texts(),
+                 QStringList{
+                     "此消费单号没找到，请检查此单据是否被其它用户删除！建议关闭本窗口，刷新主窗口中的数据后再试！"});
+        QCOMPARE(queryValue("select State from The where theid='t2'"), QStringLiteral("1"));
+    }
+
     // ---- search --------------------------------------------------------------
 
     void search_data()

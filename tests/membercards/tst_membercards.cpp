@@ -334,6 +334,14 @@ void tst_MemberCards::damagedFigureRefusesTheWrite_data()
     QTest::newRow("top-up, balance inf") << true << "chongzhi"
                                          << "'inf'"
                                          << "储值";
+    // Texts our own reader would take but SQLite's arithmetic reads as 0
+    // and 1: the write would store 50 over a balance shown as 5.
+    QTest::newRow("top-up, balance full-width 5") << true << "chongzhi"
+                                                  << "'５'"
+                                                  << "储值";
+    QTest::newRow("top-up, balance 1,100") << true << "chongzhi"
+                                           << "'1,100'"
+                                           << "储值";
     // A top-up changes the balance only.
     QTest::newRow("top-up, points abc") << true << "MemberValue"
                                         << "'abc'"
@@ -344,6 +352,12 @@ void tst_MemberCards::damagedFigureRefusesTheWrite_data()
     QTest::newRow("booking, points abc") << false << "MemberValue"
                                          << "'abc'"
                                          << "会员积分";
+    QTest::newRow("booking, balance full-width 5") << false << "chongzhi"
+                                                   << "'５'"
+                                                   << "储值";
+    QTest::newRow("booking, points full-width 12") << false << "MemberValue"
+                                                   << "'１２'"
+                                                   << "会员积分";
     QTest::newRow("booking, spending empty text") << false << "sumValue"
                                                   << "''"
                                                   << "累计消费";

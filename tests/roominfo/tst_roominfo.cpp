@@ -125,10 +125,11 @@ void tst_RoomInfo::forRoom_data()
                                                        << "大包厢 A106" << true << "17:00" << true << false << "0.00"
                                                        << ""
                                                        << "" << 0;
+    // Its plan is unknown, not missing: no warning about it.
     QTest::newRow("in use, bill gone") << "t2" << true << "EX"
                                        << "大包厢 A102" << false << "" << false << false << ""
                                        << ""
-                                       << "" << 1;
+                                       << "" << 0;
 }
 
 void tst_RoomInfo::forRoom()

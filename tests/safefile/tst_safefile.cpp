@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "DbAccess.h"
 #include "DbBackup.h"
+#include "DbConnection.h"
 #include "Result.h"
 #include "SafeFile.h"
 #include "TestMain.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +20,7 @@
 #include <dlfcn.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -286,6 +289,54 @@ private slots:
         SafeFile::failWriteAt(0);
         QVERIFY(SafeFile::write(dir.filePath("4"), "d"));
         QCOMPARE(namesIn(dir.path()), (QStringList{"1", "4"}));
+    }
+
+    // A write killed midway leaves its file under the program's own partial
+    // name. The next write of that file removes it, a start (the sign-in)
+    // those of every file the program writes in its folder. A running
+    // program's partial file, other files' (until a start) and files of
+    // other programs stay.
+    void partialFilesOfKilledWritersGo_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("next write") << "write";
+        QTest::newRow("sign-in") << "start";
+    }
+    void partialFilesOfKilledWritersGo()
+    {
+        QFETCH(QString, when);
+        TestSupport::ProgramDir dir;
+        const pid_t ended = ::fork();
+        if (ended == 0)
+            ::_exit(0);
+        QVERIFY(ended > 0);
+        ::waitpid(ended, nullptr, 0);
+        QProcess running;
+        running.start("sleep", {"30"});
+        QVERIFY(running.waitForStarted());
+        const auto stop = qScopeGuard([&running] {
+            running.kill();
+            running.waitForFinished();
+        });
+        const QString dead = QStringLiteral(".qinghe-part-") + QString::number(ended);
+        const QString live = QStringLiteral(".qinghe-part-") + QString::number(running.processId());
+        QVERIFY(QDir().mkpath(dir.file("Export")));
+        const QStringList goneAtWrite{"config.ini" + dead};
+        const QStringList goneAtStart{"DBBackup/autobackup.lst" + dead, "Export/Temp.txt" + dead, "memo.txt" + dead};
+        const QStringList kept{"config.ini" + live, "config.ini.sN8SHP", "config.ini.part-1", "notes.qinghe-part-x"};
+        for (const QString &name : goneAtWrite + goneAtStart + kept)
+            writePlain(dir.file(name), "partial");
+
+        if (when == "write")
+            QVERIFY(SafeFile::write(dir.file("config.ini"), "[JMVR]\n"));
+        else
+            QVERIFY(DbConnection::OpenDB());
+        for (const QString &name : goneAtWrite)
+            QVERIFY2(!QFileInfo::exists(dir.file(name)), qPrintable(name));
+        for (const QString &name : goneAtStart)
+            QVERIFY2(QFileInfo::exists(dir.file(name)) == (when == "write"), qPrintable(name));
+        for (const QString &name : kept)
+            QVERIFY2(QFileInfo::exists(dir.file(name)), qPrintable(name));
     }
 
     // The exit backup's list of its own files, refused by a full disk, stays

@@ -270,6 +270,19 @@ void tst_StockCost::damagedFigureRefusesTheWrite_data()
                                           << "ProcurePrice"
                                           << "'1e999'"
                                           << "成本价";
+    // SQLite's arithmetic reads these as 0 and 1, whatever our reader makes of them.
+    QTest::newRow("sale, stock full-width 10") << "sale"
+                                               << "nownum"
+                                               << "'１０'"
+                                               << "当前库存";
+    QTest::newRow("stock-in, stock 1,100") << "stockIn"
+                                           << "nownum"
+                                           << "'1,100'"
+                                           << "当前库存";
+    QTest::newRow("stock-in, cost full-width 5") << "stockIn"
+                                                 << "ProcurePrice"
+                                                 << "'５'"
+                                                 << "成本价";
     // A sale leaves the cost alone, whatever it holds.
     QTest::newRow("sale, cost abc") << "sale"
                                     << "ProcurePrice"
