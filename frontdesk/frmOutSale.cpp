@@ -47,6 +47,9 @@ namespace {
 
 const QString FormName = QStringLiteral("frmOutSale");
 const QString ThisSumCaption = QStringLiteral("本次消费: ");
+// Under a failed check-out's error box: the cashier must know the sale is not
+// in the books and is still there to check out again.
+const QString NotSavedText = QStringLiteral("这笔外卖没有保存，所售商品和收款仍在窗口中，可以再次结帐。");
 
 QLineEdit *amountBox(const char *name, bool enabled = true)
 {
@@ -533,7 +536,7 @@ bool frmOutSale::SaveData()
     ErrorTrap::showFailedReads();
     if (!saved.saved) {
         m_result = false;
-        ErrorTrap::report(saved.error, QStringLiteral("SaveData"), FormName);
+        ErrorTrap::report(saved.error, QStringLiteral("SaveData"), FormName, Utils::ErrorPlace::Form, NotSavedText);
         return false;
     }
     m_result = true;

@@ -5,12 +5,17 @@
 # but is stopped (the two ways a venue's printer stops printing). Never
 # fails the caller: where CUPS cannot be set up it says why and the test
 # that needs the queues skips. Every wait is bounded (a sudo password prompt
-# on a terminal excepted).
+# on a terminal excepted). With --check it only says whether CUPS is
+# installed and changes nothing.
 set -u
 
 QUEUE="${QEL_CUPS_QUEUE:-QelPDF}"
 REJECTING="QelRejecting"
 STOPPED="QelStopped"
+
+# cupsd, lpadmin, lpinfo, cupsenable and cupsaccept are in /usr/sbin on
+# Debian, which a normal user's PATH lacks.
+PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin"
 
 say() { echo "cups-setup: $*"; }
 
@@ -32,16 +37,41 @@ scheduler_up() {
     timeout 5 lpstat -r 2>/dev/null | grep -q "scheduler is running"
 }
 
-if ! command -v cupsd >/dev/null 2>&1 || ! command -v lpadmin >/dev/null 2>&1; then
-    say "CUPS is not installed; the printing test will skip."
+# Why run_root cannot become root here, for the messages.
+no_root_reason() {
+    if ! command -v sudo >/dev/null 2>&1; then
+        echo "it needs root and sudo is not installed"
+    elif [ -n "${CI:-}" ] || [ ! -t 0 ]; then
+        echo "it needs root and sudo cannot ask for $(id -un)'s password here (no terminal)"
+    else
+        echo "it needs root and sudo was refused"
+    fi
+}
+
+missing=()
+for tool in cupsd lpadmin lpstat; do
+    command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    say "CUPS is not installed (no ${missing[*]} on PATH or in /usr/sbin; packages cups and cups-client);" \
+        "the printing test will skip."
+    exit 0
+fi
+if [ "${1:-}" = "--check" ]; then
+    say "CUPS is installed ($(command -v cupsd))"
     exit 0
 fi
 
 if ! scheduler_up; then
     say "starting cupsd"
     # cupsd puts itself in the background once it is ready to listen.
+    if ! run_root true; then
+        say "the CUPS scheduler is not running and cannot be started: $(no_root_reason);" \
+            "the printing test will skip."
+        exit 0
+    fi
     if ! run_root timeout 20 cupsd; then
-        say "cupsd could not be started (no root rights?); the printing test will skip."
+        say "cupsd did not start (see /var/log/cups/error_log); the printing test will skip."
         exit 0
     fi
     for _ in $(seq 1 40); do
@@ -81,9 +111,13 @@ add_queue() {
         say "no cups-pdf PPD found (package printer-driver-cups-pdf); the printing test will skip."
         return 1
     fi
+    if ! run_root true; then
+        say "the queue $name could not be added: $(no_root_reason); the printing test will skip."
+        return 1
+    fi
     # lpadmin warns that drivers are deprecated; the warning says nothing here.
     if ! run_root timeout 20 lpadmin -p "$name" -v cups-pdf:/ "${PPD_ARGS[@]}" -E 2> >(grep -v deprecated >&2); then
-        say "the queue $name could not be added; the printing test will skip."
+        say "lpadmin refused the queue $name; the printing test will skip."
         return 1
     fi
     say "queue $name added (${PPD_ARGS[*]})"

@@ -116,6 +116,14 @@ path_value="${DEST//\\/\\\\}"
 
 APPS="$DATA_HOME/applications"
 mkdir -p "$APPS"
+# The folder the menu entry started the program in until now (its Path,
+# backslashes unescaped), when that holds a venue's database: moving the
+# entry away from it is told, or the venue would open an empty one.
+previous=""
+if [ -f "$APPS/qinghe.desktop" ]; then
+    previous="$(sed -n 's/^Path=//p' "$APPS/qinghe.desktop" | head -n 1)"
+    previous="${previous//\\\\/\\}"
+fi
 cat >"$APPS/.qinghe.desktop.new" <<ENTRY
 [Desktop Entry]
 Type=Application
@@ -139,4 +147,9 @@ fi
 
 say "program folder: $DEST (the venue's data: $DEST/Data/dat.db, backups in $DEST/DBBackup)"
 say "menu entry: $APPS/qinghe.desktop"
+if [ -n "$previous" ] && [ "$previous" != "$DEST" ] && [ -f "$previous/Data/dat.db" ]; then
+    say "NOTE: the menu entry 青禾 KTV started the program in $previous, whose venue database is" \
+        "$previous/Data/dat.db; it now starts it in $DEST instead. To point it back:" \
+        "QINGHE_HOME=\"$previous\" bash scripts/program-folder.sh"
+fi
 echo "$DEST"

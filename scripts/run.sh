@@ -2,8 +2,13 @@
 # Installs what building and running need (root only when a package is
 # missing), builds the program alone (no tests), lays out the venue's
 # program folder ${QINGHE_HOME:-~/qinghe} with its menu entry and starts the
-# program from there.
+# program from there. Takes no arguments: the program takes none.
 set -euo pipefail
+if [ $# -gt 0 ]; then
+    echo "run: takes no arguments (the program takes none); the program folder is chosen with QINGHE_HOME," \
+        "for example QINGHE_HOME=~/ktv bash scripts/run.sh" >&2
+    exit 2
+fi
 # A relative QINGHE_HOME is taken from the folder the command was started in.
 if [ -n "${QINGHE_HOME:-}" ]; then
     case "$QINGHE_HOME" in
@@ -13,10 +18,15 @@ if [ -n "${QINGHE_HOME:-}" ]; then
     export QINGHE_HOME
 fi
 cd "$(dirname "$0")/.."
-# The program folder is checked before anything is installed or built.
+# The program folder and the display are checked before anything is
+# installed or built: either missing would only show once the build is over.
 bash scripts/program-folder.sh --check >/dev/null
+if ! bash scripts/display-check.sh; then
+    echo "run: 程序没有编译，也没有启动。" >&2
+    exit 1
+fi
 bash scripts/install-deps.sh run
 bash scripts/build.sh qinghe
 folder="$(bash scripts/program-folder.sh)"
 cd "$folder"
-exec "$folder/qinghe" "$@"
+exec "$folder/qinghe"

@@ -23,12 +23,6 @@ void unexpectedBox(const QString &text)
     Dialogs::message(QMessageBox::NoIcon, text);
 }
 
-void unexpectedBox(qint64 number, const QString &description, const QString &procedure, const QString &holder,
-                   Utils::ErrorPlace place)
-{
-    unexpectedBox(Utils::unexpectedErrorText(number, description, procedure, holder, place));
-}
-
 // A noted failure's own box; for an error the database module raised under
 // its own procedure (DbError::procedure(): a failed read, a binary column)
 // "Error n (description) in procedure GetRecordSet of Module ZRmdDbAccess".
@@ -39,7 +33,8 @@ void showNoted(const FailedReads::Noted &failed)
 
 } // namespace
 
-void report(std::exception_ptr error, const QString &procedure, const QString &holder, Utils::ErrorPlace place)
+void report(std::exception_ptr error, const QString &procedure, const QString &holder, Utils::ErrorPlace place,
+            const QString &outcome)
 {
     // The reads that failed on the way, then a read that raised: none has
     // shown anything yet, and each comes before the error they led to.
@@ -55,7 +50,11 @@ void report(std::exception_ptr error, const QString &procedure, const QString &h
         if (!e.procedure().isEmpty())
             showNoted(e);
     } catch (...) {} // only sorting out the kind: every other error has its box below
-    unexpectedBox(ErrorText::errorNumber(error), ErrorText::errorDescription(error), procedure, holder, place);
+    QString text = Utils::unexpectedErrorText(ErrorText::errorNumber(error), ErrorText::errorDescription(error),
+                                              procedure, holder, place);
+    if (!outcome.isEmpty())
+        text += QLatin1Char('\n') + outcome;
+    unexpectedBox(text);
 }
 
 bool run(const QString &procedure, const QString &holder, const std::function<void()> &body, Utils::ErrorPlace place)

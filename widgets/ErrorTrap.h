@@ -37,8 +37,10 @@ bool runRead(const std::function<void()> &body);
 // failed before it (FailedReads) show their boxes first, then a DbError a
 // read raised itself (DbError::procedure()) its own. A save refused over a
 // damaged stored figure (DamagedFigure) shows its text as a warning instead.
+// outcome, when given, is a line under the box's text that tells what became
+// of the user's work.
 void report(std::exception_ptr error, const QString &procedure, const QString &holder,
-            Utils::ErrorPlace place = Utils::ErrorPlace::Form);
+            Utils::ErrorPlace place = Utils::ErrorPlace::Form, const QString &outcome = QString());
 
 // A box a window shows itself: a save or a command the rules refuse (not an
 // error, nothing of it stays: the store answers it as a value and its

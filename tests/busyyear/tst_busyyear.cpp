@@ -1,12 +1,18 @@
 #include "BusyYear.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
+#include "DbError.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WriteLock.h"
 
+#include <QDir>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 using namespace DbAccess;
 
@@ -135,6 +141,77 @@ private slots:
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase("peek");
         QFile::remove(file);
+    }
+
+    // A folder named as the cache that another user of the machine left in
+    // the temporary folder is no matter: each build tree keeps its own years.
+    void cachedYearBesideAnotherUsersFolder()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QString theirs = tmp.filePath(QStringLiteral("qel-busyyear"));
+        QVERIFY(QDir().mkpath(theirs));
+        TestSupport::WriteLock lock(theirs);
+        if (!lock.held())
+            QSKIP("no folder here refuses this user's writes");
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        const QString oldCurrent = QDir::currentPath();
+        const auto restore = qScopeGuard([&] {
+            qputenv("TMPDIR", oldTmp);
+            QDir::setCurrent(oldCurrent);
+        });
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        QVERIFY(QDir::setCurrent(tmp.path()));
+
+        TestSupport::BusyYearSize size = TestSupport::BusyYearSize::small();
+        size.seed = QRandomGenerator::global()->generate();
+        const QString file = TestSupport::busyYearFile(size);
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+        QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("Data"))));
+        QFile::remove(file);
+    }
+
+    // A cache folder that cannot be written stops the build of the year with
+    // its name, and leaves nothing in the current folder that a later run
+    // would trip over.
+    void unwritableCacheFolder_data()
+    {
+        QTest::addColumn<bool>("locked"); // else the folder would lie below a plain file
+        QTest::newRow("folder refuses writes") << true;
+        QTest::newRow("folder cannot be made") << false;
+    }
+    void unwritableCacheFolder()
+    {
+        QFETCH(bool, locked);
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        QString folder = tmp.filePath(QStringLiteral("years"));
+        std::unique_ptr<TestSupport::WriteLock> lock;
+        if (locked) {
+            QVERIFY(QDir().mkpath(folder));
+            lock = std::make_unique<TestSupport::WriteLock>(folder);
+            if (!lock->held())
+                QSKIP("no folder here refuses this user's writes");
+        } else {
+            QFile plain(folder);
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+            folder += QStringLiteral("/below");
+        }
+        const QString oldCurrent = QDir::currentPath();
+        const auto restore = qScopeGuard([&] { QDir::setCurrent(oldCurrent); });
+        const QString work = tmp.filePath(QStringLiteral("work"));
+        QVERIFY(QDir().mkpath(work) && QDir::setCurrent(work));
+
+        TestSupport::BusyYearSize size = TestSupport::BusyYearSize::small();
+        size.seed = QRandomGenerator::global()->generate();
+        QString told;
+        try {
+            TestSupport::busyYearFile(size, folder);
+        } catch (const DbError &e) {
+            told = e.description();
+        }
+        QVERIFY2(told.contains(folder), qPrintable(told));
+        QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 };
 

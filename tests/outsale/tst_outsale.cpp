@@ -1159,7 +1159,8 @@ private slots:
     }
 
     // A kitchen ticket that fails undoes the whole sale after the receipt
-    // printed; the box comes after the rollback and the lines stay.
+    // printed; the box comes after the rollback, says that the sale was not
+    // saved, and the lines stay for the next try, which saves it.
     void kitchenTicketFailureRollsBack()
     {
         QStringList inTransaction;
@@ -1183,13 +1184,26 @@ private slots:
         QCOMPARE(jobReports().first(), QStringLiteral("DROutSale@Receipt"));
         QVERIFY(QFile::exists(m_print->jobs.first().pdfFile));
         QCOMPARE(inTransaction.size(), 1);
-        QVERIFY2(inTransaction[0].startsWith("0Error ") && inTransaction[0].contains("SaveData of Form frmOutSale"),
+        QVERIFY2(inTransaction[0].startsWith("0Error ") && inTransaction[0].contains("后厨单")
+                     && inTransaction[0].endsWith(") in procedure SaveData of Form frmOutSale\n"
+                                                  "这笔外卖没有保存，所售商品和收款仍在窗口中，可以再次结帐。"),
                  qPrintable(inTransaction[0]));
         QVERIFY(!w->result());
         QCOMPARE(w->lvwDetail->itemCount(), 1);
         QCOMPARE(w->txtFactPay->text(), QStringLiteral("20"));
         const TestSupport::TableSnapshot after(SaleTables);
         QVERIFY2(after == before, qPrintable(before.differences(after)));
+
+        // The printer mended, the same click checks the waiting sale out.
+        m_print->afterJob = {};
+        m_print->mend();
+        inTransaction.clear();
+        QTest::mouseClick(w->OKButton, Qt::LeftButton);
+        QVERIFY2(inTransaction.isEmpty(), qPrintable(inTransaction.join('\n')));
+        QVERIFY(w->result());
+        QCOMPARE(value("SELECT COUNT(*) FROM OutsaleDetail WHERE ExpenseID = ?", {todaysNumber(1)}),
+                 QStringLiteral("1"));
+        QCOMPARE(w->lvwDetail->itemCount(), 0);
     }
 
     // A receipt that fails does not stop the sale; its box follows the commit.
@@ -1463,7 +1477,7 @@ private slots:
                      && shown[1].endsWith("in procedure GetRecordSet of Module ZRmdDbAccess"),
                  qPrintable(shown[1]));
         QVERIFY2(shown[2].startsWith("0Error ") && shown[2].contains("无法读取后厨打印的消费项目")
-                     && shown[2].endsWith("in procedure SaveData of Form frmOutSale"),
+                     && shown[2].contains("in procedure SaveData of Form frmOutSale\n这笔外卖没有保存"),
                  qPrintable(shown[2]));
         QVERIFY(!w->result());
         QCOMPARE(w->lvwDetail->itemCount(), 2);

@@ -28,10 +28,13 @@ class TestProgramFolder : public QObject
     // the build made.
     QString builtDir() const { return m_tmp.filePath(QStringLiteral("build/program")); }
 
+    // Variables set for a script, or unset where the value is null.
+    using Vars = QList<QPair<QString, QString>>;
+
     // Runs a script of the source tree as a user would: QINGHE_HOME as given
     // (unset when null), started in the folder `cwd` (the tests' own when empty).
     Run script(const QString &name, const QString &home, const QStringList &args = {}, const QString &cwd = {},
-               const QString &userHome = {})
+               const QString &userHome = {}, const Vars &vars = {})
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -41,6 +44,12 @@ class TestProgramFolder : public QObject
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_tmp.filePath(QStringLiteral("share")));
         env.insert(QStringLiteral("HOME"), userHome.isEmpty() ? m_tmp.path() : userHome);
         env.insert(QStringLiteral("QEL_PROGRAM_DIR"), builtDir());
+        for (const auto &var : vars) {
+            if (var.second.isNull())
+                env.remove(var.first);
+            else
+                env.insert(var.first, var.second);
+        }
         p.setProcessEnvironment(env);
         if (!cwd.isEmpty())
             p.setWorkingDirectory(cwd);
@@ -224,6 +233,105 @@ private slots:
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(QStringLiteral("choose a folder outside")), qPrintable(run.err));
         QVERIFY(!run.out.contains(QStringLiteral("ninja")));
+    }
+
+    // The menu entry is the venue's way in: moved away from a folder that
+    // holds a venue's database, the step says so, with both folders and the
+    // command that points it back.
+    void movingTheMenuEntryAwayFromAVenue_data()
+    {
+        QTest::addColumn<bool>("database"); // the first folder holds Data/dat.db
+        QTest::addColumn<bool>("sameFolder");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("away from a venue") << true << false << true;
+        QTest::newRow("away from a folder without data") << false << false << false;
+        QTest::newRow("the same folder again") << true << true << false;
+    }
+    void movingTheMenuEntryAwayFromAVenue()
+    {
+        QFETCH(bool, database);
+        QFETCH(bool, sameFolder);
+        QFETCH(bool, told);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        const QString venue = m_tmp.filePath(QStringLiteral("menu-") + tag + QStringLiteral("/qinghe"));
+        const QString other = sameFolder ? venue
+                                         : m_tmp.filePath(QStringLiteral("menu-") + tag + QStringLiteral("/ktv-rel"));
+        Run run = layOut(venue);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        if (database)
+            write(venue + QStringLiteral("/Data/dat.db"), "the venue's bills");
+
+        run = layOut(other);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QCOMPARE(entryLine(QStringLiteral("Path")), QStringLiteral("Path=") + other);
+        QCOMPARE(run.err.contains(QStringLiteral("NOTE")), told);
+        if (!told)
+            return;
+        const QString pointBack = QStringLiteral("QINGHE_HOME=\"%1\" bash scripts/program-folder.sh").arg(venue);
+        QVERIFY2(run.err.contains(venue + QStringLiteral("/Data/dat.db")) && run.err.contains(other)
+                     && run.err.contains(pointBack),
+                 qPrintable(run.err));
+        // What it says to run does point it back.
+        run = layOut(venue);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QCOMPARE(entryLine(QStringLiteral("Path")), QStringLiteral("Path=") + venue);
+        QVERIFY2(!run.err.contains(QStringLiteral("NOTE")), qPrintable(run.err));
+    }
+
+    // Without a display the program could only stop with Qt's message after
+    // a long build: the run command says what is missing, in Chinese, and
+    // builds nothing.
+    void runWithoutADisplay_data()
+    {
+        QTest::addColumn<Vars>("display");
+        QTest::addColumn<QString>("missing");
+        const Vars none = {{QStringLiteral("DISPLAY"), QString()},
+                           {QStringLiteral("WAYLAND_DISPLAY"), QString()},
+                           {QStringLiteral("QT_QPA_PLATFORM"), QString()}};
+        QTest::newRow("none") << none << QStringLiteral("DISPLAY 和 WAYLAND_DISPLAY 都没有设置");
+        Vars x = none;
+        x << qMakePair(QStringLiteral("DISPLAY"), QStringLiteral(":917"));
+        QTest::newRow("X display not answering") << x << QStringLiteral("图形显示 :917 没有响应");
+        Vars wayland = none;
+        wayland << qMakePair(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-917"))
+                << qMakePair(QStringLiteral("XDG_RUNTIME_DIR"), m_tmp.path());
+        QTest::newRow("Wayland display missing") << wayland << QStringLiteral("Wayland 显示 wayland-917 不存在");
+    }
+    void runWithoutADisplay()
+    {
+        QFETCH(Vars, display);
+        QFETCH(QString, missing);
+        const Run run = script(QStringLiteral("run.sh"), m_tmp.filePath(QStringLiteral("no-display")), {}, {}, {},
+                               display);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(missing) && run.err.contains(QStringLiteral("程序没有编译")), qPrintable(run.err));
+        QVERIFY2(!run.out.contains(QStringLiteral("install-deps")) && !run.out.contains(QStringLiteral("ninja")),
+                 qPrintable(run.out));
+    }
+
+    // The program takes no arguments, so the run command passes none on and
+    // refuses them before building.
+    void runTakesNoArguments()
+    {
+        const Run run = script(QStringLiteral("run.sh"), m_tmp.filePath(QStringLiteral("args")),
+                               {QStringLiteral("--help")});
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("takes no arguments")), qPrintable(run.err));
+        QVERIFY(!run.out.contains(QStringLiteral("ninja")));
+    }
+
+    // cupsd and lpadmin live in /usr/sbin, which a normal user's PATH lacks:
+    // CUPS installed there is found.
+    void cupsFoundOutsideTheUsersPath()
+    {
+        if (!QFileInfo(QStringLiteral("/usr/sbin/cupsd")).isExecutable())
+            QSKIP("CUPS is not installed here");
+        const Run run = script(QStringLiteral("cups-setup.sh"), QString(), {QStringLiteral("--check")}, {}, {},
+                               {{QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin")}});
+        QCOMPARE(run.code, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("CUPS is installed"))
+                     && !run.out.contains(QStringLiteral("not installed")),
+                 qPrintable(run.out));
     }
 };
 

@@ -917,18 +917,26 @@ QString sizeKey(const BusyYearSize &s, const QDate &lastDay)
 
 } // namespace
 
-QString busyYearFile(const BusyYearSize &size)
+QString busyYearFolder()
+{
+    return QStringLiteral(QEL_BUSYYEAR_DIR);
+}
+
+QString busyYearFile(const BusyYearSize &size, const QString &folder)
 {
     const QDate lastDay = size.lastDay.isValid() ? size.lastDay : QDate::currentDate();
-    const QString folder = QDir::temp().filePath(QStringLiteral("qel-busyyear"));
-    QDir().mkpath(folder);
+    if (!QDir().mkpath(folder))
+        throw DbError(-1, QStringLiteral("cannot make the folder of the cached years: ") + folder);
     const QString file = QDir(folder).filePath(sizeKey(size, lastDay) + QStringLiteral(".db"));
     if (QFile::exists(file))
         return file;
 
     // Built in a folder of its own, then renamed in: two test programs
-    // building the same year at once never see half a file.
+    // building the same year at once never see half a file. Without that
+    // folder the year would land in the current folder, so it is an error.
     QTemporaryDir building(folder + QStringLiteral("/build-XXXXXX"));
+    if (!building.isValid())
+        throw DbError(-1, QStringLiteral("cannot build the busy year in %1: %2").arg(folder, building.errorString()));
     QDir(building.path()).mkpath(QStringLiteral("Data"));
     {
         DbLinkComponent link;
@@ -938,11 +946,17 @@ QString busyYearFile(const BusyYearSize &size)
     }
     BusyYearSize fixed = size;
     fixed.lastDay = lastDay;
-    fillBusyYear(fixed);
-    DbAccess::ExecuteSQL(QStringLiteral("pragma wal_checkpoint(truncate)"));
+    try {
+        fillBusyYear(fixed);
+        DbAccess::ExecuteSQL(QStringLiteral("pragma wal_checkpoint(truncate)"));
+    } catch (...) {
+        DbConnection::closeDB();
+        throw;
+    }
     DbConnection::closeDB();
-    QFile::rename(QDir(building.path()).filePath(QStringLiteral("Data/dat.db")),
-                  file); // a file already there is the same year
+    // A file already there is the same year, built meanwhile by another test.
+    if (!QFile::rename(QDir(building.path()).filePath(QStringLiteral("Data/dat.db")), file) && !QFile::exists(file))
+        throw DbError(-1, QStringLiteral("cannot move the busy year to ") + file);
     return file;
 }
 

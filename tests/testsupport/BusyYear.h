@@ -55,10 +55,14 @@ struct BusyYearFigures
 // the same seed always gives the same rows.
 BusyYearFigures fillBusyYear(const BusyYearSize &size = BusyYearSize());
 
-// A database file holding the year, built once per size and day into the
-// temporary folder and reused by later runs (benchmarks start in a second
-// instead of filling for a quarter of a minute). Answers its path.
-QString busyYearFile(const BusyYearSize &size = BusyYearSize());
+// Where the built years are kept: build/busyyear, in the build tree, so that
+// each clone has its own and no other user's files are in the way.
+QString busyYearFolder();
+// A database file holding the year, built once per size and day into folder
+// and reused by later runs (benchmarks start in a second instead of filling
+// for a quarter of a minute). Answers its path; a folder it cannot write is
+// a DbError naming it.
+QString busyYearFile(const BusyYearSize &size = BusyYearSize(), const QString &folder = busyYearFolder());
 // Replaces the program folder's database (Data/dat.db, the current
 // connection) with a copy of busyYearFile(size) and opens it.
 void installBusyYear(const QString &programDir, const BusyYearSize &size = BusyYearSize());

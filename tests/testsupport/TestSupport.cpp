@@ -157,6 +157,10 @@ FaultSweep sweepWriteFaults(const QStringList &tables, const std::function<void(
 
 ProgramDir::ProgramDir(bool openDatabase)
 {
+    // Without its folder the database would be made in the current folder
+    // and meet the next run there.
+    if (!m_dir.isValid())
+        qFatal("no folder for the test's program folder: %s", qPrintable(m_dir.errorString()));
     QDir dir(m_dir.path());
     for (const char *sub : {"Data", "Image", "webface", "help", "layouts", "DBBackup", "Export", "Other"})
         dir.mkpath(QString::fromLatin1(sub));
