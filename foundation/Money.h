@@ -62,6 +62,9 @@ public:
 
     // Rounds to the given number of decimals (0..4).
     Money rounded(int decimals, Rounding mode = Rounding::HalfEven) const;
+    // To the fen, halves away from zero: what is stored, shown and printed
+    // of a typed amount or a goods price.
+    Money toFen() const { return rounded(2, Rounding::HalfAwayFromZero); }
     // Whole yuan, halves to even (the whole-number conversion of the program).
     qint64 toWholeHalfEven() const;
 

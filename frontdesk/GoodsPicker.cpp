@@ -66,10 +66,12 @@ GoodsPicker::GoodsPicker(Kind kind, QLabel *banner, const QString &formName, QWi
     lvwWare->setObjectName(QStringLiteral("lvwWare"));
     lvwWare->addColumn(QStringLiteral("Mnemonics"), QStringLiteral("助记符"), 70);
     lvwWare->addColumn(QStringLiteral("WareName"), QStringLiteral("消费项目"), 130);
-    lvwWare->addColumn(QStringLiteral("SalePrice"), QStringLiteral("现价"), 60, Qt::AlignRight);
-    lvwWare->addColumn(QStringLiteral("Price"), QStringLiteral("单价"), 60, Qt::AlignRight);
+    // Prices up to the largest a box takes show whole.
+    const int moneyWidth = lvwWare->moneyColumnWidth();
+    lvwWare->addColumn(QStringLiteral("SalePrice"), QStringLiteral("现价"), moneyWidth, Qt::AlignRight);
+    lvwWare->addColumn(QStringLiteral("Price"), QStringLiteral("单价"), moneyWidth, Qt::AlignRight);
     if (m_kind == Kind::RoomBill)
-        lvwWare->addColumn(QStringLiteral("tiCheng"), QStringLiteral("提成"), 50, Qt::AlignRight);
+        lvwWare->addColumn(QStringLiteral("tiCheng"), QStringLiteral("提成"), moneyWidth, Qt::AlignRight);
     // The rows hold the prices; a cell shows two decimals.
     const ListCellFormat price = [](const QVariant &v) { return v.value<Money>().toString(2); };
     lvwWare->showFields({{}, {}, price, price, price});

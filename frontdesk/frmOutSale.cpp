@@ -133,8 +133,10 @@ void frmOutSale::buildLayout()
     lvwDetail->setObjectName(QStringLiteral("lvwDetail"));
     lvwDetail->addColumn(QStringLiteral("WareName"), QStringLiteral("消费项目"), 140);
     lvwDetail->addColumn(QStringLiteral("num"), QStringLiteral("数量"), 55, Qt::AlignRight);
-    lvwDetail->addColumn(QStringLiteral("Price"), QStringLiteral("单价"), 65, Qt::AlignRight);
-    lvwDetail->addColumn(QStringLiteral("oughtMoney"), QStringLiteral("金额"), 70, Qt::AlignRight);
+    // Amounts up to the largest a box takes show whole.
+    const int moneyWidth = lvwDetail->moneyColumnWidth();
+    lvwDetail->addColumn(QStringLiteral("Price"), QStringLiteral("单价"), moneyWidth, Qt::AlignRight);
+    lvwDetail->addColumn(QStringLiteral("oughtMoney"), QStringLiteral("金额"), moneyWidth, Qt::AlignRight);
     lvwDetail->addColumn(QStringLiteral("isFree"), QStringLiteral("免费"), 45, Qt::AlignCenter);
     lvwDetail->addColumn(QStringLiteral("Description"), QStringLiteral("备注"), 120);
     // The rows hold the line's quantity, price, amount and gift flag.

@@ -230,14 +230,16 @@ QString frmChongzhi::storeData()
         throw MemberGoneAtSave();
     case MemberCards::TopUpResult::CardStopped:
         throw CardStoppedAtSave();
+    case MemberCards::TopUpResult::BelowZero:
+        return refuse({MemberCards::belowZeroText(done.balance), QMessageBox::Information, txtThisMemoney});
     }
-    // The receipt prints the balance as stored, read inside the same save.
-    m_newBalance = MemberCards::Read(m_code).balance;
+    // The receipt prints what was stored, the balance as the save left it.
+    m_newBalance = done.balance;
     m_savedTime = topUp.time;
     m_savedCode = m_code;
     m_savedName = m_name;
-    m_savedReceived = topUp.received;
-    m_savedCredited = topUp.credited;
+    m_savedReceived = done.received;
+    m_savedCredited = done.credited;
     return done.topUpID;
 }
 
@@ -282,9 +284,9 @@ void frmChongzhi::PrintReceipt()
             report.setLabelCaption(s2, QStringLiteral("lblOperatorTime"),
                                    m_savedTime.toString(QStringLiteral("yyyy-MM-dd  HH:mm")));
             report.setLabelCaption(s2, QStringLiteral("lblOperatorName"), AppState::ThisOperatorName);
-            report.setLabelCaption(s2, QStringLiteral("lblFactPay"), m_savedReceived.toGroupedString(0));
-            report.setLabelCaption(s2, QStringLiteral("lblThisMemoney"), m_savedCredited.toGroupedString(0));
-            report.setLabelCaption(s2, QStringLiteral("lblChongzhi"), m_newBalance.toGroupedString(0));
+            report.setLabelCaption(s2, QStringLiteral("lblFactPay"), m_savedReceived.toGroupedString(2));
+            report.setLabelCaption(s2, QStringLiteral("lblThisMemoney"), m_savedCredited.toGroupedString(2));
+            report.setLabelCaption(s2, QStringLiteral("lblChongzhi"), m_newBalance.toGroupedString(2));
             // The member credited, whatever the boxes show by now.
             report.setLabelCaption(s2, QStringLiteral("lblMemberName"), m_savedName);
             report.setLabelCaption(s2, QStringLiteral("lblMemberCode"), m_savedCode);

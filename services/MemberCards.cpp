@@ -119,6 +119,8 @@ ChargeResult bookPayment(const QString &code, Money settled, Money cardPart)
 TopUpDone addTopUp(const TopUp &t)
 {
     TopUpDone done;
+    done.credited = t.credited.toFen();
+    done.received = t.received.toFen();
     JoinedTransaction transaction;
     const RecordSet row = queryMember(t.code);
     const Member m = memberOf(row);
@@ -129,24 +131,38 @@ TopUpDone addTopUp(const TopUp &t)
         return done;
     }
     requireReadable(row, m, {"chongzhi"});
+    done.balance = m.balance;
+    if (m.balance + done.credited < Money()) {
+        done.result = TopUpResult::BelowZero;
+        return done;
+    }
     const QString id = NewID::GetNewID();
     DbAccess::insertRow(QStringLiteral("chongzhi"),
                         {{QStringLiteral("chongzhiid"), id},
                          {QStringLiteral("MemberCode"), m.code},
-                         {QStringLiteral("thismemoney"), t.credited.toVariant()},
-                         {QStringLiteral("factpay"), t.received.toVariant()},
+                         {QStringLiteral("thismemoney"), done.credited.toVariant()},
+                         {QStringLiteral("factpay"), done.received.toVariant()},
                          {QStringLiteral("Description"), t.description},
                          {QStringLiteral("operatorname"), t.operatorName},
                          {QStringLiteral("OperatorTime"), toDbText(t.time)}});
+    // Over the balance just read: another station's change meanwhile makes
+    // the caller try again rather than take the card below zero.
     const qint64 changed = ExecuteSQL(QStringLiteral("UPDATE Member SET chongzhi = ROUND(COALESCE(chongzhi, 0) + ?, 4) "
-                                                     "WHERE MemberCode = ? AND COALESCE(State, 0) <> 1"),
-                                      Params{t.credited.toVariant(), m.code});
+                                                     "WHERE MemberCode = ? AND COALESCE(State, 0) <> 1 "
+                                                     "AND chongzhi IS ?"),
+                                      Params{done.credited.toVariant(), m.code, row.value(QStringLiteral("chongzhi"))});
     if (changed != 1)
-        return done;
+        throw DbError(-1, QStringLiteral("会员的储值已被其他电脑同时修改，请重新操作"));
     transaction.commit();
     done.result = TopUpResult::ToppedUp;
     done.topUpID = id;
+    done.balance = m.balance + done.credited;
     return done;
+}
+
+QString belowZeroText(Money balance)
+{
+    return QStringLiteral("此会员的储卡余额为%1，充值后余额不能小于0！").arg(balance.toString(2));
 }
 
 bool setPassword(const QString &code, const QString &plain)

@@ -63,6 +63,7 @@ enum class TopUpResult {
     ToppedUp,
     MemberMissing, // "充值失败，没找个此会员的资料！请核对此会员数据是否已被清除！"
     CardStopped, // "不能操作此会员的数据，因为此会员已暂停服务！"
+    BelowZero, // belowZeroText(balance)
 };
 struct TopUp
 {
@@ -77,9 +78,16 @@ struct TopUpDone
 {
     TopUpResult result = TopUpResult::MemberMissing;
     QString topUpID; // the new row's key when topped up
+    Money credited; // both amounts as stored: to the fen
+    Money received;
+    Money balance; // as stored: after the top-up, or the one that refused it
 };
-// Writes the top-up row and raises the balance (an empty balance counts 0).
+// Writes the top-up row and raises the balance (an empty balance counts 0),
+// both amounts to the fen. A top-up that would leave the balance below 0 is
+// refused with the balance as stored (a correction may lower it to 0).
 TopUpDone addTopUp(const TopUp &topUp);
+// The refusal of a top-up that would leave `balance` below 0.
+QString belowZeroText(Money balance);
 
 // Stores a new card password in the program's password form; an empty
 // password is stored empty (no password). False when the member is gone.

@@ -129,8 +129,9 @@ GoodsList loadGoods(const QDateTime &at, const WholeVenue &venue)
         g.typeID = rs.text(cTypeID);
         g.typeExists = !rs.isNull(QStringLiteral("TypeKey"));
         g.typeName = rs.text(cTypeName);
-        g.listPrice = rs.money(QStringLiteral("Price"));
-        g.commission = rs.money(QStringLiteral("tiCheng"));
+        // Goods prices count to the fen, however many decimals a row holds.
+        g.listPrice = rs.money(QStringLiteral("Price")).toFen();
+        g.commission = rs.money(QStringLiteral("tiCheng")).toFen();
         const bool typeDiscounts = g.typeExists && rs.integer(QStringLiteral("isDoDiscount")) == 1;
         std::optional<SlotPlan> plan;
         if (typeDiscounts && !rs.isNull(QStringLiteral("WareLevelID"))) {

@@ -44,7 +44,7 @@ std::optional<Money> unitCost(const QString &wareID)
                                   Params{wareID});
     if (ware.isEmpty())
         return std::nullopt;
-    return ware.money(QStringLiteral("ProcurePrice"));
+    return ware.money(QStringLiteral("ProcurePrice")).toFen();
 }
 
 void addSaleColumns(QVariantMap &row, const QString &wareID, Quantity num, Money price)
@@ -53,8 +53,10 @@ void addSaleColumns(QVariantMap &row, const QString &wareID, Quantity num, Money
                                   Params{wareID});
     if (ware.isEmpty())
         return;
-    row.insert(QStringLiteral("thePrice"), ware.money(QStringLiteral("Price")).toVariant());
-    row.insert(QStringLiteral("Income"), num.times(price - ware.money(QStringLiteral("ProcurePrice"))).toVariant());
+    // Goods prices count to the fen, however many decimals a row holds.
+    row.insert(QStringLiteral("thePrice"), ware.money(QStringLiteral("Price")).toFen().toVariant());
+    row.insert(QStringLiteral("Income"),
+               num.times(price - ware.money(QStringLiteral("ProcurePrice")).toFen()).toVariant());
 }
 
 namespace {
@@ -137,8 +139,8 @@ StockInResult StockIn(const QString &wareID, Quantity q, Money amount)
     requireReadable(ware, wareID);
     const QVariant storedStock = ware.value(QStringLiteral("nownum"));
     const QVariant storedCost = ware.value(QStringLiteral("ProcurePrice"));
-    const StockAndCost after = afterStockIn(Quantity::fromVariant(storedStock), Money::fromVariant(storedCost), q,
-                                            amount);
+    const StockAndCost after = afterStockIn(Quantity::fromVariant(storedStock), Money::fromVariant(storedCost).toFen(),
+                                            q, amount);
     // Written over the values just read: the row must still hold them.
     const qint64 changed = ExecuteSQL(
         QStringLiteral("UPDATE Ware SET nownum = ?, ProcurePrice = ? "

@@ -140,7 +140,7 @@ void OptionPageWare::LoadWareList(const QString &wareTypeID)
         l->addColumnTwips(QStringLiteral("nownum"), QStringLiteral("当前库存"), 1200);
         l->addColumnTwips(QStringLiteral("tiCheng"), QStringLiteral("员工提成"), 1050);
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
-        // The rows hold the price, stock and commission as read.
+        // The rows hold the price and commission to the fen, the stock as read.
         l->showFields({{},
                        {},
                        {},
@@ -156,9 +156,9 @@ void OptionPageWare::LoadWareList(const QString &wareTypeID)
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         l->addRow({rs.text(QStringLiteral("WareName")), rs.text(QStringLiteral("wareUnit")),
-                   rs.text(QStringLiteral("Mnemonics")), QVariant::fromValue(rs.money(QStringLiteral("Price"))),
+                   rs.text(QStringLiteral("Mnemonics")), QVariant::fromValue(rs.money(QStringLiteral("Price")).toFen()),
                    rs.text(QStringLiteral("wareTypeName")), rs.text(QStringLiteral("WareTypeID")),
-                   rs.value(QStringLiteral("nownum")), rs.value(QStringLiteral("tiCheng"))},
+                   rs.value(QStringLiteral("nownum")), rs.money(QStringLiteral("tiCheng")).toFen().toVariant()},
                   QStringLiteral("K") + rs.text(QStringLiteral("wareID")));
     l->endUpdate();
 }

@@ -47,7 +47,7 @@ Money toFen(Money amount);
 // A stock-in line's unit price: the amount as typed over the quantity as
 // typed, to the fen; 0 for quantity 0.
 Money stockInPrice(Quantity num, Money amount);
-// An overflow or loss line's amount: quantity x the goods' exact sale price,
+// An overflow or loss line's amount: quantity x the goods' sale price,
 // to the fen. Raises Utils::OverflowError past what Money holds.
 Money lossAmount(Quantity num, Money price);
 

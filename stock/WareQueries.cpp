@@ -75,11 +75,11 @@ bool readWare(const QString &id, WareRecord *out)
     out->name = rs.text(QStringLiteral("WareName"));
     out->mnemonics = rs.text(QStringLiteral("Mnemonics"));
     out->unit = rs.text(QStringLiteral("wareUnit"));
-    out->price = rs.money(QStringLiteral("Price"));
-    out->procurePrice = rs.money(QStringLiteral("ProcurePrice"));
+    out->price = rs.money(QStringLiteral("Price")).toFen();
+    out->procurePrice = rs.money(QStringLiteral("ProcurePrice")).toFen();
     out->minNum = Quantity::fromVariant(rs.value(QStringLiteral("minnum")));
     out->nowNum = Quantity::fromVariant(rs.value(QStringLiteral("nownum")));
-    out->tiCheng = rs.money(QStringLiteral("tiCheng"));
+    out->tiCheng = rs.money(QStringLiteral("tiCheng")).toFen();
     out->typeID = rs.text(QStringLiteral("WareTypeID"));
     return true;
 }
@@ -129,7 +129,7 @@ bool FindWareByMnemonics(const QString &mnemonics, WareLookup *out)
     out->id = rs.text(QStringLiteral("WareID"));
     out->name = rs.text(QStringLiteral("WareName"));
     out->unit = rs.text(QStringLiteral("wareUnit"));
-    out->price = rs.money(QStringLiteral("Price"));
+    out->price = rs.money(QStringLiteral("Price")).toFen();
     return true;
 }
 
@@ -148,14 +148,23 @@ void insertImportedWare(const ImportRow &r)
     for (const auto &[name, text] : figures)
         if (Utils::isMisgrouped(*text))
             throw DbError(ImportRefusedNumber, QStringLiteral("%1 %2：数字有误").arg(QString::fromUtf8(name), *text));
-    // A price or cost past what an amount box takes could never be sold or
-    // booked.
-    const Money price = Money::fromText(r.price);
-    const Money procurePrice = Money::fromText(r.procurePrice);
-    if (!price.fitsEntry())
-        throw DbError(ImportRefusedNumber, QStringLiteral("单价 %1：").arg(r.price) + Money::entryRangeText());
-    if (!procurePrice.fitsEntry())
-        throw DbError(ImportRefusedNumber, QStringLiteral("成本价 %1：").arg(r.procurePrice) + Money::entryRangeText());
+    // Prices to the fen, as the goods editor stores them. One past what an
+    // amount box takes could never be sold or booked; the window names the
+    // sheet row, the figure to the fen as the cell's binary value hides it.
+    const auto priceOf = [](const QString &cell, const QString &caption) {
+        QString shown;
+        try {
+            const Money m = Money::fromText(cell).toFen();
+            if (m.fitsEntry())
+                return m;
+            shown = m.toString(2);
+        } catch (const Utils::OverflowError &) {
+            shown = QString::number(Utils::val(cell), 'f', 2); // past what money holds
+        }
+        throw DbError(ImportRefusedNumber, QStringLiteral("%1 %2：").arg(caption, shown) + Money::entryRangeText());
+    };
+    const Money price = priceOf(r.price, QStringLiteral("单价"));
+    const Money procurePrice = priceOf(r.procurePrice, QStringLiteral("成本价"));
     // An empty cell is empty text, as a typed-in goods item's is.
     auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
     insertRow(QStringLiteral("Ware"),

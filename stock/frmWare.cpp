@@ -192,6 +192,9 @@ bool frmWare::CheckData()
         if (!std::isfinite(v) || std::fabs(v) * Money::Scale > double(Money::MaxEntryRaw))
             return failCheck(box, Money::entryRangeText());
     }
+    // Prices are kept to the fen: one under half a fen would be stored as 0.
+    if (Money::fromText(txtPrice->text()).toFen().isZero())
+        return failCheck(txtPrice, QStringLiteral("请输入品项单价！"));
     // The minimum stock takes the number its text starts with (none is 0);
     // one past what a stock count holds would be stored as 0, and "1,5" as
     // either 1 or 0.
@@ -212,10 +215,10 @@ QString frmWare::storeData()
     w.name = txtWareName->text();
     w.mnemonics = txtMnemonics->text();
     w.unit = txtWareUnit->text();
-    w.price = Money::fromText(txtPrice->text());
-    w.procurePrice = Money::fromText(txtProcurePrice->text());
+    w.price = Money::fromText(txtPrice->text()).toFen();
+    w.procurePrice = Money::fromText(txtProcurePrice->text()).toFen();
     w.minNum = Quantity::fromText(txtMinNum->text());
-    w.tiCheng = Money::fromText(txtTicheng->text());
+    w.tiCheng = Money::fromText(txtTicheng->text()).toFen();
     w.typeID = NewID::GetKeyID(imgcmbWareType->currentData().toString());
     if (isAdding()) {
         WareQueries::insertWare(w);

@@ -106,7 +106,7 @@ bool frmWareLoss::AddLine()
     Quantity num;
     Quantity::readLine(txtNum->text(), num);
     // Valued when the line is added: the quantity times the goods item's
-    // exact sale price, to the fen; the price is kept to the fen as shown.
+    // sale price as shown (to the fen), the amount to the fen.
     // An amount past what an amount box takes (a big quantity at a big or
     // damaged price) is refused, never wrapped.
     std::optional<Money> amount;

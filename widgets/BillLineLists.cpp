@@ -34,6 +34,7 @@ struct Column
     QString caption;
     int twips;
     Qt::Alignment alignment;
+    bool money = false; // at least as wide as the largest amount needs
 };
 
 const Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
@@ -43,9 +44,11 @@ void prepareList(ListView *list, const QVector<Column> &columns)
 {
     list->clearAll();
     for (const Column &c : columns) {
-        const int col = list->addColumn(QString::fromLatin1(c.key), c.caption, Twips::twipsToPixels(c.twips),
-                                        c.alignment);
-        list->setColumnWidth(col, Twips::twipsToPixels(c.twips));
+        int width = Twips::twipsToPixels(c.twips);
+        if (c.money)
+            width = qMax(width, list->moneyColumnWidth());
+        const int col = list->addColumn(QString::fromLatin1(c.key), c.caption, width, c.alignment);
+        list->setColumnWidth(col, width);
     }
     // The first column is the sort column, but rows stay in the query's order.
     list->setSortColumn(0, Qt::AscendingOrder);
@@ -97,8 +100,8 @@ void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includ
     prepareList(list,
                 {{"WareName", QStringLiteral("消费项目"), 1600, Left},
                  {"num", QStringLiteral("数量"), 600, Right},
-                 {"Price", QStringLiteral("单价"), 1000, Right},
-                 {"oughtMoney", QStringLiteral("金额"), 1300, Right},
+                 {"Price", QStringLiteral("单价"), 1000, Right, true},
+                 {"oughtMoney", QStringLiteral("金额"), 1300, Right, true},
                  {"Other1", QStringLiteral("提成员工"), 950, Left},
                  {"ExpenseTime", QStringLiteral("消费时间"), 1200, Left},
                  {"operatorname", QStringLiteral("记帐人"), 1000, Left},
@@ -139,8 +142,8 @@ void LoadDataOutsaleDetail(const QString &outsaleID, ListView *list)
     prepareList(list,
                 {{"WareName", QStringLiteral("消费项目"), 1600, Left},
                  {"num", QStringLiteral("数量"), 1000, Right},
-                 {"Price", QStringLiteral("单价"), 1000, Right},
-                 {"oughtMoney", QStringLiteral("金额"), 1500, Right}});
+                 {"Price", QStringLiteral("单价"), 1000, Right, true},
+                 {"oughtMoney", QStringLiteral("金额"), 1500, Right, true}});
     list->showFields({{}, quantityCell, priceCell, priceCell});
     if (failure)
         std::rethrow_exception(failure);

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <algorithm>
 #include <numeric>
 
@@ -523,6 +525,15 @@ void ListView::setColumnWidthTwips(int column, double twips)
     col.twips = twips;
     col.twipsPixels = px;
     setColumnWidth(column, px);
+}
+
+int ListView::moneyColumnWidth() const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = Money::fromRaw(-Money::MaxEntryRaw).toString(2);
+    return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width();
 }
 
 double ListView::columnWidthTwips(int column) const

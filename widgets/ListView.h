@@ -173,6 +173,9 @@ public:
     int addColumnTwips(const QString &key, const QString &caption, double twips,
                        Qt::Alignment alignment = Qt::AlignLeft);
     void setColumnWidthTwips(int column, double twips);
+    // The width in pixels a column needs to show any amount a box takes
+    // (-99999999.99, two decimals) whole in this list's font.
+    int moneyColumnWidth() const;
     // The width in twips: exactly as set in twips unless resized since.
     double columnWidthTwips(int column) const;
     void clearColumns();

@@ -112,6 +112,7 @@ private slots:
     void addLineOntoABillNotOpen_data();
     void addLineOntoABillNotOpen();
     void addLineWithVanishedGoods();
+    void addLineReadsGoodsPricesToTheFen();
     void addLineKitchenStations();
     void addLineWhenTheStationsCannotBeRead();
     void addLineRolledBackWithTheCaller();
@@ -394,6 +395,23 @@ void tst_Bills::addLineWithVanishedGoods()
     QVERIFY(rs.isNull("thePrice"));
     QVERIFY(rs.isNull("Income"));
     QCOMPARE(rs.money("oughtMoney"), Money::fromText("24"));
+}
+
+// Goods stored with prices below the fen (before they were kept to it): the
+// line keeps the list price and the profit as the goods list shows them.
+void tst_Bills::addLineReadsGoodsPricesToTheFen()
+{
+    TestSupport::ProgramDir dir;
+    fixture();
+    ExecuteSQL("UPDATE Ware SET Price = 6.666, ProcurePrice = 4.444 WHERE WareID = 'W2'");
+    Bills::NewLine l = line("E1", "W2", "3");
+    l.price = Money::fromText("6.67");
+    const Bills::AddedLine added = addQuietly(l);
+    QVERIFY(added.added);
+    const RecordSet rs = query("SELECT * FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
+    QCOMPARE(rs.money("thePrice"), Money::fromText("6.67"));
+    QCOMPARE(rs.money("Income"), Money::fromText("6.69")); // 3 x (6.67 - 4.44)
+    QCOMPARE(rs.money("oughtMoney"), Money::fromText("20.01"));
 }
 
 void tst_Bills::addLineKitchenStations()

@@ -3,6 +3,7 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "Dialogs.h"
+#include "DocFixture.h"
 #include "ListView.h"
 #include "PrintCapture.h"
 #include "RecordSet.h"
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 using namespace DbAccess;
 
@@ -70,30 +72,55 @@ private slots:
         m_dir.reset();
     }
 
+    // Amounts are stored and printed to the fen (halves away from zero),
+    // the new balance as stored.
     void receiptExamples_data()
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("received");
         QTest::addColumn<QString>("credited");
         QTest::addColumn<QString>("shown");
-        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("stored"); // the balance afterwards
+        QTest::addColumn<QStringList>("row"); // factpay, thismemoney as stored
         QTest::addColumn<QStringList>("printed");
-        QTest::newRow("received 100, credited 120") << "0"
-                                                    << "100"
-                                                    << "120"
-                                                    << "0" << 120.0 << QStringList{"实收100", "充值120", "余额120"};
-        QTest::newRow("balance 10.6, credited 100") << "10.6"
-                                                    << "100"
-                                                    << "100"
-                                                    << "11" << 110.6 << QStringList{"实收100", "充值100", "余额111"};
-        QTest::newRow("1234.6 in whole yuan") << ""
-                                              << "1234.6"
-                                              << "1234.6"
-                                              << "0" << 1234.6 << QStringList{"实收1,235", "充值1,235", "余额1,235"};
-        QTest::newRow("negative credit lowers") << "50"
+        QTest::newRow("received 100, credited 120")
+            << "0"
+            << "100"
+            << "120"
+            << "0"
+            << "120" << QStringList{"100", "120"} << QStringList{"实收100.00", "充值120.00", "余额120.00"};
+        QTest::newRow("balance 10.6, credited 100")
+            << "10.6"
+            << "100"
+            << "100"
+            << "11"
+            << "110.6" << QStringList{"100", "100"} << QStringList{"实收100.00", "充值100.00", "余额110.60"};
+        QTest::newRow("1234.6 with separators") << ""
+                                                << "1234.6"
+                                                << "1234.6"
                                                 << "0"
-                                                << "-20"
-                                                << "50" << 30.0 << QStringList{"实收0", "充值-20", "余额30"};
+                                                << "1234.6" << QStringList{"1234.6", "1234.6"}
+                                                << QStringList{"实收1,234.60", "充值1,234.60", "余额1,234.60"};
+        QTest::newRow("negative credit lowers")
+            << "50"
+            << "0"
+            << "-20"
+            << "50"
+            << "30" << QStringList{"0", "-20"} << QStringList{"实收0.00", "充值-20.00", "余额30.00"};
+        // Once stored as typed and printed as 601.
+        QTest::newRow("below the fen") << ""
+                                       << "500.005"
+                                       << "600.555"
+                                       << "0"
+                                       << "600.56" << QStringList{"500.01", "600.56"}
+                                       << QStringList{"实收500.01", "充值600.56", "余额600.56"};
+        // The boxes take ten characters.
+        QTest::newRow("the largest amount") << "99999999"
+                                            << "99999999.9"
+                                            << "0.99"
+                                            << "99999999"
+                                            << "99999999.99" << QStringList{"99999999.9", "0.99"}
+                                            << QStringList{"实收99,999,999.90", "充值0.99", "余额99,999,999.99"};
     }
     void receiptExamples()
     {
@@ -101,7 +128,8 @@ private slots:
         QFETCH(QString, received);
         QFETCH(QString, credited);
         QFETCH(QString, shown);
-        QFETCH(double, stored);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, row);
         QFETCH(QStringList, printed);
         ExecuteSQL("UPDATE Member SET chongzhi=? WHERE MemberCode='A01'",
                    {before.isEmpty() ? QVariant() : QVariant(before.toDouble())});
@@ -119,12 +147,11 @@ private slots:
         frmChongzhi dialog;
         QVERIFY(dialog.Add("A01"));
         QCOMPARE(m_boxes->texts(), QStringList());
-        QCOMPARE(balance("A01"), stored);
+        QCOMPARE(query("SELECT chongzhi FROM Member WHERE MemberCode='A01'").text(0), stored);
         RecordSet rs = query("SELECT * FROM chongzhi");
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.text("MemberCode"), QString("A01"));
-        QCOMPARE(rs.number("factpay"), received.toDouble());
-        QCOMPARE(rs.number("thismemoney"), credited.toDouble());
+        QCOMPARE(QStringList({rs.text("factpay"), rs.text("thismemoney")}), row);
         QCOMPARE(rs.text("operatorname"), QString("收银员甲"));
         QCOMPARE(rs.text("Description"), QString("备注"));
         const QDateTime at = rs.dateTime("OperatorTime");
@@ -138,6 +165,21 @@ private slots:
              {"青禾KTV", "储值卡充值单", "地址：人民路1号", "电话：1234567", "会员号A01", "姓名张三", "操作员收银员甲"})
             QVERIFY2(text.contains(p), qPrintable(QString(p) + " not in " + text));
         QVERIFY(text.contains("时间" + at.toString("yyyy-MM-ddHH:mm")));
+        // Each amount one word on the receipt, apart from its caption.
+        const QList<DocFixture::PdfWord> words = DocFixture::pdfWords(m_print->jobs.first().pdfFile);
+        const ReportLayout &layout = Report::get("DRChongzhi").layout();
+        const double rightEdge = (layout.marginLeft + layout.width) / 20.0 + 0.5;
+        for (const QString &p : printed) {
+            const QString caption = p.left(2);
+            const QString amount = p.mid(2);
+            const auto find = [&](const QString &t) {
+                return std::find_if(words.begin(), words.end(), [&](const auto &w) { return w.text == t; });
+            };
+            const auto c = find(caption);
+            const auto a = find(amount);
+            QVERIFY2(c != words.end() && a != words.end(), qPrintable(p + " is not two words"));
+            QVERIFY2(a->box.left() - c->box.right() >= 2.0 && a->box.right() <= rightEdge, qPrintable(p));
+        }
     }
 
     void noPrintWhenUnticked()
@@ -235,6 +277,14 @@ private slots:
                                         << "1e400"
                                         << "金额超出范围，最大为99999999.99！"
                                         << "txtThisMemoney";
+        // Once saved without a word, leaving the card at -50.
+        QTest::newRow("negative on an empty card")
+            << QStringLiteral("－５０") << QStringLiteral("－５０") << "此会员的储卡余额为0.00，充值后余额不能小于0！"
+            << "txtThisMemoney";
+        QTest::newRow("half a fen below zero") << "0"
+                                               << "-0.005"
+                                               << "此会员的储卡余额为0.00，充值后余额不能小于0！"
+                                               << "txtThisMemoney";
     }
     void checks()
     {
@@ -254,6 +304,41 @@ private slots:
         QCOMPARE(m_boxes->texts(), QStringList{message});
         QCOMPARE(focused, focus);
         QCOMPARE(count("chongzhi"), 0);
+    }
+
+    // The dialog showed 100 on the card; another station spent 90 of it
+    // before 保存. The correction typed (-50) is judged against the balance
+    // as stored, named to the fen, and nothing is written; -10.004, to the
+    // fen, then empties the card.
+    void correctionJudgedOnTheStoredBalance()
+    {
+        ExecuteSQL("UPDATE Member SET chongzhi=100 WHERE MemberCode='A01'");
+        QString shown, focused, after;
+        m_modal->on("frmChongzhi", [&](QDialog *d) {
+            shown = textOf(d, "txtchongzhi");
+            ExecuteSQL("UPDATE Member SET chongzhi=10 WHERE MemberCode='A01'");
+            for (const char *name : {"txtFactPay", "txtThisMemoney"}) {
+                auto *box = child<QLineEdit>(d, name);
+                QTest::mouseClick(box, Qt::LeftButton);
+                box->selectAll();
+                QTest::keyClicks(box, "-50");
+            }
+            QTest::mouseClick(child<QPushButton>(d, "cmdSave"), Qt::LeftButton);
+            focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            after = QString::number(count("chongzhi"));
+            auto *credit = child<QLineEdit>(d, "txtThisMemoney");
+            QVERIFY(credit->hasSelectedText());
+            QTest::keyClicks(credit, "-10.004");
+            QTest::mouseClick(child<QPushButton>(d, "cmdSave"), Qt::LeftButton);
+        });
+        frmChongzhi dialog;
+        QVERIFY(dialog.Add("A01"));
+        QCOMPARE(shown, QString("100"));
+        QCOMPARE(m_boxes->texts(), QStringList{"此会员的储卡余额为10.00，充值后余额不能小于0！"});
+        QCOMPARE(focused, QString("txtThisMemoney"));
+        QCOMPARE(after, QString("0"));
+        QCOMPARE(query("SELECT thismemoney FROM chongzhi").text(0), QString("-10"));
+        QCOMPARE(balance("A01"), 0.0);
     }
 
     void lookupByTypedCode()

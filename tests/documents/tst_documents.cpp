@@ -851,6 +851,112 @@ private slots:
         }
     }
 
+    // Every money figure prints to two decimals, as one word standing at
+    // least a digit's width (4 pt) apart from whatever shares its line, up to
+    // the largest amount a bill takes; once "果盘 2116.68" ran quantity and
+    // amount together (3 pt apart) and 12.50 printed as "12.5".
+    void amountsStandApart_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("style"); // IndustryCategory: 0 detailed, 1 concise
+        QTest::addColumn<double>("roomCharge");
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QStringList>("figures"); // besides the lines' amounts
+        const QStringList bill{"99999999.99", "0.01", "99999999.98"};
+        QTest::newRow("bill, detailed") << "bill"
+                                        << "0" << 99999999.99 << "DREndExpense" << bill + QStringList{"99999999.99"};
+        QTest::newRow("bill, concise") << "bill"
+                                       << "1" << 99999999.99 << "DREndExpense_c" << bill + QStringList{"99999999.99"};
+        QTest::newRow("bill without room, detailed") << "bill"
+                                                     << "0" << 0.0 << "DREndExpenseNoHouse" << bill;
+        QTest::newRow("bill without room, concise") << "bill"
+                                                    << "1" << 0.0 << "DREndExpenseNoHouse_c" << bill;
+        QTest::newRow("consumption ticket") << "consumption"
+                                            << "0" << 0.0 << "DRExpenseThis" << QStringList{"100000129.17"};
+        // The unit prices print too.
+        QTest::newRow("counter-sale receipt")
+            << "outsale"
+            << "0" << 0.0 << "DROutSale" << QStringList{"99999999.99", "58.34", "33333333.33", "12.50"};
+    }
+    void amountsStandApart()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, style);
+        QFETCH(double, roomCharge);
+        QFETCH(QString, layout);
+        QFETCH(QStringList, figures);
+        wareType(QStringLiteral("T"), 0);
+        ware(QStringLiteral("W1"), QStringLiteral("果盘"), QStringLiteral("T"), 58.34);
+        ware(QStringLiteral("W2"), QStringLiteral("至尊套餐"), QStringLiteral("T"), 33333333.33);
+        ware(QStringLiteral("W3"), QStringLiteral("茶"), QStringLiteral("T"), 12.5);
+        room(QStringLiteral("R1"), QStringLiteral("A01"), QStringLiteral("中包"), QStringLiteral("P-GONE"));
+        const QDateTime t(QDate(2024, 3, 1), QTime(20, 0));
+        const bool isOutsale = document == QLatin1String("outsale");
+        const QString id = isOutsale ? QStringLiteral("20240301-00001") : QStringLiteral("B1");
+        bill(QStringLiteral("B1"), QStringLiteral("R1"), t, QStringLiteral("小王"),
+             {{"PayLevelID", "P-GONE"},
+              {"State", 0},
+              {"CloseTime", dbTime(t.addSecs(3600))},
+              {"CloseOperator", QStringLiteral("李收银")},
+              {"theMoney", roomCharge},
+              {"oughtMoney", 99999999.99},
+              {"NoMoney", 0.01},
+              {"factpay", 99999999.98}});
+        if (isOutsale)
+            DbAccess::insertRow(QStringLiteral("Outsale"),
+                                {{"ExpenseID", id},
+                                 {"CloseTime", dbTime(t)},
+                                 {"CloseOperator", QStringLiteral("李收银")},
+                                 {"factpay", 99999999.99}});
+        const QString theCode = isOutsale ? QStringLiteral("外卖") : QStringLiteral("A01");
+        line(isOutsale, id, id, theCode, t, {"D1", "W1", 2, 58.34});
+        line(isOutsale, id, id, theCode, t.addSecs(60), {"D2", "W2", 3, 33333333.33});
+        line(isOutsale, id, id, theCode, t.addSecs(120), {"D3", "W3", 1, 12.5});
+        SettingsStore::SaveSetupValue(QStringLiteral("IndustryCategory"), style);
+
+        if (document == QLatin1String("consumption"))
+            mdThisPrint::PrintExpenseThis(true, id, QStringLiteral("小王"));
+        else if (isOutsale)
+            QVERIFY(!mdThisPrint::PrintOutSale(DbAccess::query(QStringLiteral("SELECT * FROM Outsale"))).failed());
+        else
+            QVERIFY(!mdThisPrint::PrintExpense(Bills::findBill(id), true).failed());
+        QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
+        QCOMPARE(m_session->jobs.size(), 1);
+        QCOMPARE(m_session->jobs[0].report, layout);
+
+        const ReportLayout &l = Report::get(layout).layout();
+        const double rightEdge = (l.marginLeft + l.width) / 20.0 + 0.5;
+        const QList<PdfWord> words = pdfWords(m_session->jobs[0].pdfFile);
+        QString all;
+        for (const PdfWord &w : words)
+            all += w.text + QLatin1Char(' ');
+        const auto sameLine = [](const PdfWord &a, const PdfWord &b) {
+            return qMin(a.box.bottom(), b.box.bottom()) - qMax(a.box.top(), b.box.top())
+                > 0.5 * qMin(a.box.height(), b.box.height());
+        };
+        const QStringList apart = figures + QStringList{"116.68", "99999999.99", "12.50", "2", "3"};
+        for (const QString &figure : apart) {
+            int seen = 0;
+            for (const PdfWord &found : words) {
+                if (found.text != figure)
+                    continue;
+                ++seen;
+                QVERIFY2(found.box.right() <= rightEdge, qPrintable(figure + QStringLiteral(" runs off the paper")));
+                for (const PdfWord &w : words) {
+                    if (&w == &found || !sameLine(w, found))
+                        continue;
+                    const double gap = qMax(w.box.left() - found.box.right(), found.box.left() - w.box.right());
+                    QVERIFY2(
+                        gap >= 4.0,
+                        qPrintable(
+                            QStringLiteral("%1 and %2 are %3 pt apart in %4").arg(figure, w.text).arg(gap).arg(all)));
+                }
+            }
+            QVERIFY2(seen > 0, qPrintable(figure + QStringLiteral(" is not one word in ") + all));
+        }
+        QVERIFY2(!all.contains(QStringLiteral(" 12.5 ")), qPrintable(all));
+    }
+
     // A kitchen ticket's quantity of several characters prints clear of the
     // goods name and of the remark, as one whole word.
     void kitchenQuantityClearOfTheName_data()
@@ -935,10 +1041,10 @@ private slots:
         QCOMPARE(m_session->jobs[0].caption, QStringLiteral("外卖结帐单"));
         const QString text = textOf(0);
         for (const QString &s : {Venue, QStringLiteral("单号20240301-00003"), QStringLiteral("收银李收银03-0121:07"),
-                                 QStringLiteral("消费合计：40.00"), QStringLiteral("红牛5"), QStringLiteral("840"),
-                                 QStringLiteral("薯片0.5")})
+                                 QStringLiteral("消费合计：40.00"), QStringLiteral("红牛5"),
+                                 QStringLiteral("8.0040.00"), QStringLiteral("薯片0.5")})
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in ") + text));
-        QVERIFY2(!text.contains(QStringLiteral("1040")), "the list price is not the sold price");
+        QVERIFY2(!text.contains(QStringLiteral("10.00")), "the list price is not the sold price");
         QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 

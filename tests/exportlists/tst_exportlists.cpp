@@ -8,6 +8,7 @@
 #include "ListView.h"
 #include "OperationLog.h"
 #include "OptionPageWare.h"
+#include "RowBuilders.h"
 #include "StockDocBrowser.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -340,8 +341,11 @@ private slots:
         QVERIFY(!sheet.value(2).value(w.lvwThis->columnIndex(QStringLiteral("MemberCode"))).number);
     }
 
+    // A price stored below the fen (6.666, from before prices were kept to
+    // it) is exported as the list shows it and as it sells: 6.67.
     void goodsOfTheOptions()
     {
+        TestSupport::newGoods(QStringLiteral("W9")).name(QStringLiteral("可乐")).price(6.666).commission(1.555).make();
         frmOption *w = frmOption::ShowMe(0);
         auto *goods = w->findChild<ListView *>(QStringLiteral("lvwWare"));
         QVERIFY(goods);
@@ -351,7 +355,14 @@ private slots:
         QVERIFY(menu);
         QCOMPARE(exportedNumbers(goods, [menu] { excelAction(menu)->trigger(); }, {"Price", "nownum", "tiCheng"}),
                  (QStringList{"0", "0.00"}));
+        const int row = goods->findKey(QStringLiteral("KW9"));
+        QVERIFY(row >= 0);
+        QCOMPARE(goods->text(row, goods->columnIndex(QStringLiteral("Price"))), QStringLiteral("6.67"));
+        const QHash<int, Cell> cells = readSheet(m_stage->opened.last()).value(row + 2);
+        QCOMPARE(cells.value(goods->columnIndex(QStringLiteral("Price"))).value, QStringLiteral("6.67"));
+        QCOMPARE(cells.value(goods->columnIndex(QStringLiteral("tiCheng"))).value, QStringLiteral("1.56"));
         w->close();
+        DbAccess::ExecuteSQL(QStringLiteral("DELETE FROM Ware WHERE WareID = 'W9'"));
     }
 
     // The configured lists export what they show; their keys and texts

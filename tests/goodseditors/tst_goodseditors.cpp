@@ -191,6 +191,12 @@ private slots:
                                        << "0"
                                        << "0" << true << "请输入品项单价！"
                                        << "txtPrice";
+        // Stored to the fen it would be a price of 0.
+        QTest::newRow("price under half a fen") << "茶"
+                                                << "-0.0049"
+                                                << "0"
+                                                << "0" << true << "请输入品项单价！"
+                                                << "txtPrice";
         QTest::newRow("cost letters") << "茶"
                                       << "5"
                                       << "x"
@@ -380,6 +386,67 @@ private slots:
         QCOMPARE(rs.text(QStringLiteral("WareCode")), QStringLiteral("C1"));
         // While stock keeping is on the cost belongs to the stock-in.
         QCOMPARE(rs.money(QStringLiteral("ProcurePrice")), stock ? Money::fromText("2.5") : Money::fromYuan(9));
+    }
+
+    // Every price the goods row keeps is stored to the fen, halves away from
+    // zero (a price once saved as 6.666 sold at 6.67 and booked at 6.666);
+    // an item stored with more decimals before opens and saves at its fen.
+    void warePricesToTheFen_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("cost");
+        QTest::addColumn<QString>("commission");
+        QTest::addColumn<QString>("stored"); // Price|ProcurePrice|tiCheng
+        QTest::newRow("6.666") << "6.666"
+                               << "4.444"
+                               << "1.555"
+                               << "6.67|4.44|1.56";
+        QTest::newRow("halves away from zero") << "-0.005"
+                                               << "-2.345"
+                                               << "0.125"
+                                               << "-0.01|-2.35|0.13";
+        QTest::newRow("fen kept") << "12.5"
+                                  << "0.01"
+                                  << "0"
+                                  << "12.5|0.01|0";
+    }
+    void warePricesToTheFen()
+    {
+        QFETCH(QString, price);
+        QFETCH(QString, cost);
+        QFETCH(QString, commission);
+        QFETCH(QString, stored);
+        addType(QStringLiteral("T1"), QStringLiteral("酒水"));
+        MessageRecorder boxes;
+        ModalDriver driver;
+        driver.on(QStringLiteral("frmWare"), [&](QDialog *d) {
+            setText(d, "txtWareName", QStringLiteral("可乐"));
+            for (const auto &[name, text] : {std::pair{"txtPrice", price}, std::pair{"txtProcurePrice", cost},
+                                             std::pair{"txtTicheng", commission}}) {
+                auto *box = child<QLineEdit>(d, name);
+                box->selectAll();
+                QTest::keyClicks(box, text);
+            }
+            click(d, "OKButton");
+            click(d, "CancelButton");
+        });
+        QVERIFY(frmWare().Add());
+        QCOMPARE(boxes.texts(), QStringList());
+        const QString row = QStringLiteral("SELECT Price || '|' || ProcurePrice || '|' || tiCheng FROM Ware");
+        QCOMPARE(field(row), stored);
+
+        // A row stored with more decimals shows and saves its fen figures.
+        ExecuteSQL(QStringLiteral("UPDATE Ware SET Price = 15.555, ProcurePrice = 2.4449, tiCheng = -0.125"));
+        const QString key = field(QStringLiteral("SELECT WareID FROM Ware"));
+        QStringList shown;
+        driver.on(QStringLiteral("frmWare"), [&](QDialog *d) {
+            for (const char *name : {"txtPrice", "txtProcurePrice", "txtTicheng"})
+                shown << child<QLineEdit>(d, name)->text();
+            click(d, "OKButton");
+        });
+        QVERIFY(frmWare().Edit(key));
+        QCOMPARE(shown, (QStringList{"15.56", "2.44", "-0.13"}));
+        QCOMPARE(field(row), QStringLiteral("15.56|2.44|-0.13"));
     }
 
     void wareWhoseTypeIsGoneKeepsIt()

@@ -7,6 +7,8 @@
 # numbers and one is missing, on "Sheet2" a key comes back after a blank row,
 # on "Sheet3" and "Sheet4" a price and a cost pass what an amount takes; on
 # "Sheet5" text cells hold figures grouped by thousands, then a price "1,5".
+# prices.xls: prices below the fen, then one whose binary value reads
+# 123456789.9899999946.
 # Needs Debian's python3-xlwt. Run from this folder: ./make_goods_xls.py
 import xlwt
 
@@ -78,3 +80,17 @@ for name, rows in [
             if v is not None:
                 s.write(r, c, v)
 blank.save("blank_rows.xls")
+
+# Prices below the fen, then one past what an amount takes.
+prices = xlwt.Workbook(encoding="utf-8")
+s = prices.add_sheet("Sheet1")
+for c, h in enumerate(headings):
+    s.write(0, c, h)
+for r, row in enumerate([
+    ["W501", "可乐", "听", "kl", 6.665, "酒水", "T01", 12, 2, 4.444],
+    ["W502", "爆米花", "份", "bmh", 123456789.99, "小吃", "T02", 1, 0, 1],
+], start=1):
+    for c, v in enumerate(row):
+        if v is not None:
+            s.write(r, c, v)
+prices.save("prices.xls")

@@ -41,6 +41,22 @@ QStringList logRows()
     return rows;
 }
 
+// Imports the workbook's first sheet through the window's buttons; answers
+// whether the window says something was imported, and its report.
+bool importAll(const QString &file, QString *report)
+{
+    ModalDriver driver;
+    driver.on(QStringLiteral("frmDataImport"), [&](QDialog *d) {
+        auto *w = static_cast<frmDataImport *>(d);
+        w->txtFileName->setText(fixture(file));
+        w->cmdShowData->click();
+        w->cmdDo->click();
+        *report = w->txtDoInfo->toPlainText();
+        d->reject();
+    });
+    return frmDataImport().Add();
+}
+
 } // namespace
 
 class TestGoodsImport : public QObject
@@ -139,11 +155,11 @@ private slots:
         // 99999999.99 is the most an amount takes; a price or cost past it
         // could be neither sold nor booked.
         QTest::newRow("price past the range") << "Sheet3"
-                                              << "第 4 行：单价 123456789012.5：金额超出范围，最大为99999999.99！"
+                                              << "第 4 行：单价 123456789012.50：金额超出范围，最大为99999999.99！"
                                               << "W301"
                                               << "99999999.99/1.0/99999999.99";
         QTest::newRow("cost past the range") << "Sheet4"
-                                             << "第 4 行：成本价 123456789012.5：金额超出范围，最大为99999999.99！"
+                                             << "第 4 行：成本价 123456789012.50：金额超出范围，最大为99999999.99！"
                                              << "W401"
                                              << "3/12.0/1.5";
         // Text cells: "1,100" is a thousand and a hundred, "1,5" neither 1 nor 0.
@@ -184,6 +200,23 @@ private slots:
                                            "WHERE WareID = ?"),
                             {stored.section(',', 0, 0)}),
                  first);
+    }
+
+    // Prices are stored to the fen, as the goods editor stores them (6.665
+    // halves up as written, not as its binary neighbour); a price past the
+    // range is named to the fen, not as the cell's binary value
+    // (123456789.9899999946).
+    void pricesToTheFen()
+    {
+        MessageRecorder boxes;
+        QString report;
+        QVERIFY(importAll(QStringLiteral("prices.xls"), &report));
+        QVERIFY2(report.contains(
+                     QStringLiteral("\n错误描述：第 3 行：单价 123456789.99：金额超出范围，最大为99999999.99！\n")),
+                 qPrintable(report));
+        QCOMPARE(
+            queryValue(QStringLiteral("SELECT group_concat(WareID || '|' || Price || '|' || ProcurePrice) FROM Ware")),
+            QStringLiteral("W501|6.67|4.44"));
     }
 
     // The key look-up of a row cannot be read: its box is shown, and the
@@ -305,17 +338,8 @@ private slots:
     void wholeImportLogsSuccess()
     {
         MessageRecorder boxes;
-        ModalDriver driver;
         QString report;
-        driver.on(QStringLiteral("frmDataImport"), [&](QDialog *d) {
-            auto *w = static_cast<frmDataImport *>(d);
-            w->txtFileName->setText(fixture(QStringLiteral("goods.xls")));
-            w->cmdShowData->click();
-            w->cmdDo->click();
-            report = w->txtDoInfo->toPlainText();
-            d->reject();
-        });
-        QVERIFY(frmDataImport().Add());
+        QVERIFY(importAll(QStringLiteral("goods.xls"), &report));
         QVERIFY(report.startsWith(QStringLiteral("成功导入了 3 行数据\n\n编号为 W001 的商品导入成功！\n")));
         QCOMPARE(logRows(), QStringList{QStringLiteral("商品及服务|新增|成功|成功导入商品数据共计 3 条。")});
     }

@@ -1,5 +1,6 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
+#include "DbError.h"
 #include "MemberCards.h"
 #include "Money.h"
 #include "Password.h"
@@ -82,6 +83,7 @@ private slots:
     void bookingRolledBackWithTheCaller();
     void topUp_data();
     void topUp();
+    void topUpOverABalanceChangedMeanwhile();
     void damagedFigureRefusesTheWrite_data();
     void damagedFigureRefusesTheWrite();
     void password_data();
@@ -262,43 +264,116 @@ void tst_MemberCards::topUp_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("credited");
+    QTest::addColumn<QString>("received");
     QTest::addColumn<int>("result");
-    QTest::addColumn<QString>("balance");
+    QTest::addColumn<QString>("balance"); // as stored afterwards
+    QTest::addColumn<QString>("storedCredit"); // on the top-up row
+    QTest::addColumn<QString>("storedReceived");
 
     using R = MemberCards::TopUpResult;
     QTest::newRow("credit more than received") << "M1"
-                                               << "120" << int(R::ToppedUp) << "220";
+                                               << "120"
+                                               << "100" << int(R::ToppedUp) << "220"
+                                               << "120"
+                                               << "100";
     QTest::newRow("cents") << "M1"
-                           << "0.6" << int(R::ToppedUp) << "100.6";
+                           << "0.6"
+                           << "100" << int(R::ToppedUp) << "100.6"
+                           << "0.6"
+                           << "100";
+    // Once stored as typed: 600.555 on the card, a receipt of 601.
+    QTest::newRow("below the fen, halves up") << "M1"
+                                              << "600.555"
+                                              << "99.995" << int(R::ToppedUp) << "700.56"
+                                              << "600.56"
+                                              << "100";
+    QTest::newRow("below the fen, under half") << "M1"
+                                               << "0.0049"
+                                               << "0.0049" << int(R::ToppedUp) << "100"
+                                               << "0"
+                                               << "0";
+    QTest::newRow("negative below the fen, away from zero") << "M1"
+                                                            << "-0.005"
+                                                            << "0" << int(R::ToppedUp) << "99.99"
+                                                            << "-0.01"
+                                                            << "0";
     QTest::newRow("negative credit lowers") << "M1"
-                                            << "-30" << int(R::ToppedUp) << "70";
+                                            << "-30"
+                                            << "100" << int(R::ToppedUp) << "70"
+                                            << "-30"
+                                            << "100";
+    QTest::newRow("correction down to 0") << "M1"
+                                          << "-100"
+                                          << "0" << int(R::ToppedUp) << "0"
+                                          << "-100"
+                                          << "0";
+    QTest::newRow("correction to the fen reaching 0") << "M1"
+                                                      << "-100.004"
+                                                      << "0" << int(R::ToppedUp) << "0"
+                                                      << "-100"
+                                                      << "0";
+    QTest::newRow("a fen below 0") << "M1"
+                                   << "-100.01"
+                                   << "0" << int(R::BelowZero) << "100"
+                                   << ""
+                                   << "";
+    QTest::newRow("half a fen below 0") << "M1"
+                                        << "-100.005"
+                                        << "0" << int(R::BelowZero) << "100"
+                                        << ""
+                                        << "";
     QTest::newRow("empty balance counts 0") << "M3"
-                                            << "50" << int(R::ToppedUp) << "50";
+                                            << "50"
+                                            << "100" << int(R::ToppedUp) << "50"
+                                            << "50"
+                                            << "100";
+    QTest::newRow("negative on an empty balance") << "M3"
+                                                  << "-50"
+                                                  << "-50" << int(R::BelowZero) << "0"
+                                                  << ""
+                                                  << "";
     QTest::newRow("stopped card") << "M2"
-                                  << "50" << int(R::CardStopped) << "100";
+                                  << "50"
+                                  << "100" << int(R::CardStopped) << "100"
+                                  << ""
+                                  << "";
     QTest::newRow("missing member") << "NOPE"
-                                    << "50" << int(R::MemberMissing) << "";
+                                    << "50"
+                                    << "100" << int(R::MemberMissing) << ""
+                                    << ""
+                                    << "";
 }
 
 void tst_MemberCards::topUp()
 {
     QFETCH(QString, code);
     QFETCH(QString, credited);
+    QFETCH(QString, received);
     QFETCH(int, result);
     QFETCH(QString, balance);
+    QFETCH(QString, storedCredit);
+    QFETCH(QString, storedReceived);
     TestSupport::ProgramDir dir;
     fixture();
     MemberCards::TopUp t;
     t.code = code.toLower(); // the stored spelling goes on the row
     t.credited = Money::fromText(credited);
-    t.received = m("100");
+    t.received = Money::fromText(received);
     t.description = "活动";
     t.operatorName = "收银甲";
     t.time = QDateTime(QDate(2024, 5, 1), QTime(10, 11, 12));
     const MemberCards::TopUpDone done = MemberCards::addTopUp(t);
+    QVERIFY(!DbConnection::inTransaction());
     QCOMPARE(int(done.result), result);
     QCOMPARE(card(code).balance, balance);
     const RecordSet rows = query("SELECT * FROM chongzhi");
+    if (done.result == MemberCards::TopUpResult::BelowZero) {
+        // The refusal names the balance as stored, to the fen.
+        QCOMPARE(done.balance, Money::fromText(balance));
+        QCOMPARE(MemberCards::belowZeroText(done.balance),
+                 QStringLiteral("此会员的储卡余额为%1，充值后余额不能小于0！")
+                     .arg(balance == "0" ? QStringLiteral("0.00") : QStringLiteral("100.00")));
+    }
     if (done.result != MemberCards::TopUpResult::ToppedUp) {
         QCOMPARE(rows.recordCount(), 0);
         QVERIFY(done.topUpID.isEmpty());
@@ -307,11 +382,35 @@ void tst_MemberCards::topUp()
     QCOMPARE(rows.recordCount(), 1);
     QCOMPARE(rows.text("chongzhiid"), done.topUpID);
     QCOMPARE(rows.text("MemberCode"), code);
-    QCOMPARE(rows.money("thismemoney"), Money::fromText(credited));
-    QCOMPARE(rows.money("factpay"), m("100"));
+    QCOMPARE(rows.text("thismemoney"), storedCredit);
+    QCOMPARE(rows.text("factpay"), storedReceived);
     QCOMPARE(rows.text("Description"), QStringLiteral("活动"));
     QCOMPARE(rows.text("operatorname"), QStringLiteral("收银甲"));
     QCOMPARE(rows.text("OperatorTime"), QStringLiteral("2024-05-01 10:11:12"));
+    // What the receipt prints: the amounts and the balance as stored.
+    QCOMPARE(done.credited, Money::fromText(storedCredit));
+    QCOMPARE(done.received, Money::fromText(storedReceived));
+    QCOMPARE(done.balance, Money::fromText(balance));
+}
+
+// Another station changes the balance between the read and the write (a
+// trigger stands in for it): the top-up is not made over a balance it did
+// not see, so the card cannot go below zero.
+void tst_MemberCards::topUpOverABalanceChangedMeanwhile()
+{
+    TestSupport::ProgramDir dir;
+    fixture();
+    ExecuteSQL("CREATE TRIGGER meanwhile AFTER INSERT ON chongzhi BEGIN "
+               "UPDATE Member SET chongzhi = 10 WHERE MemberCode = 'M1'; END");
+    MemberCards::TopUp t;
+    t.code = "M1";
+    t.credited = m("-50");
+    t.time = QDateTime(QDate(2024, 5, 1), QTime(10, 0));
+    QVERIFY_THROWS_EXCEPTION(DbError, MemberCards::addTopUp(t));
+    QVERIFY(!DbConnection::inTransaction());
+    ExecuteSQL("DROP TRIGGER meanwhile");
+    QCOMPARE(card("M1").balance, QStringLiteral("100"));
+    QCOMPARE(queryValue("SELECT COUNT(*) FROM chongzhi"), QStringLiteral("0"));
 }
 
 void tst_MemberCards::damagedFigureRefusesTheWrite_data()

@@ -471,12 +471,15 @@ void tst_Money::rounding_data()
     QTest::addColumn<qint64>("raw");
     QTest::addColumn<QString>("twoDecimals"); // "0.00": halves away from zero
     QTest::addColumn<qint64>("wholeHalfEven");
-    QTest::newRow("12.5") << qint64(125000) << "12.50" << qint64(12);
-    QTest::newRow("13.5") << qint64(135000) << "13.50" << qint64(14);
-    QTest::newRow("0.125") << qint64(1250) << "0.13" << qint64(0);
-    QTest::newRow("-0.125") << qint64(-1250) << "-0.13" << qint64(0);
-    QTest::newRow("2.345") << qint64(23450) << "2.35" << qint64(2);
-    QTest::newRow("zero") << qint64(0) << "0.00" << qint64(0);
+    QTest::addColumn<qint64>("fen"); // toFen, as raw
+    QTest::newRow("12.5") << qint64(125000) << "12.50" << qint64(12) << qint64(125000);
+    QTest::newRow("13.5") << qint64(135000) << "13.50" << qint64(14) << qint64(135000);
+    QTest::newRow("0.125") << qint64(1250) << "0.13" << qint64(0) << qint64(1300);
+    QTest::newRow("-0.125") << qint64(-1250) << "-0.13" << qint64(0) << qint64(-1300);
+    QTest::newRow("2.345") << qint64(23450) << "2.35" << qint64(2) << qint64(23500);
+    QTest::newRow("600.555") << qint64(6005550) << "600.56" << qint64(601) << qint64(6005600);
+    QTest::newRow("-0.0049") << qint64(-49) << "0.00" << qint64(0) << qint64(0);
+    QTest::newRow("zero") << qint64(0) << "0.00" << qint64(0) << qint64(0);
 }
 
 void tst_Money::rounding()
@@ -484,9 +487,11 @@ void tst_Money::rounding()
     QFETCH(qint64, raw);
     QFETCH(QString, twoDecimals);
     QFETCH(qint64, wholeHalfEven);
+    QFETCH(qint64, fen);
     const Money m = Money::fromRaw(raw);
     QCOMPARE(m.toString(2), twoDecimals);
     QCOMPARE(m.toWholeHalfEven(), wholeHalfEven);
+    QCOMPARE(m.toFen().raw(), fen);
 }
 
 void tst_Money::times_data()

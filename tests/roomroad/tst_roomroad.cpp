@@ -1077,10 +1077,11 @@ private slots:
         QVERIFY(m_print->jobs.isEmpty());
     }
 
-    // A goods item listed to four decimals sells at its price to the cent
-    // (2.35; 3 x 2.35 = 7.05), read from the list's values and not its text;
-    // the commission keeps its four decimals (3 x 1.2345 = 3.7035, where the
-    // shown 1.23 would give 3.69). The batch total knows the lines by what
+    // A goods item stored to four decimals (from before prices were kept to
+    // the fen) sells at its price to the cent (2.35; 3 x 2.35 = 7.05), read
+    // from the list's values and not its text; its commission counts at the
+    // fen figure the list shows too (3 x 1.23 = 3.69, not 3 x 1.2345), so
+    // the line agrees with the list. The batch total knows the lines by what
     // they are, not by their colour.
     void fourDecimalGoodsOnTheBill()
     {
@@ -1128,7 +1129,7 @@ private slots:
         QCOMPARE(line.money("Price").toString(4), QStringLiteral("2.3500"));
         QCOMPARE(line.money("ExpenseMoney").toString(4), QStringLiteral("7.0500"));
         QCOMPARE(line.money("oughtMoney").toString(4), QStringLiteral("7.0500"));
-        QCOMPARE(line.money("TiChengMoney").toString(4), QStringLiteral("3.7035"));
+        QCOMPARE(line.money("TiChengMoney").toString(4), QStringLiteral("3.6900"));
     }
 
     // A bill settled or merged away meanwhile takes no line.

@@ -193,6 +193,24 @@ private slots:
         QCOMPARE(spoilt.goods.at(2).salePrice, yuan("10"));
         QCOMPARE(spoilt.missingPlanTypes, (QStringList{QStringLiteral("小吃"), QStringLiteral("酒水")}));
     }
+
+    // A goods row stored before prices were kept to the fen sells, lists and
+    // pays commission at its fen figures: at half price 6.666 sells at 3.34
+    // (half of 6.67 as the list shows it), not 3.33.
+    void storedPriceReadToTheFen()
+    {
+        TestSupport::ProgramDir dir;
+        TestSupport::newGoodsType("T1").name("酒水").discounted(false).make();
+        TestSupport::newGoods("W1").name("可乐").price(6.666).commission(1.555).type("T1").make();
+        const SalePrice::GoodsList plain = SalePrice::loadGoods(QDateTime(QDate(2024, 6, 1), QTime(21, 0)), {});
+        QCOMPARE(plain.goods.size(), 1);
+        QCOMPARE(plain.goods[0].listPrice, yuan("6.67"));
+        QCOMPARE(plain.goods[0].salePrice, yuan("6.67"));
+        QCOMPARE(plain.goods[0].commission, yuan("1.56"));
+        const SalePrice::GoodsList half = SalePrice::loadGoods(QDateTime(QDate(2024, 6, 1), QTime(21, 0)),
+                                                               WholeVenue{true, 0.5});
+        QCOMPARE(half.goods[0].salePrice, yuan("3.34"));
+    }
 };
 
 QEL_TEST_MAIN(TestSalePrice)

@@ -1,6 +1,8 @@
 // Every window and dialog opens inside a 1024x768 screen and can be made
 // that small: a window frame takes about 16 px across and 40 px down.
 #include "AppState.h"
+#include "ListView.h"
+#include "RowBuilders.h"
 #include "StockDocBrowser.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -199,6 +201,69 @@ private slots:
         QVERIFY2(opened.width() <= MaxWidth && opened.height() <= MaxHeight,
                  qPrintable(QStringLiteral("opens %1x%2").arg(opened.width()).arg(opened.height())));
         QVERIFY(w->screen()->availableGeometry().contains(w->frameGeometry()));
+    }
+
+    // The money columns of consumption entry, the counter sale and checkout
+    // show a price and an amount up to the largest a box takes whole, on the
+    // small screen; once a price of 1,000,000 showed as "100000…".
+    void moneyColumnsShowTheLargestAmount()
+    {
+        TestSupport::newGoods(QStringLiteral("W9"))
+            .name(QStringLiteral("至尊套餐"))
+            .mnemonic(QStringLiteral("zz"))
+            .type(QStringLiteral("T2"))
+            .price(99999999.99)
+            .commission(99999999.99)
+            .make();
+        TestSupport::newBillLine(QStringLiteral("E1"), QStringLiteral("W9"), QStringLiteral("D9"))
+            .goods(-1, 99999999.99)
+            .make();
+        QStringList cut;
+        QStringList seen;
+        const auto check = [&](const QWidget *window, const ListView *list, const QStringList &keys) {
+            for (const QString &key : keys) {
+                const int c = list->columnIndex(key);
+                const QString where = window->objectName() + QLatin1Char('.') + list->objectName() + QLatin1Char('.')
+                    + key;
+                if (c < 0 || list->itemCount() == 0) {
+                    cut << where + QStringLiteral(" missing");
+                    continue;
+                }
+                // What the cells need, the widest of the rows.
+                int needed = 0;
+                for (int r = 0; r < list->itemCount(); ++r)
+                    needed = qMax(needed, list->sizeHintForIndex(list->model()->index(r, c)).width());
+                if (needed > list->columnWidth(c))
+                    cut << QStringLiteral("%1 %2 of %3").arg(where).arg(list->columnWidth(c)).arg(needed);
+                seen << where;
+            }
+        };
+        TestSupport::ModalDriver driver;
+        driver.on(QStringLiteral("frmExpenseDetail"), [&](QDialog *d) {
+            auto *w = static_cast<frmExpenseDetail *>(d);
+            check(w, w->lvwWare, {"SalePrice", "Price", "tiCheng"});
+            check(w, w->lvwDetail, {"Price", "oughtMoney"});
+            TestSupport::shot(w, QStringLiteral("money-columns-detail"));
+            d->reject();
+        });
+        frmExpenseDetail::Add(QStringLiteral("E1"));
+        driver.on(QStringLiteral("frmCloseHouse"), [&](QDialog *d) {
+            auto *w = static_cast<frmCloseHouse *>(d);
+            check(w, w->lvwDetail, {"Price", "oughtMoney"});
+            TestSupport::shot(w, QStringLiteral("money-columns-checkout"));
+            d->reject();
+        });
+        frmCloseHouse().Edit(QStringLiteral("E1"));
+        frmOutSale *sale = frmOutSale::ShowMe();
+        QVERIFY(QTest::qWaitForWindowExposed(sale));
+        sale->chkAdd->setChecked(true);
+        sale->txtInput->setText(QStringLiteral("zz"));
+        QTest::keyClick(sale->txtInput, Qt::Key_Return);
+        check(sale, sale->lvwWare, {"SalePrice", "Price"});
+        check(sale, sale->lvwDetail, {"Price", "oughtMoney"});
+        TestSupport::shot(sale, QStringLiteral("money-columns-outsale"));
+        QCOMPARE(seen.size(), 11);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
     // The totals under a report's lists: on a maximised window every box

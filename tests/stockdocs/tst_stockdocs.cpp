@@ -616,11 +616,12 @@ private slots:
         QVERIFY(boxes.shown.isEmpty());
     }
 
-    // A loss or overflow line keeps the sale price to the fen and values the
-    // line at quantity x the exact sale price, rounded once to the fen, halves
-    // away from zero: -4 x 2.6233 = -10.4932 gives -10.49; 3 x 1.3332 = 3.9996
-    // gives 4.00; 0.5 x 2.0099 = 1.00495 gives 1.00 (not 1.0050 first, then
-    // 1.01); -1 x 0.125 gives -0.13.
+    // A loss or overflow line takes the sale price to the fen, as the goods
+    // list shows it (rows from before prices were kept to the fen hold more
+    // decimals), and values the line at quantity x that price, to the fen,
+    // halves away from zero, so the line agrees with itself: -4 x 2.62
+    // (2.6233 stored) gives -10.48, not -10.49; 3 x 1.33 (1.3332) gives 3.99;
+    // 0.5 x 2.01 (2.0099) = 1.005 gives 1.01; -1 x 0.13 (0.125) gives -0.13.
     void lossLineToTheFen()
     {
         addWare(QStringLiteral("B"), QStringLiteral("bb"), 10, 1, 2.6233);
@@ -638,14 +639,14 @@ private slots:
             QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
         }
         QCOMPARE(rowTexts(w->lvwThis),
-                 (QStringList{"商品B|-4|2.62|-10.49|", "商品C|3|1.33|4.00|", "商品D|0.5|2.01|1.00|",
+                 (QStringList{"商品B|-4|2.62|-10.48|", "商品C|3|1.33|3.99|", "商品D|0.5|2.01|1.01|",
                               "商品E|-1|0.13|-0.13|"}));
         QTest::mouseClick(w->OKButton, Qt::LeftButton);
         QCOMPARE(boxes.texts(), QStringList());
         QCOMPARE(money4(QStringLiteral("SELECT Price FROM WareLossList ORDER BY rowid")),
                  QStringLiteral("2.6200,1.3300,2.0100,0.1300"));
         QCOMPARE(money4(QStringLiteral("SELECT theMoney FROM WareLossList ORDER BY rowid")),
-                 QStringLiteral("-10.4900,4.0000,1.0000,-0.1300"));
+                 QStringLiteral("-10.4800,3.9900,1.0100,-0.1300"));
         QCOMPARE(stockAndCost(QStringLiteral("B")), QStringLiteral("6@1.00"));
         QCOMPARE(stockAndCost(QStringLiteral("D")), QStringLiteral("10.5@1.00"));
 
@@ -654,12 +655,12 @@ private slots:
         list->tabThis->setCurrentIndex(1);
         QTest::mouseClick(list->cmdFind, Qt::LeftButton);
         QCOMPARE(sorted(columnTexts(list->lvwWareinList, QStringLiteral("theMoney"))),
-                 (QStringList{"-0.13", "-10.49", "1", "4"}));
+                 (QStringList{"-0.13", "-10.48", "1.01", "3.99"}));
         list->tabThis->setCurrentIndex(2);
         QTest::mouseClick(list->cmdFind, Qt::LeftButton);
         QCOMPARE(
             rowTexts(list->lvwWareInSum),
-            (QStringList{"商品B|瓶|-4.00|-10.49", "商品C|瓶|3.00|4.00", "商品D|瓶|0.50|1.00", "商品E|瓶|-1.00|-0.13"}));
+            (QStringList{"商品B|瓶|-4.00|-10.48", "商品C|瓶|3.00|3.99", "商品D|瓶|0.50|1.01", "商品E|瓶|-1.00|-0.13"}));
         list->close();
     }
 
