@@ -1,6 +1,7 @@
 #include "MainCommands.h"
 
 #include "Dialogs.h"
+#include "MainRules.h"
 #include "RightCheck.h"
 #include "SystemInfo.h"
 
@@ -211,6 +212,17 @@ bool runWord(const QString &word)
 {
     const Command c = commandOfWord(word);
     return !c.procedure.isEmpty() && Run(c.procedure, c.arg);
+}
+
+QString roomDefault(const QString &iconKey)
+{
+    if (iconKey == MainRules::KeyUse)
+        return Procedures::DoAddExpense.name;
+    if (iconKey == MainRules::KeyStop || iconKey == MainRules::KeyLock)
+        return Procedures::HouseResume.name;
+    if (iconKey == MainRules::KeyReservation)
+        return Procedures::ViewReservation.name;
+    return Procedures::DoOpenHouse.name;
 }
 
 Command commandOfToolbarKey(const QString &key)

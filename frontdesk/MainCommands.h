@@ -172,6 +172,11 @@ Command commandOfWord(const QString &word);
 // Runs the command of a word; false when the word names none or nothing ran.
 bool runWord(const QString &word);
 
+// The default command of a room on the board (double-click, Enter), by the
+// room's icon key (MainRules): "DoAddExpense", "HouseResume",
+// "ViewReservation" or "DoOpenHouse".
+QString roomDefault(const QString &iconKey);
+
 // Toolbar buttons by key; keys are compared in capitals.
 Command commandOfToolbarKey(const QString &key);
 bool runToolbarKey(const QString &key);

@@ -1,6 +1,5 @@
 #include "MainRules.h"
 
-#include "MainCommands.h"
 #include "RoomStates.h"
 #include "Utils.h"
 
@@ -83,17 +82,6 @@ QString toolbarKeyOfMenu(const QString &menuName)
     if (menuName == QLatin1String("mnuOpEnd"))
         return QStringLiteral("CloseHouse");
     return QString();
-}
-
-QString defaultCommand(const QString &iconKey)
-{
-    if (iconKey == KeyUse)
-        return MainCommands::Procedures::DoAddExpense.name;
-    if (iconKey == KeyStop || iconKey == KeyLock)
-        return MainCommands::Procedures::HouseResume.name;
-    if (iconKey == KeyReservation)
-        return MainCommands::Procedures::ViewReservation.name;
-    return MainCommands::Procedures::DoOpenHouse.name;
 }
 
 QString timeUsedText(const QDateTime &openTime, const QDateTime &now)

@@ -46,10 +46,6 @@ QMap<QString, bool> commandEnabling(const QString &iconKey);
 // The toolbar key that mirrors a menu item, or "" for none.
 QString toolbarKeyOfMenu(const QString &menuName);
 
-// The default command of a room (double-click, Enter): "DoAddExpense",
-// "HouseResume", "ViewReservation" or "DoOpenHouse".
-QString defaultCommand(const QString &iconKey);
-
 // Time used since the bill opened: hours, "小时", minutes, "分钟"; minutes
 // keep the sign of the whole, hours are rounded down (-5 minutes read
 // -1小时-5分钟).

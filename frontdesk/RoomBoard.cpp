@@ -410,7 +410,7 @@ void RoomBoard::DoHouseDefault()
     const BoardItem *item = selectedHouse();
     if (!item)
         return;
-    emit commandRequested(MainRules::defaultCommand(item->iconKey));
+    emit commandRequested(MainCommands::roomDefault(item->iconKey));
 }
 
 const BoardItem *RoomBoard::selectedHouse() const

@@ -601,7 +601,7 @@ private slots:
                                             {"HouseResume", "mnuHouseResume"},
                                             {"ViewReservation", "mnuReservationView"}};
         for (const QString &icon : {"Common", "Use", "Stop", "Lock", "Reservation"}) {
-            const QString command = MainRules::defaultCommand(icon);
+            const QString command = MainCommands::roomDefault(icon);
             QVERIFY2(menuOf.contains(command), qPrintable(command));
             QVERIFY2(help("main-lvwthis").contains(m->Action(menuOf.value(command))->text()),
                      qPrintable(icon + ": " + help("main-lvwthis")));
