@@ -202,6 +202,14 @@ std::optional<QueueState> readState(http_t *http, const QString &queue)
     return state;
 }
 
+QString destinationName(const cups_dest_t &dest)
+{
+    QString name = QString::fromLocal8Bit(dest.name);
+    if (dest.instance)
+        name += QLatin1Char('/') + QString::fromLocal8Bit(dest.instance);
+    return name;
+}
+
 // A printer CUPS found on the network is no queue of the server's until a
 // job makes it one (CUPS does that when the job is created).
 bool discovered(http_t *http, const QString &queue)
@@ -272,6 +280,28 @@ QString readyQueue(const QString &printer)
     if (!why.isEmpty())
         throw ReportError(why);
     return queue;
+}
+
+QStringList destinations()
+{
+    cups_dest_t *dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    QStringList names;
+    names.reserve(count);
+    for (int i = 0; i < count; ++i)
+        names << destinationName(dests[i]);
+    cupsFreeDests(count, dests);
+    return names;
+}
+
+QString defaultDestination()
+{
+    cups_dest_t *dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const cups_dest_t *chosen = cupsGetDest(nullptr, nullptr, count, dests);
+    const QString name = chosen ? destinationName(*chosen) : QString();
+    cupsFreeDests(count, dests);
+    return name;
 }
 
 int submitPdf(const QString &queue, const QString &pdfFile, const QString &title, const QString &media)

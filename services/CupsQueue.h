@@ -30,6 +30,13 @@ QString refusal(const QString &queue, const QueueState &state);
 // none, or when the queue refuses jobs or is stopped.
 QString readyQueue(const QString &printer);
 
+// The destinations the user can print on, as print dialogs list them:
+// "queue", or "queue/instance" for an instance of one; none when no server
+// answers.
+QStringList destinations();
+// The user's default destination in the same form; "" when there is none.
+QString defaultDestination();
+
 // Hands a PDF file to the queue as one job named `title`, on paper `media`
 // (a CUPS media name; empty: the queue's own). Answers the server's job id.
 // Raises ReportError when the server refuses the job or has aborted it.

@@ -1,5 +1,6 @@
 #include "PrinterSwitch.h"
 
+#include "CupsQueue.h"
 #include "ErrorText.h"
 #include "ReportLayout.h"
 #include "Settings.h"
@@ -7,7 +8,6 @@
 #include "Utils.h"
 
 #include <QDir>
-#include <QPrinterInfo>
 #include <QProcessEnvironment>
 #include <cmath>
 
@@ -30,7 +30,7 @@ QStringList installedPrinters()
 {
     if (g_testPrinters)
         return *g_testPrinters;
-    return QPrinterInfo::availablePrinterNames();
+    return CupsQueue::destinations();
 }
 
 bool isInstalled(const QString &name)
@@ -127,7 +127,7 @@ void runPrintJob(const QString &printer, const std::function<void()> &body)
 
 void rememberDefaultPrinter()
 {
-    SystemInfo::DefaultPrinterName = QPrinterInfo::defaultPrinterName();
+    SystemInfo::DefaultPrinterName = CupsQueue::defaultDestination();
 }
 
 QString errorDescription(const std::exception &e)

@@ -24,7 +24,8 @@ QString currentPrinterName();
 // default printer and is always accepted.
 bool SelectPrinter(const QString &name);
 
-// The installed printers' names (QPrinterInfo), or the test list.
+// The installed printers' names (the print server's destinations), or the
+// test list.
 QStringList installedPrinters();
 bool isInstalled(const QString &name);
 

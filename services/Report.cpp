@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
-#include <QPrinter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QtMath>
@@ -49,9 +49,9 @@ QPageSize standardPage(ReportPaper paper)
 
 // The paper named to CUPS: a standard size by its name, a receipt as long
 // as its content.
-QString cupsMedia(const QPrinter &printer)
+QString cupsMedia(const QPagedPaintDevice &device)
 {
-    const QPageSize size = printer.pageLayout().pageSize();
+    const QPageSize size = device.pageLayout().pageSize();
     if (size.id() != QPageSize::Custom)
         return size.key();
     const QSizeF mm = size.size(QPageSize::Millimeter);
@@ -126,13 +126,12 @@ QString Report::labelCaption(const QString &section, const QString &control) con
     return const_cast<Report *>(this)->findLabel(section, control)->caption;
 }
 
-void Report::setupPage(QPrinter *printer) const
+void Report::setupPage(QPagedPaintDevice *device) const
 {
-    printer->setFullPage(true);
-    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    device->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     if (m_layout.paper != ReportPaper::Receipt) {
-        printer->setPageSize(standardPage(m_layout.paper));
-        printer->setPageOrientation(m_layout.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        device->setPageSize(standardPage(m_layout.paper));
+        device->setPageOrientation(m_layout.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
         return;
     }
     const double widthMm = m_layout.paperWidthMm > 0
@@ -141,37 +140,35 @@ void Report::setupPage(QPrinter *printer) const
     double heightMm = m_layout.paperHeightMm;
     if (heightMm <= 0) {
         // Continuous roll: one page as long as the content (measured with
-        // the printer's own metrics).
-        printer->setPageSize(
+        // the device's own metrics).
+        device->setPageSize(
             QPageSize(QSizeF(widthMm, MaxContinuousMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
-        Renderer measure(m_layout, m_data, printer);
+        Renderer measure(m_layout, m_data, device);
         const double content = measure.continuousHeight() + m_layout.marginTop + m_layout.marginBottom;
         heightMm = qBound(10.0, twipsToMm(content) + 1.0, MaxContinuousMm);
     }
-    printer->setPageOrientation(QPageLayout::Portrait);
-    printer->setPageSize(QPageSize(QSizeF(widthMm, heightMm), QPageSize::Millimeter,
-                                   QStringLiteral("%1").arg(m_layout.name), QPageSize::ExactMatch));
+    device->setPageOrientation(QPageLayout::Portrait);
+    device->setPageSize(QPageSize(QSizeF(widthMm, heightMm), QPageSize::Millimeter,
+                                  QStringLiteral("%1").arg(m_layout.name), QPageSize::ExactMatch));
 }
 
-int Report::render(QPrinter *printer) const
+int Report::render(QPagedPaintDevice *device, const QString &target) const
 {
-    Renderer renderer(m_layout, m_data, printer);
-    const QRectF paper = printer->paperRect(QPrinter::Inch);
+    Renderer renderer(m_layout, m_data, device);
+    const QRectF paper = device->pageLayout().fullRect(QPageLayout::Inch);
     const QVector<Page> pages = renderer.paginate(paper.height() * TwipsPerInch);
     QPainter painter;
-    if (!painter.begin(printer)) {
-        const QString target = printer->outputFileName().isEmpty() ? printer->printerName() : printer->outputFileName();
+    if (!painter.begin(device))
         throw ReportError(QStringLiteral("无法在打印机“%1”上开始打印，请检查打印机是否已安装并已连接。").arg(target));
-    }
     for (int i = 0; i < pages.size(); ++i) {
-        if (i > 0 && !printer->newPage()) {
+        if (i > 0 && !device->newPage()) {
             painter.end();
             throw ReportError(QStringLiteral("打印第 %1 页时出错。").arg(i + 1));
         }
         renderer.paint(painter, pages[i], i + 1, int(pages.size()));
     }
-    if (!painter.end() || printer->printerState() == QPrinter::Error)
-        throw ReportError(QStringLiteral("打印机“%1”打印出错。").arg(printer->printerName()));
+    if (!painter.end())
+        throw ReportError(QStringLiteral("打印机“%1”打印出错。").arg(target));
     return int(pages.size());
 }
 
@@ -204,7 +201,6 @@ QImage Report::renderImage(int dpi) const
 
 void Report::printOnce()
 {
-    QPrinter printer(QPrinter::HighResolution);
     ReportJob job;
     job.report = m_layout.name;
     job.caption = caption();
@@ -216,13 +212,12 @@ void Report::printOnce()
         if (!QDir().mkpath(dir))
             throw ReportError(QStringLiteral("无法创建文件夹：%1").arg(dir));
         job.pdfFile = reportPdfFileName(dir, job.caption.isEmpty() ? m_layout.name : job.caption);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(job.pdfFile);
+        QPdfWriter pdf(job.pdfFile);
         // The chosen printer's name travels in the file for whoever checks it.
-        printer.setCreator(job.printer);
-        printer.setDocName(job.caption);
-        setupPage(&printer);
-        job.pages = render(&printer);
+        pdf.setCreator(job.printer);
+        pdf.setTitle(job.caption);
+        setupPage(&pdf);
+        job.pages = render(&pdf, job.pdfFile);
     } else {
         // Qt's own print engine does not say whether CUPS took the job: the
         // job is made a PDF and handed over here, the server's answer read.
@@ -232,12 +227,11 @@ void Report::printOnce()
         if (!file.open())
             throw ReportError(QStringLiteral("无法创建打印文件：%1").arg(file.errorString()));
         file.close();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file.fileName());
-        printer.setDocName(job.caption);
-        setupPage(&printer);
-        job.pages = render(&printer);
-        job.serverJob = CupsQueue::submitPdf(job.queue, file.fileName(), job.caption, cupsMedia(printer));
+        QPdfWriter pdf(file.fileName());
+        pdf.setTitle(job.caption);
+        setupPage(&pdf);
+        job.pages = render(&pdf, file.fileName());
+        job.serverJob = CupsQueue::submitPdf(job.queue, file.fileName(), job.caption, cupsMedia(pdf));
     }
     if (g_observer)
         g_observer(job);

@@ -10,9 +10,7 @@
 #include <QStringList>
 #include <functional>
 
-class QPrinter;
 class QPagedPaintDevice;
-class QWidget;
 class RecordSet;
 
 // What one printed copy of a report was, for tests and diagnostics.
@@ -66,15 +64,17 @@ public:
     // or is stopped, and a job CUPS refuses, raise ReportError.
     void printReport(int copies = 1);
 
-    // Lays out and paints every page on a printer already set up (page size
-    // is set from the layout); answers the number of pages.
-    int render(QPrinter *printer) const;
+    // Lays out and paints every page on a device already set up (page size
+    // is set from the layout): a job's PDF file, the preview's printer.
+    // `target` names the file or printer in the messages. Answers the number
+    // of pages.
+    int render(QPagedPaintDevice *device, const QString &target) const;
     // Paints the whole report as one continuous page into a white picture of
     // dpi dots per inch, the width of its paper (pictures of a document on
     // screen). Raises ReportError as printing does.
     QImage renderImage(int dpi) const;
-    // Sets the printer's page size and margins from the layout.
-    void setupPage(QPrinter *printer) const;
+    // Sets the device's page size from the layout, without margins.
+    void setupPage(QPagedPaintDevice *device) const;
 
     // Called after each printed copy (tests look at what printed).
     static void setJobObserver(std::function<void(const ReportJob &)> observer);

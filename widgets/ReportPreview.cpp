@@ -18,13 +18,15 @@ int preview(Report &report, QWidget *parent)
     const QString printerName = PrinterSwitch::currentPrinterName();
     if (!printerName.isEmpty() && !PrinterSwitch::pdfMode())
         printer.setPrinterName(printerName);
+    // The layout places everything from the paper's corner.
+    printer.setFullPage(true);
     report.setupPage(&printer);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(report.caption().isEmpty() ? report.name() : report.caption());
     std::exception_ptr failure;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&report, &failure](QPrinter *p) {
         try {
-            report.render(p);
+            report.render(p, p->printerName());
         } catch (...) {
             failure = std::current_exception();
         }

@@ -230,8 +230,9 @@ private slots:
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdfFile);
             const Report &report = Report::get(QStringLiteral("DRCloseHouse"));
+            printer.setFullPage(true);
             report.setupPage(&printer);
-            report.render(&printer);
+            report.render(&printer, pdfFile);
             return int(QDialog::Accepted);
         });
         w->cmdPrint->click();
