@@ -1,17 +1,24 @@
-# qel_add_library(name DEPENDS lib... [PRIVATE lib...]): one library per code
-# folder, sources globbed so that adding a file needs no edit of a shared list.
-# DEPENDS are the libraries its headers need (passed on to its users); PRIVATE
-# the ones only its sources use, so that an edge nobody uses shows.
+# qel_add_library(name [PUBLIC lib...] [PRIVATE lib...] [EXCLUDE file...]):
+# one library per code folder, sources globbed so that adding a file needs no
+# edit of a shared list (files named in EXCLUDE stay out). PUBLIC are the
+# libraries its headers need (passed on to its users); PRIVATE the ones only
+# its sources use, so that an edge nobody uses shows.
 function(qel_add_library name)
-    cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE;EXCLUDE" ${ARGN})
+    if(ARG_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "qel_add_library(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+    endif()
     file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    foreach(_file ${ARG_EXCLUDE})
+        list(REMOVE_ITEM _src ${CMAKE_CURRENT_SOURCE_DIR}/${_file})
+    endforeach()
     if(NOT _src)
         set(_src ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
         file(WRITE ${_src} "// no sources yet\n")
     endif()
     add_library(${name} STATIC ${_src})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC})
     if(ARG_PRIVATE)
         target_link_libraries(${name} PRIVATE ${ARG_PRIVATE})
     endif()
