@@ -1,10 +1,11 @@
-# qel_add_library(name [PUBLIC lib...] [PRIVATE lib...] [EXCLUDE file...]):
+# qel_add_library(name [ENGINE] [PUBLIC lib...] [PRIVATE lib...] [EXCLUDE file...]):
 # one library per code folder, sources globbed so that adding a file needs no
 # edit of a shared list (files named in EXCLUDE stay out). PUBLIC are the
 # libraries its headers need (passed on to its users); PRIVATE the ones only
-# its sources use, so that an edge nobody uses shows.
+# its sources use, so that an edge nobody uses shows. An ENGINE library's
+# sources see no widget header (see qel_check_engine).
 function(qel_add_library name)
-    cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "ENGINE" "" "PUBLIC;PRIVATE;EXCLUDE" ${ARGN})
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "qel_add_library(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
     endif()
@@ -23,14 +24,82 @@ function(qel_add_library name)
         target_link_libraries(${name} PRIVATE ${ARG_PRIVATE})
     endif()
     target_compile_options(${name} PRIVATE -Wall -Wextra)
+    if(ARG_ENGINE)
+        # The Qt include root is on every Qt target's path, so <QtWidgets/...>
+        # is always found; every Qt Widgets header (and those of PrintSupport
+        # and Charts, which build on it) first includes the one this folder
+        # holds in its place, which stops the build.
+        target_include_directories(${name} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/engine-guard)
+        set_property(GLOBAL APPEND PROPERTY QEL_ENGINE_LIBRARIES ${name})
+    endif()
 endfunction()
 
-# qel_add_test(name LIBS lib...): tests/<name>/tst_<name>.cpp as a CTest entry.
+# The libraries and Qt modules a target links, its own and those they pass
+# on, each once (imported targets included; generator expressions left out).
+function(qel_linked_closure target out)
+    set(_todo ${target})
+    set(_seen "")
+    while(_todo)
+        list(POP_FRONT _todo _t)
+        if(NOT TARGET ${_t})
+            continue()
+        endif()
+        get_target_property(_imported ${_t} IMPORTED)
+        set(_links "")
+        if(NOT _imported)
+            get_target_property(_own ${_t} LINK_LIBRARIES)
+            if(_own)
+                list(APPEND _links ${_own})
+            endif()
+        endif()
+        get_target_property(_passed ${_t} INTERFACE_LINK_LIBRARIES)
+        if(_passed)
+            list(APPEND _links ${_passed})
+        endif()
+        foreach(_l ${_links})
+            string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" _l "${_l}")
+            if(_l MATCHES "^\\$<" OR NOT TARGET ${_l} OR _l IN_LIST _seen)
+                continue()
+            endif()
+            list(APPEND _seen ${_l})
+            list(APPEND _todo ${_l})
+        endforeach()
+    endwhile()
+    set(${out} ${_seen} PARENT_SCOPE)
+endfunction()
+
+# Stops the configuration when an engine library, or an ENGINE test, links
+# Qt Widgets (or a module built on it) or a library that does, however far
+# down: the engine's link interface carries no widgets.
+function(qel_check_engine target)
+    qel_linked_closure(${target} _linked)
+    get_property(_engine GLOBAL PROPERTY QEL_ENGINE_LIBRARIES)
+    foreach(_l ${_linked})
+        if(_l MATCHES "^Qt6::(Widgets|PrintSupport|Charts|OpenGLWidgets)$")
+            message(FATAL_ERROR "${target} is engine code but links ${_l}")
+        endif()
+        get_target_property(_imported ${_l} IMPORTED)
+        get_target_property(_type ${_l} TYPE)
+        if(NOT _imported AND _type STREQUAL "STATIC_LIBRARY" AND NOT _l IN_LIST _engine
+           AND NOT _l STREQUAL "testengine")
+            message(FATAL_ERROR "${target} is engine code but links ${_l}, which is not")
+        endif()
+    endforeach()
+endfunction()
+
+# qel_add_test(name [ENGINE] LIBS lib...): tests/<name>/tst_<name>.cpp as a
+# CTest entry. An ENGINE test links the engine's test help only (testengine),
+# no widget library, and starts no QApplication (tests/testsupport/EngineMain.h).
 function(qel_add_test name)
-    cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "ENGINE" "" "LIBS;SOURCES" ${ARGN})
     add_executable(tst_${name} tst_${name}.cpp ${ARG_SOURCES})
     set_target_properties(tst_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_link_libraries(tst_${name} PRIVATE Qt6::Test testsupport ${ARG_LIBS})
+    if(ARG_ENGINE)
+        target_link_libraries(tst_${name} PRIVATE Qt6::Test testengine ${ARG_LIBS})
+        qel_check_engine(tst_${name})
+    else()
+        target_link_libraries(tst_${name} PRIVATE Qt6::Test testsupport ${ARG_LIBS})
+    endif()
     # Test programs are most of the build: light optimisation and line tables
     # only (enough for a backtrace) halve their compile time. The program's
     # own libraries keep their full build type.

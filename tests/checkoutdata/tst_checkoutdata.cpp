@@ -3,14 +3,14 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "DbError.h"
+#include "EngineMain.h"
+#include "EngineSupport.h"
 #include "FailedReads.h"
 #include "Money.h"
 #include "PrintCapture.h"
 #include "RecordSet.h"
 #include "RoomStates.h"
 #include "RowBuilders.h"
-#include "TestMain.h"
-#include "TestSupport.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -438,7 +438,7 @@ void tst_CheckoutData::failedReadsAreHandedBack()
         fixture();
         if (!meanwhile.isEmpty())
             ExecuteSQL(meanwhile);
-        TestSupport::MessageRecorder boxes;
+        TestSupport::PresentedFailures boxes;
         DbAccess::failReadAt(n);
         FailedReads::Collector reads;
         const CheckoutQueries::SaveResult result = CheckoutQueries::save(r);
@@ -448,9 +448,9 @@ void tst_CheckoutData::failedReadsAreHandedBack()
         QVERIFY(!DbConnection::inTransaction());
         if (!reached)
             break;
-        const QString at = QStringLiteral("read %1: ").arg(n) + boxes.texts().join(" | ");
+        const QString at = QStringLiteral("read %1: ").arg(n) + boxes.texts.join(" | ");
         const bool handedBack = !failedReads.empty();
-        const bool shown = !boxes.shown.isEmpty() && boxes.texts().first().startsWith("Error 9999 ");
+        const bool shown = !boxes.texts.isEmpty() && boxes.texts.first().startsWith("Error 9999 ");
         QVERIFY2(handedBack || shown, qPrintable(at));
         if (handedBack)
             QCOMPARE(failedReads.front().read()->number(), 9999);
@@ -478,5 +478,5 @@ void tst_CheckoutData::topUpFromAnotherStationIsKept()
     QCOMPARE(member("chongzhi"), QStringLiteral("120"));
 }
 
-QEL_TEST_MAIN(tst_CheckoutData)
+QEL_PAINTING_TEST_MAIN(tst_CheckoutData)
 #include "tst_checkoutdata.moc"

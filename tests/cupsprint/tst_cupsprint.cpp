@@ -605,6 +605,32 @@ private slots:
         w->close();
     }
 
+    // The printers the options offer and the default the main window keeps
+    // at its start are those Qt's print dialogs show, whatever the default.
+    void printersAsThePrintDialogsListThem_data()
+    {
+        QTest::addColumn<QString>("lpdest");
+        QTest::newRow("the server's default") << QString();
+        QTest::newRow("LPDEST names one") << Stopped;
+        QTest::newRow("LPDEST names none installed") << "QelNoSuchDefault";
+    }
+    void printersAsThePrintDialogsListThem()
+    {
+        QFETCH(QString, lpdest);
+        if (!lpdest.isEmpty())
+            qputenv("LPDEST", lpdest.toUtf8());
+        const QStringList printers = PrinterSwitch::installedPrinters();
+        QVERIFY(printers.contains(m_queue));
+        QCOMPARE(printers, QPrinterInfo::availablePrinterNames());
+        const QString kept = SystemInfo::DefaultPrinterName;
+        PrinterSwitch::rememberDefaultPrinter();
+        const QString remembered = SystemInfo::DefaultPrinterName;
+        SystemInfo::DefaultPrinterName = kept;
+        QCOMPARE(remembered, QPrinterInfo::defaultPrinterName());
+        if (lpdest == Stopped)
+            QCOMPARE(remembered, Stopped);
+    }
+
     // A printer name no queue bears prints on the default queue; with no
     // default queue either, the job fails and says so.
     void printerNotInstalledUsesTheDefault_data()

@@ -1,5 +1,5 @@
-#include "TestMain.h"
-#include "TestSupport.h"
+#include "EngineMain.h"
+#include "EngineSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,5 +90,5 @@ private slots:
     }
 };
 
-QEL_TEST_MAIN(TestIncludeCheck)
+QEL_ENGINE_TEST_MAIN(TestIncludeCheck)
 #include "tst_includecheck.moc"

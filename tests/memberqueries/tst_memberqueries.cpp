@@ -2,12 +2,12 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "DbError.h"
+#include "EngineMain.h"
+#include "EngineSupport.h"
 #include "MemberQueries.h"
 #include "Money.h"
 #include "RecordSet.h"
 #include "RowBuilders.h"
-#include "TestMain.h"
-#include "TestSupport.h"
 
 #include <QTest>
 
@@ -59,8 +59,8 @@ private slots:
     void cleanup()
     {
         m_dir.reset();
-        const QStringList boxes = m_boxes.texts();
-        m_boxes.clear();
+        const QStringList boxes = m_presented.texts;
+        m_presented.texts.clear();
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(" | ")));
     }
 
@@ -357,8 +357,8 @@ private slots:
 
 private:
     std::unique_ptr<TestSupport::ProgramDir> m_dir;
-    TestSupport::MessageRecorder m_boxes;
+    TestSupport::PresentedFailures m_presented;
 };
 
-QEL_TEST_MAIN(TestMemberQueries)
+QEL_ENGINE_TEST_MAIN(TestMemberQueries)
 #include "tst_memberqueries.moc"

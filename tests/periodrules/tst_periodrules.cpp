@@ -1,11 +1,11 @@
 #include "DbAccess.h"
+#include "EngineMain.h"
+#include "EngineSupport.h"
 #include "Money.h"
 #include "PeriodRules.h"
 #include "RecordSet.h"
 #include "ReportCells.h"
 #include "ReportFormat.h"
-#include "TestMain.h"
-#include "TestSupport.h"
 
 #include <QTest>
 
@@ -340,5 +340,5 @@ private slots:
     }
 };
 
-QEL_TEST_MAIN(TestPeriodRules)
+QEL_ENGINE_TEST_MAIN(TestPeriodRules)
 #include "tst_periodrules.moc"

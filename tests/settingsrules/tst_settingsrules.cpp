@@ -1,9 +1,9 @@
+#include "EngineMain.h"
 #include "HouseRules.h"
 #include "OptionRules.h"
 #include "PayLevelRules.h"
 #include "Settings.h"
 #include "SystemInfo.h"
-#include "TestMain.h"
 
 #include <QTest>
 
@@ -573,5 +573,5 @@ private slots:
     }
 };
 
-QEL_TEST_MAIN(TestSettingsRules)
+QEL_ENGINE_TEST_MAIN(TestSettingsRules)
 #include "tst_settingsrules.moc"

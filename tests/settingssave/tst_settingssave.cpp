@@ -4,13 +4,13 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "DbError.h"
+#include "EngineMain.h"
+#include "EngineSupport.h"
 #include "RecordSet.h"
 #include "Settings.h"
 #include "SettingsQueries.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
-#include "TestMain.h"
-#include "TestSupport.h"
 
 #include <QTest>
 #include <memory>
@@ -105,10 +105,10 @@ private slots:
 
         // The next start loads exactly what the save left current.
         SystemInfo::setSetupValue({});
-        TestSupport::MessageRecorder rec;
+        TestSupport::PresentedFailures presented;
         QVERIFY(SystemInfo::LoadSetupValue());
         QVERIFY(SystemInfo::SetupValue() == saved);
-        QVERIFY(rec.shown.isEmpty());
+        QVERIFY(presented.texts.isEmpty());
     }
 
     // With kitchen printing off the stations are neither written nor changed.
@@ -368,5 +368,5 @@ private slots:
     }
 };
 
-QEL_TEST_MAIN(TestSettingsSave)
+QEL_ENGINE_TEST_MAIN(TestSettingsSave)
 #include "tst_settingssave.moc"

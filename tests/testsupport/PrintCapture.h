@@ -3,8 +3,8 @@
 // Header only: print jobs belong to the report layer, which the shared test
 // library does not link; tests that include it link services.
 
+#include "EngineSupport.h"
 #include "Report.h"
-#include "TestSupport.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,0 +1,82 @@
+# cmake -DBUILD_DIR=<build> -DLIBRARIES=foundation,services,... -DWORK_DIR=<dir> -P EngineGuard.cmake
+# Compiles each probe with each library's own compile command and checks
+# the outcome. Exit status 1 when any outcome is not the expected one.
+
+# name | source ("@" for ";", which would split the list) | what the compiler
+# must say ("" = it must build)
+set(_probes
+    "control|#include <QString>\nQString probe() { return QStringLiteral(\"x\")@ }\n|"
+    "QMessageBox|#include <QMessageBox>\n|QMessageBox: No such file or directory"
+    "QtWidgets/QMessageBox|#include <QtWidgets/QMessageBox>\nvoid probe() { QMessageBox::about(nullptr, {}, {})@ }\n|engine code includes a widget header"
+    "QWidget|#include <QWidget>\n|QWidget: No such file or directory"
+    "QtWidgets/QApplication|#include <QtWidgets/QApplication>\n|engine code includes a widget header"
+    "QPrinter|#include <QPrinter>\n|QPrinter: No such file or directory"
+    "QtPrintSupport/QPrinter|#include <QtPrintSupport/QPrinter>\n|engine code includes a widget header")
+
+file(STRINGS "${BUILD_DIR}/compile_commands.json" _commands REGEX "^ *\"command\": ")
+string(REPLACE "," ";" _libraries "${LIBRARIES}")
+if(NOT _libraries)
+    message(FATAL_ERROR "no engine library named")
+endif()
+file(MAKE_DIRECTORY "${WORK_DIR}/probes")
+set(_failed 0)
+foreach(_lib ${_libraries})
+    set(_command "")
+    foreach(_line ${_commands})
+        if(_line MATCHES " -o ${_lib}/CMakeFiles/${_lib}\\.dir/[A-Za-z0-9_]+\\.cpp\\.o -c ")
+            string(REGEX REPLACE "^ *\"command\": \"(.*)\",?$" "\\1" _command "${_line}")
+            break()
+        endif()
+    endforeach()
+    if(NOT _command)
+        message("${_lib}: no compile command of its sources in ${BUILD_DIR}/compile_commands.json")
+        set(_failed 1)
+        continue()
+    endif()
+    string(REPLACE "\\\"" "\"" _command "${_command}")
+    string(REPLACE "\\\\" "\\" _command "${_command}")
+    separate_arguments(_args UNIX_COMMAND "${_command}")
+    # The object, the source and the dependency file go; the probe comes in.
+    set(_kept "")
+    set(_skip 0)
+    foreach(_a ${_args})
+        if(_skip)
+            set(_skip 0)
+        elseif(_a STREQUAL "-o" OR _a STREQUAL "-c" OR _a STREQUAL "-MT" OR _a STREQUAL "-MF")
+            set(_skip 1)
+        elseif(NOT _a STREQUAL "-MD")
+            list(APPEND _kept "${_a}")
+        endif()
+    endforeach()
+    foreach(_probe ${_probes})
+        string(REGEX MATCH "^([^|]*)\\|([^|]*)\\|(.*)$" _parts "${_probe}")
+        set(_name "${CMAKE_MATCH_1}")
+        set(_source "${CMAKE_MATCH_2}")
+        set(_expected "${CMAKE_MATCH_3}")
+        string(REPLACE "@" ";" _source "${_source}")
+        string(MAKE_C_IDENTIFIER "${_lib}_${_name}" _file)
+        set(_file "${WORK_DIR}/probes/${_file}.cpp")
+        file(WRITE "${_file}" "${_source}")
+        execute_process(COMMAND ${_kept} -fsyntax-only "${_file}" WORKING_DIRECTORY "${BUILD_DIR}"
+                        RESULT_VARIABLE _result OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
+        if(NOT _expected)
+            if(_result EQUAL 0)
+                message("${_lib}: <${_name}> builds, as it must")
+            else()
+                message("${_lib}: the control <${_name}> does not build, so nothing here is checked:\n${_out}")
+                set(_failed 1)
+            endif()
+        elseif(_result EQUAL 0)
+            message("${_lib}: <${_name}> builds: a widget header is reachable from the engine")
+            set(_failed 1)
+        elseif(NOT _out MATCHES "${_expected}")
+            message("${_lib}: <${_name}> fails, but not with \"${_expected}\":\n${_out}")
+            set(_failed 1)
+        else()
+            message("${_lib}: <${_name}> refused (${_expected})")
+        endif()
+    endforeach()
+endforeach()
+if(_failed)
+    message(FATAL_ERROR "engineguard: an engine library's sources can reach a widget header, or the check could not run")
+endif()

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "AppState.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTest>
+
+// The main of a test of the engine, which links no widget library: the
+// program's Chinese locale, on a QCoreApplication.
+#define QEL_ENGINE_TEST_MAIN(TestObject) \
+    QTEST_MAIN_WRAPPER(TestObject, QTEST_QAPP_SETUP(QCoreApplication) AppState::useChineseLocale();)
+
+// The same on a QGuiApplication, for a test whose code paints printed pages
+// (fonts need one).
+#define QEL_PAINTING_TEST_MAIN(TestObject) \
+    QTEST_MAIN_WRAPPER(TestObject, QTEST_QAPP_SETUP(QGuiApplication) AppState::useChineseLocale();)
