@@ -74,7 +74,7 @@ Result OpenDB()
     DbLinkComponent link;
     bool ok = false;
     try {
-        ok = link.Open(AppState::AppPath);
+        ok = link.open(AppState::AppPath);
     } catch (...) {
         ok = false;
     }

@@ -195,7 +195,7 @@ QString DbLinkComponent::prepareConnection(QSqlDatabase &db, int busyTimeout)
     return run(QStringLiteral("PRAGMA foreign_keys = OFF"), nullptr);
 }
 
-bool DbLinkComponent::Open(const QString &programFolder)
+bool DbLinkComponent::open(const QString &programFolder)
 {
     m_lastError.clear();
     if (!m_connectionName.isEmpty() && m_connectionName != DbConnection::connectionName())

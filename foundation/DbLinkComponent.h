@@ -25,7 +25,7 @@ public:
     static constexpr int DefaultBusyTimeout = 10000;
     void setBusyTimeout(int ms) { m_busyTimeout = ms; }
 
-    bool Open(const QString &programFolder);
+    bool open(const QString &programFolder);
     // The open connection's name (empty unless Open succeeded).
     QString connectionName() const { return m_connectionName; }
     // The database file Open used or would use.

@@ -87,7 +87,7 @@ bool CloseHouseMember::lookUp(const QString &window)
     if (code.trimmed().isEmpty())
         return false;
     MemberCards::Member found;
-    if (!ErrorTrap::run(QStringLiteral("LoadMember"), window, [&] { found = MemberCards::Read(code); }))
+    if (!ErrorTrap::run(QStringLiteral("LoadMember"), window, [&] { found = MemberCards::read(code); }))
         return false;
     if (!found.found) {
         Dialogs::warning(MemberMissingText);

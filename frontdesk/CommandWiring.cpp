@@ -125,7 +125,7 @@ void registerFrontDesk(frmMain *main)
             return RoomCommand::BoardUpdate::None();
         bool locked = false;
         // A room that cannot be read shows its box and then idle.
-        ErrorTrap::runRead([&] { locked = RoomStates::Read(room.theID).state.toInt() == RoomStates::Locked; });
+        ErrorTrap::runRead([&] { locked = RoomStates::read(room.theID).state.toInt() == RoomStates::Locked; });
         return locked ? RoomCommand::BoardUpdate::Locked() : RoomCommand::BoardUpdate::Idle();
     });
     // Moving the selected room's bill to another room: both rooms change, so the tab's list is reloaded.
@@ -188,7 +188,7 @@ void registerReservations(frmMain *main)
             BoardUpdate::Idle(room.tag));
     });
     RoomCommand::registerRoomCommand(main, Procedures::ViewReservation, [main](const FixedRoom &room) {
-        frmEditReservation::View(room.tag, main);
+        frmEditReservation::view(room.tag, main);
         return BoardUpdate::None();
     });
     // The list may have changed any reservation: the board is rebuilt on its first tab.

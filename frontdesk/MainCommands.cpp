@@ -96,7 +96,7 @@ void clearHandlers(const void *owner)
     }
 }
 
-bool Run(const Procedure &procedure, const QVariant &arg)
+bool run(const Procedure &procedure, const QVariant &arg)
 {
     const auto it = handlers().constFind(&procedure);
     if (it == handlers().constEnd()) {
@@ -116,10 +116,10 @@ bool Run(const Procedure &procedure, const QVariant &arg)
     return true;
 }
 
-bool Run(const QString &procedure, const QVariant &arg)
+bool run(const QString &procedure, const QVariant &arg)
 {
     const Procedure *p = findProcedure(procedure);
-    return p && Run(*p, arg);
+    return p && run(*p, arg);
 }
 
 void setUnregisteredHandler(UnregisteredHandler handler)
@@ -211,7 +211,7 @@ Command commandOfWord(const QString &word)
 bool runWord(const QString &word)
 {
     const Command c = commandOfWord(word);
-    return !c.procedure.isEmpty() && Run(c.procedure, c.arg);
+    return !c.procedure.isEmpty() && run(c.procedure, c.arg);
 }
 
 QString roomDefault(const QString &iconKey)
@@ -254,7 +254,7 @@ Command commandOfToolbarKey(const QString &key)
 bool runToolbarKey(const QString &key)
 {
     const Command c = commandOfToolbarKey(key);
-    return !c.procedure.isEmpty() && Run(c.procedure, c.arg);
+    return !c.procedure.isEmpty() && run(c.procedure, c.arg);
 }
 
 const QVector<Menu> &menuBar()

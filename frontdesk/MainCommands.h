@@ -135,8 +135,8 @@ void clearHandlers(const void *owner);
 // Runs a procedure: right check, stock gate, then its handler. False when
 // it has no handler (nothing was done; also reported to the unregistered
 // handler) or, by stored name, when no procedure has the name.
-bool Run(const Procedure &procedure, const QVariant &arg = QVariant());
-bool Run(const QString &procedure, const QVariant &arg = QVariant());
+bool run(const Procedure &procedure, const QVariant &arg = QVariant());
+bool run(const QString &procedure, const QVariant &arg = QVariant());
 
 // Called when a command names a procedure that no window has registered: a
 // dead menu item, button or link is a wiring fault. The default stops a

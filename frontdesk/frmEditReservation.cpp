@@ -139,7 +139,7 @@ QString frmEditReservation::Edit(const QString &reservationID, QWidget *parent)
     return w.EditorBase::Edit(reservationID) ? w.key() : QString();
 }
 
-void frmEditReservation::View(const QString &reservationID, QWidget *parent)
+void frmEditReservation::view(const QString &reservationID, QWidget *parent)
 {
     frmEditReservation w(parent ? parent : frmMain::instance());
     w.m_formMode = FormMode::View;
@@ -200,7 +200,7 @@ void frmEditReservation::startTimeChanged()
 bool frmEditReservation::LoadData(const QString &key)
 {
     RecordSet rs;
-    mustRead(ErrorTrap::runRead([&] { rs = ReservationQueries::Row(key); }));
+    mustRead(ErrorTrap::runRead([&] { rs = ReservationQueries::row(key); }));
     if (rs.isEmpty()) {
         // Stays open as prepared; a save then finds the reservation gone.
         Dialogs::warning(NotFoundText);
@@ -224,7 +224,7 @@ bool frmEditReservation::LoadData(const QString &key)
     const QString room = rs.text(QStringLiteral("HouseID"));
     if (!room.isEmpty()) {
         RoomStates::Room stored;
-        mustRead(ErrorTrap::runRead([&] { stored = RoomStates::Read(room); }));
+        mustRead(ErrorTrap::runRead([&] { stored = RoomStates::read(room); }));
         m_holdsRoom = stored.found && stored.state.toString().trimmed() == QStringLiteral("3")
             && stored.expenseID.compare(key, Qt::CaseInsensitive) == 0;
     }
@@ -282,7 +282,7 @@ QString frmEditReservation::storeData()
         key = ReservationQueries::insert(r);
     } else {
         RecordSet stored;
-        mustRead(ErrorTrap::runRead([&] { stored = ReservationQueries::Row(this->key()); }));
+        mustRead(ErrorTrap::runRead([&] { stored = ReservationQueries::row(this->key()); }));
         if (stored.isEmpty() || !ReservationQueries::update(this->key(), r))
             return QString();
         key = this->key();
@@ -297,7 +297,7 @@ QString frmEditReservation::storeData()
     m_tickedAtSave = carriedHold || (chkIsNow->isEnabled() && chkIsNow->isChecked());
     if (m_tickedAtSave && !RoomStates::hold(r.theID, key)) {
         RoomStates::Room stored;
-        mustRead(ErrorTrap::runRead([&] { stored = RoomStates::Read(r.theID); }));
+        mustRead(ErrorTrap::runRead([&] { stored = RoomStates::read(r.theID); }));
         if (stored.found)
             return refuse({RoomTakenText, QMessageBox::Information, imgcmbHouse});
         return refuse({RoomGoneText});

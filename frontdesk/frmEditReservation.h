@@ -31,7 +31,7 @@ public:
     // Edits a reservation; answers its key after a save, else "".
     static QString Edit(const QString &reservationID, QWidget *parent = nullptr);
     // Shows a reservation without OK.
-    static void View(const QString &reservationID, QWidget *parent = nullptr);
+    static void view(const QString &reservationID, QWidget *parent = nullptr);
 
     static const QString NotFoundText;
     static const QString RoomTakenText;

@@ -230,7 +230,7 @@ void frmMain::buildWindow()
     connect(tmrHelp, &QTimer::timeout, this, &frmMain::tmrHelp_Timer);
 
     DynamicHelp::setHelpBox(board->txtHelp);
-    DynamicHelp::setHelpMenuItem(Action(QStringLiteral("mnuZRHelp")));
+    DynamicHelp::setHelpMenuItem(action(QStringLiteral("mnuZRHelp")));
 }
 
 void frmMain::buildMenus()
@@ -241,7 +241,7 @@ void frmMain::buildMenus()
             top->setObjectName(m.name);
             m_actions.insert(m.name, top);
             const MainCommands::Command c = m.command;
-            connect(top, &QAction::triggered, this, [c] { MainCommands::Run(c.procedure, c.arg); });
+            connect(top, &QAction::triggered, this, [c] { MainCommands::run(c.procedure, c.arg); });
             continue;
         }
         QMenu *menu = menuBar()->addMenu(m.caption);
@@ -263,7 +263,7 @@ void frmMain::buildMenus()
                 a->setCheckable(true);
             m_actions.insert(i.name, a);
             const MainCommands::Command c = i.command;
-            connect(a, &QAction::triggered, this, [c] { MainCommands::Run(c.procedure, c.arg); });
+            connect(a, &QAction::triggered, this, [c] { MainCommands::run(c.procedure, c.arg); });
         }
     }
 }
@@ -425,11 +425,11 @@ void frmMain::connectBoard()
 {
     connect(board, &RoomBoard::tabsRebuilt, this, &frmMain::reloadMemo);
     connect(board, &RoomBoard::roomChosen, this, &frmMain::setCommandStates);
-    connect(board, &RoomBoard::commandRequested, this, [](const QString &procedure) { MainCommands::Run(procedure); });
+    connect(board, &RoomBoard::commandRequested, this, [](const QString &procedure) { MainCommands::run(procedure); });
     connect(board, &RoomBoard::checkoutRequested, this, [this] {
-        QAction *checkout = Action(QStringLiteral("mnuOpEnd"));
+        QAction *checkout = action(QStringLiteral("mnuOpEnd"));
         if (checkout && checkout->isEnabled())
-            MainCommands::Run(MainCommands::Procedures::DoCloseHouse);
+            MainCommands::run(MainCommands::Procedures::DoCloseHouse);
     });
     connect(board, &RoomBoard::contextMenuRequested, this, [this](const QPoint &pos) {
         if (mnuOperation)
@@ -444,11 +444,11 @@ void frmMain::setCommandStates(const QString &iconKey)
 {
     const QMap<QString, bool> enabling = MainRules::commandEnabling(iconKey);
     for (auto it = enabling.constBegin(); it != enabling.constEnd(); ++it) {
-        if (QAction *a = Action(it.key()))
+        if (QAction *a = action(it.key()))
             a->setEnabled(it.value());
         const QString toolKey = MainRules::toolbarKeyOfMenu(it.key());
         if (!toolKey.isEmpty())
-            if (QAction *b = Action(toolKey))
+            if (QAction *b = action(toolKey))
                 b->setEnabled(it.value());
     }
 }
@@ -488,7 +488,7 @@ void frmMain::registerOwnCommands()
     setHandler(this, Procedures::ShowGuide, [this](const QVariant &) { ShowGuide(); });
     setHandler(this, Procedures::ShowHelpFile, [this](const QVariant &) { ShowHelpFile(); });
     setHandler(this, Procedures::SwitchHelp, [this](const QVariant &) {
-        QAction *item = Action(QStringLiteral("mnuZRHelp"));
+        QAction *item = action(QStringLiteral("mnuZRHelp"));
         // The menu item has already turned its mark over when it was clicked.
         if (item && item->isChecked())
             DynamicHelp::OpenHelp();
@@ -755,7 +755,7 @@ void frmMain::SaveInfo()
         QString why;
         step([&] { written(Id::IsTopRun, IniFile::SetTopRun(&why), why); });
         step([&] {
-            QAction *help = Action(QStringLiteral("mnuZRHelp"));
+            QAction *help = action(QStringLiteral("mnuZRHelp"));
             written(Id::IsOpenHelp, ConfigIni::writeFlag(Id::IsOpenHelp, help && help->isChecked(), &why), why);
         });
         step([&] { written(Id::Remind, ConfigIni::write(Id::Remind, txtMemo->toPlainText(), &why), why); });

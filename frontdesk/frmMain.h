@@ -111,7 +111,7 @@ public:
     ImageList imglstTbl;
 
     // A menu item or toolbar button by its name or key.
-    QAction *Action(const QString &name) const { return m_actions.value(name); }
+    QAction *action(const QString &name) const { return m_actions.value(name); }
 
     // The smallest size of the window (8880 × 6510 twips).
     static QSize minimumWindowSize();

@@ -233,13 +233,13 @@ QString frmOpenHouse::storeData()
         o.employeeID = waiterKey.mid(1);
     o.payLevelID = room->payLevelID;
     o.payLevelType = optPayType1->isChecked() ? 1 : 0;
-    const QString expenseID = Bills::Open(o);
+    const QString expenseID = Bills::open(o);
 
     // Another station may have opened or stopped the room since the board
     // showed it; nothing prints then.
     if (!RoomStates::setInUse(m_theID, expenseID)) {
         RoomStates::Room stored;
-        if (!ErrorTrap::runRead([&] { stored = RoomStates::Read(m_theID); }))
+        if (!ErrorTrap::runRead([&] { stored = RoomStates::read(m_theID); }))
             throw DbError(-1, QStringLiteral("包厢数据读取失败"));
         return refuse({stored.found ? RoomTakenText : RoomGoneText});
     }

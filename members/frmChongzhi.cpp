@@ -159,7 +159,7 @@ void frmChongzhi::lookup(bool keepAmounts)
     MemberCards::Member member;
     FailedReads::Collector reads;
     try {
-        member = MemberCards::Read(code);
+        member = MemberCards::read(code);
     } catch (const DbError &) {
         // Only the query's own box tells it; no member is chosen.
         ErrorTrap::showFailedReads();

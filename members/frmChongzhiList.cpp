@@ -100,7 +100,7 @@ void frmChongzhiList::FindData()
     lvwThis->clearItems();
     RecordSet rs;
     if (!ErrorTrap::runRead(
-            [&] { rs = MemberQueries::topUpHistory(PeriodCondition(QStringLiteral("chongzhi.OperatorTime"))); }))
+            [&] { rs = MemberQueries::topUpHistory(periodCondition(QStringLiteral("chongzhi.OperatorTime"))); }))
         return;
     const int id = rs.fieldIndex(QStringLiteral("chongzhiid"));
     const int time = rs.fieldIndex(QStringLiteral("OperatorTime"));

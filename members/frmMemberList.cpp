@@ -156,7 +156,7 @@ frmMemberList::frmMemberList(Mode mode, QWidget *parent) : QDialog(parent), m_mo
     connect(cmdExport, &QPushButton::clicked, this, [this] { ListExport::ExportExcel(lvwThis); });
     connect(cmdClearPw, &QPushButton::clicked, this, &frmMemberList::clearPw);
     connect(cmdChangePw, &QPushButton::clicked, this, &frmMemberList::changePw);
-    connect(cmdChongzhi, &QPushButton::clicked, this, &frmMemberList::TopUp);
+    connect(cmdChongzhi, &QPushButton::clicked, this, &frmMemberList::topUp);
     connect(cmdSetup, &QPushButton::clicked, this, &frmMemberList::setupLevels);
     connect(cmdOK, &QPushButton::clicked, this, &frmMemberList::choose);
     connect(cmdClose, &QPushButton::clicked, this, [this] {
@@ -349,7 +349,7 @@ void frmMemberList::changePw()
     frmChangePw::ShowMe(2, code, this);
 }
 
-void frmMemberList::TopUp()
+void frmMemberList::topUp()
 {
     if (!CheckPuissance(Rights::CardTopUp))
         return;

@@ -75,7 +75,7 @@ private:
     void DeleteData();
     void clearPw();
     void changePw();
-    void TopUp();
+    void topUp();
     void setupLevels();
     void choose();
 

@@ -119,7 +119,7 @@ void frmChart::LoadExpense()
     const QString table = counter ? QStringLiteral("Outsale") : QStringLiteral("Expense");
     QVector<ReportQueries::ChartGroup> groups;
     const bool ok = ErrorTrap::runRead([&] {
-        ReportQueries::chartGroups(counter, grouping, PeriodCondition(table + QStringLiteral(".CloseTime")),
+        ReportQueries::chartGroups(counter, grouping, periodCondition(table + QStringLiteral(".CloseTime")),
                                    counter ? QString() : stateCondition(), groups);
     });
     if (!ok) {

@@ -231,7 +231,7 @@ void frmFind::LoadExpense()
     PeriodRules::GuestTotal guests;
     Money startMoney, factPay, cashPay, chongzhi, freePay, ought;
     const QString state = stateCondition();
-    const PeriodRules::SqlCondition period = PeriodCondition(QStringLiteral("Expense.CloseTime"));
+    const PeriodRules::SqlCondition period = periodCondition(QStringLiteral("Expense.CloseTime"));
     // The list and the printed list hold the same rows, once.
     CellTable bills;
     const bool ok = ErrorTrap::runRead([&] {
@@ -292,7 +292,7 @@ void frmFind::LoadOutsale()
     lvwOutSale->beginUpdate();
     const bool ok = ErrorTrap::runRead([&] {
         const int columns = lvwOutSale->columnCount();
-        ReportQueries::findSales(PeriodCondition(QStringLiteral("OutSale.OpenTime")), [&](const QSqlQuery &q) {
+        ReportQueries::findSales(periodCondition(QStringLiteral("OutSale.OpenTime")), [&](const QSqlQuery &q) {
             using namespace ReportQueries;
             const QVector<QVariant> cells = rowValues(q, columns);
             const Money o = Money::fromVariant(cells.at(FsOughtMoney));

@@ -129,7 +129,7 @@ void frmFindIncome::FindData()
     lvwExpense->beginUpdate();
     bool ok = ErrorTrap::runRead([&] {
         ReportQueries::incomeBills(
-            PeriodCondition(QStringLiteral("Expense.CloseTime")), stateCondition(), [&](const QSqlQuery &q) {
+            periodCondition(QStringLiteral("Expense.CloseTime")), stateCondition(), [&](const QSqlQuery &q) {
                 using namespace ReportQueries;
                 const Money s = Money::fromVariant(q.value(IbStartMoney));
                 const Money r = Money::fromVariant(q.value(IbTheMoney));
@@ -162,7 +162,7 @@ void frmFindIncome::FindData()
     Money sOught, sFact, sIncome;
     lvwOutSale->beginUpdate();
     ok = ErrorTrap::runRead([&] {
-        ReportQueries::incomeSales(PeriodCondition(QStringLiteral("Outsale.CloseTime")), [&](const QSqlQuery &q) {
+        ReportQueries::incomeSales(periodCondition(QStringLiteral("Outsale.CloseTime")), [&](const QSqlQuery &q) {
             using namespace ReportQueries;
             const Money o = Money::fromVariant(q.value(IsOughtMoney));
             const Money f = Money::fromVariant(q.value(IsFactPay));

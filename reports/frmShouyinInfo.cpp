@@ -80,7 +80,7 @@ void frmShouyinInfo::FindData()
     lvwThis->beginUpdate();
     const bool ok = ErrorTrap::runRead([&] {
         ReportQueries::reconciliations(
-            PeriodCondition(QStringLiteral("theDate")), txtShouyin->text(), [&](const QSqlQuery &q) {
+            periodCondition(QStringLiteral("theDate")), txtShouyin->text(), [&](const QSqlQuery &q) {
                 using namespace ReportQueries;
                 const Money m = Money::fromVariant(q.value(HiTheMoney));
                 lvwThis->addRow({q.value(HiTheDate), q.value(HiShouyinName), QVariant::fromValue(m)},

@@ -90,7 +90,7 @@ Outcome writeAll(const SaveRequest &r, SaveResult &result)
             return Outcome::BillGone;
         if (!RoomStates::freeOrLock(r.theID, r.expenseID, r.lockMinutes, r.now)) {
             RoomStates::Room room;
-            if (!FailedReads::tolerate([&] { room = RoomStates::Read(r.theID); }))
+            if (!FailedReads::tolerate([&] { room = RoomStates::read(r.theID); }))
                 throw DbError(-1, QStringLiteral("包厢资料读取失败"));
             return room.found ? Outcome::BillGone : Outcome::RoomMissing;
         }

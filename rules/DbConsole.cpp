@@ -403,7 +403,7 @@ Outcome Runner::finish()
     return d->out;
 }
 
-Outcome Run(const QStringList &parts)
+Outcome run(const QStringList &parts)
 {
     Runner runner(parts);
     runner.start();

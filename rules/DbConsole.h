@@ -74,7 +74,7 @@ private:
 };
 
 // A run from start to finish, without a way to stop it.
-Outcome Run(const QStringList &parts);
+Outcome run(const QStringList &parts);
 
 // The database's version (pSetup "dbver"), "" without that row. A failed
 // read raises DbError for the window to show.

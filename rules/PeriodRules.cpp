@@ -5,7 +5,7 @@
 
 namespace PeriodRules {
 
-SqlCondition PeriodCondition(const QString &column, const QDateTime &start, const QDateTime &end, bool equalityRule)
+SqlCondition periodCondition(const QString &column, const QDateTime &start, const QDateTime &end, bool equalityRule)
 {
     const Period::Condition c = Period::condition(column, start, end, !equalityRule);
     return {c.sql, c.params};

@@ -20,7 +20,7 @@ struct SqlCondition
 // date-times: with `equalityRule`, start and end on the same minute match
 // only the rows stamped at exactly that minute (seconds 00); otherwise the
 // start is included and the end excluded.
-SqlCondition PeriodCondition(const QString &column, const QDateTime &start, const QDateTime &end,
+SqlCondition periodCondition(const QString &column, const QDateTime &start, const QDateTime &end,
                              bool equalityRule = true);
 
 // Condition appended right behind a bill query's period condition, from the

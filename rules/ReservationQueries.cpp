@@ -27,7 +27,7 @@ QVariantMap columns(const Reservation &r)
 
 } // namespace
 
-RecordSet Row(const QString &reservationID)
+RecordSet row(const QString &reservationID)
 {
     return query(QStringLiteral("SELECT * FROM Reservation WHERE ReservationID = ?"), Params{reservationID});
 }

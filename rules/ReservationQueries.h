@@ -26,7 +26,7 @@ struct Reservation
 // The stored row (every column); empty when the reservation is gone. The
 // readers raise DbError and show no box; a failed read names its procedure,
 // for the window to show (ErrorTrap::runRead).
-RecordSet Row(const QString &reservationID);
+RecordSet row(const QString &reservationID);
 
 // Adds the reservation under a new key and answers the key. Raises DbError.
 QString insert(const Reservation &r);

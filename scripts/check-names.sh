@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Lists functions of our own named in capitalised words that are not among
 # the names the venue's program has always used (scripts/kept-names.txt):
-# every other function is camelCase (README, "Names"). Constructors, types
-# and ALL_CAPS names do not count; nor do handlers named control_Event.
+# every other function is camelCase (README, "Names"). Constructors
+# and ALL_CAPS names do not count; nor do handlers named control_Event. A
+# function sharing its name with a type is still a function: only the kept
+# list lets it through.
 # Exit status 1 when any is listed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,25 +18,19 @@ command -v ctags-universal >/dev/null 2>&1 && CTAGS=ctags-universal
 
 kept=scripts/kept-names.txt
 found=$(git ls-files '*.cpp' '*.h' |
-    "$CTAGS" --output-format=json --fields=+nKs --c++-kinds=fpcsgtn --language-force=c++ -L - -f - 2>/dev/null |
+    "$CTAGS" --output-format=json --fields=+nKs --c++-kinds=fp --language-force=c++ -L - -f - 2>/dev/null |
     python3 -c '
 import json, re, sys
 kept = {l.strip() for l in open(sys.argv[1], encoding="utf-8") if l.strip() and not l.startswith("#")}
-types, funcs = set(), []
 for line in sys.stdin:
     t = json.loads(line)
-    if t.get("_type") != "tag":
+    if t.get("_type") != "tag" or t["kind"] not in ("function", "prototype"):
         continue
-    if t["kind"] not in ("function", "prototype"):
-        types.add(t["name"])
-        continue
-    funcs.append(t)
-for t in funcs:
     n = t["name"]
     scope = t.get("scope", "").split("::")[-1]
     if not n[0].isupper() or "_" in n or re.fullmatch(r"[A-Z0-9]+", n) or n.startswith("operator"):
         continue
-    if n in kept or n in types or n == scope:
+    if n in kept or n == scope:
         continue
     print("%s:%s: %s" % (t["path"], t["line"], n))
 ' "$kept" | sort -u)

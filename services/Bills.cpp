@@ -74,7 +74,7 @@ bool writeClosing(const QString &expenseID, const Closing &closing, const QStrin
 
 } // namespace
 
-QString Open(const Opening &o)
+QString open(const Opening &o)
 {
     const QString id = NewID::GetNewID();
     QVariantMap row{
@@ -143,7 +143,7 @@ AddedLine AddLine(const NewLine &line)
     }
     if (DbAccess::insertRowWhere(QStringLiteral("ExpenseDetail"), row, BillIsOpen, Params{line.expenseID}) != 1)
         return out;
-    StockCost::Sale(line.wareID, line.num);
+    StockCost::sale(line.wareID, line.num);
     transaction.commit();
     out.added = true;
     return out;

@@ -49,7 +49,7 @@ struct Opening
 };
 // Inserts a new open bill under a new key and answers the key. The room is
 // set in use separately (RoomStates::setInUse), after the opening ticket.
-QString Open(const Opening &opening);
+QString open(const Opening &opening);
 
 // One line as consumption entry saves it.
 struct NewLine

@@ -50,7 +50,7 @@ void writeLine(const Sale &sale, const Line &line, const QString &lineTime)
     StockCost::addSaleColumns(row, line.wareID, line.num, line.price);
     // The stock goes down by a relative update, so stations selling the same
     // goods at once all count.
-    StockCost::Sale(line.wareID, line.num);
+    StockCost::sale(line.wareID, line.num);
     DbAccess::insertRow(QStringLiteral("OutsaleDetail"), row);
 }
 

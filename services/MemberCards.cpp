@@ -77,7 +77,7 @@ void requireReadable(const RecordSet &rs, const Member &m, std::initializer_list
 
 } // namespace
 
-Member Read(const QString &code)
+Member read(const QString &code)
 {
     return memberOf(queryMember(code));
 }

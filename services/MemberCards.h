@@ -41,7 +41,7 @@ struct Member
 };
 // Shows no box: a failed read goes to FailedReads and raises the service's
 // own DbError.
-Member Read(const QString &code);
+Member read(const QString &code);
 
 // Points earned by settling `settled` at `stepValue` per point: settled /
 // stepValue rounded to a whole number, halves away from zero; none at 0.

@@ -95,7 +95,7 @@ QString lockUntilText(const QDateTime &now, int minutes)
     return toMinute(now).addSecs(qint64(minutes) * 60).toString(LockTimeFormat);
 }
 
-Room Read(const QString &theID)
+Room read(const QString &theID)
 {
     const RecordSet rs = DbAccess::query(QStringLiteral("SELECT State, ExpenseID, Other1 FROM The WHERE theid = ?"),
                                          Params{theID});
@@ -173,7 +173,7 @@ bool stop(const QString &theID, const QDateTime &now)
 {
     // Whether a lock has run out is decided here, by the same rule the board
     // shows; the update then expects the row exactly as it was read.
-    const Room room = Read(theID);
+    const Room room = read(theID);
     if (!room.found || countsAs(room.state, room.lockUntil, now) != Idle)
         return false;
     // A room never locked may hold NULL there, which reads back as no text.

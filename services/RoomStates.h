@@ -43,7 +43,7 @@ struct Room
     QString expenseID;
     QString lockUntil;
 };
-Room Read(const QString &theID);
+Room read(const QString &theID);
 
 // A room as the windows show it, with its room type and that type's price
 // plan (empty when the room has no type or the type no plan).

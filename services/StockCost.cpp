@@ -92,7 +92,7 @@ bool raiseStock(const QString &wareID, Quantity by)
 
 } // namespace
 
-bool Sale(const QString &wareID, Quantity num)
+bool sale(const QString &wareID, Quantity num)
 {
     if (!isKeepingStock())
         return false;

@@ -35,7 +35,7 @@ void addSaleColumns(QVariantMap &row, const QString &wareID, Quantity num, Money
 
 // A sale of num units (a return when num is negative) lowers the stock by num.
 // True when a goods row changed.
-bool Sale(const QString &wareID, Quantity num);
+bool sale(const QString &wareID, Quantity num);
 // Takes back a sale of num units (a deleted bill line): the stock rises by num.
 bool returnToStock(const QString &wareID, Quantity num);
 

@@ -91,7 +91,7 @@ bool frmChangePw::CheckData()
     }
     bool matches = false;
     if (m_kind == 2) {
-        if (!MemberCards::Read(m_id).found)
+        if (!MemberCards::read(m_id).found)
             throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("没有找到这张会员卡"));
         ErrorTrap::runRead([&] { matches = MemberCards::checkPassword(m_id, txtNowPw->text()); });
     } else {

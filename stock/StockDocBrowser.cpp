@@ -166,7 +166,7 @@ StockDocQueries::PeriodCondition StockDocBrowser::period() const
 {
     const QString column = m_kind == DocKind::StockIn ? QStringLiteral("WareIn.InTime")
                                                       : QStringLiteral("WareLoss.InTime");
-    const PeriodRules::SqlCondition c = PeriodCondition(column);
+    const PeriodRules::SqlCondition c = periodCondition(column);
     return {c.text, c.params};
 }
 

@@ -235,9 +235,9 @@ QDateTime PeriodFrame::periodEnd() const
     return dtpEnd->dateTime();
 }
 
-PeriodRules::SqlCondition PeriodFrame::PeriodCondition(const QString &column) const
+PeriodRules::SqlCondition PeriodFrame::periodCondition(const QString &column) const
 {
-    return PeriodRules::PeriodCondition(column, periodStart(), periodEnd(), m_frame.equalityRule);
+    return PeriodRules::periodCondition(column, periodStart(), periodEnd(), m_frame.equalityRule);
 }
 
 bool PeriodFrame::stateTicked(int item) const

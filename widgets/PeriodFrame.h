@@ -86,7 +86,7 @@ public:
     virtual void FindData() = 0;
 
     // The pickers as a condition on a column of stored date-times.
-    PeriodRules::SqlCondition PeriodCondition(const QString &column) const;
+    PeriodRules::SqlCondition periodCondition(const QString &column) const;
     // The state list's ticks as the condition appended to a bill query.
     QString stateCondition() const;
     QDateTime periodStart() const;

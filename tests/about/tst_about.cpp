@@ -163,9 +163,9 @@ private slots:
         ModalDriver driver;
         for (const char *name : {"frmAbout", "frmSetup", "frmUpdate", "frmSeePrintType"})
             driver.on(QLatin1String(name), [](QDialog *d) { d->reject(); });
-        QVERIFY(MainCommands::Run("ShowAbout"));
-        QVERIFY(MainCommands::Run("ShowDataSetup"));
-        QVERIFY(MainCommands::Run("ShowDBSQL"));
+        QVERIFY(MainCommands::run("ShowAbout"));
+        QVERIFY(MainCommands::run("ShowDataSetup"));
+        QVERIFY(MainCommands::run("ShowDBSQL"));
         QVERIFY(MainCommands::runWord("showoptionprint"));
         QVERIFY(frmOption::instance());
         frmOption::instance()->findChild<QPushButton *>("cmdSee")->click();
@@ -175,9 +175,9 @@ private slots:
         // Without the rights neither data window opens; the About box needs none.
         driver.shown.clear();
         TestSupport::signIn("trainee");
-        MainCommands::Run("ShowDataSetup");
-        MainCommands::Run("ShowDBSQL");
-        MainCommands::Run("ShowAbout");
+        MainCommands::run("ShowDataSetup");
+        MainCommands::run("ShowDBSQL");
+        MainCommands::run("ShowAbout");
         QCOMPARE(driver.shown, QStringList{"frmAbout"});
         QCOMPARE(boxes.texts(), QStringList(2, QStringLiteral("您没有操作此项业务的权限！")));
     }

@@ -106,7 +106,7 @@ private slots:
             typeInto(d, "txtpw1", "second");
             child<QPushButton>(d, "OKButton")->click();
         });
-        QVERIFY(MainCommands::Run(QStringLiteral("ShowChangePw")));
+        QVERIFY(MainCommands::run(QStringLiteral("ShowChangePw")));
         QCOMPARE(rec.texts(), QStringList{"密码修改成功！"});
         rec.clear();
         main->ReLogin();

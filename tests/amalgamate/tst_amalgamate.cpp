@@ -92,7 +92,7 @@ class TestAmalgamate : public QObject
             DbAccess::failWriteAt(0);
             open = w->isVisible();
         });
-        MainCommands::Run("DoExpenseAmalgamate");
+        MainCommands::run("DoExpenseAmalgamate");
         return driver.shown == QStringList{"frmExpenseAmalgamate"} && open;
     }
 
@@ -194,7 +194,7 @@ private slots:
             if (QApplication::focusWidget())
                 focused = QApplication::focusWidget()->objectName();
         });
-        MainCommands::Run("DoExpenseAmalgamate");
+        MainCommands::run("DoExpenseAmalgamate");
         QVERIFY(open);
         QCOMPARE(focused, focus);
         QCOMPARE(rec.texts(), QStringList{text});
@@ -286,7 +286,7 @@ private slots:
                                 d->findChild<QLineEdit *>("txtExpenseMoney")->text()};
             d->findChild<QPushButton *>("CancelButton")->click();
         });
-        m->Action("mnuOpEnd")->trigger();
+        m->action("mnuOpEnd")->trigger();
         QCOMPARE(driver.shown, QStringList{"frmCloseHouse"});
         QCOMPARE(shown, (QStringList{"88.34", "111.66", "200"}));
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
@@ -332,7 +332,7 @@ private slots:
             QTest::mouseClick(w->OKButton, Qt::LeftButton);
             open = w->isVisible();
         });
-        MainCommands::Run("DoExpenseAmalgamate");
+        MainCommands::run("DoExpenseAmalgamate");
         QCOMPARE(open, refused);
         const TestSupport::TableSnapshot after(MergeTables);
         if (!refused) {

@@ -214,7 +214,7 @@ private slots:
             t.restart();
             int rows = 0;
             int columns = -1;
-            ReportQueries::findBills(PeriodRules::PeriodCondition(QStringLiteral("Expense.CloseTime"), start, end),
+            ReportQueries::findBills(PeriodRules::periodCondition(QStringLiteral("Expense.CloseTime"), start, end),
                                      PeriodRules::billStateCondition(true, true, true), [&](const QSqlQuery &q) {
                                          if (columns < 0)
                                              columns = q.record().count();

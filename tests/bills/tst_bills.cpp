@@ -157,7 +157,7 @@ void tst_Bills::openWritesTheOpeningColumns()
     o.employeeID = "EMP1";
     o.payLevelID = "P2";
     o.payLevelType = 1;
-    const QString id = Bills::Open(o);
+    const QString id = Bills::open(o);
     QVERIFY(!id.isEmpty());
     const RecordSet rs = query("SELECT * FROM Expense WHERE ExpenseID = ?", {id});
     QCOMPARE(rs.recordCount(), 1);
@@ -185,7 +185,7 @@ void tst_Bills::openWithoutWaiterLeavesItUnset()
     o.theID = "R3";
     o.openTime = At;
     o.customerNum = 1;
-    const QString id = Bills::Open(o);
+    const QString id = Bills::open(o);
     const RecordSet rs = query("SELECT * FROM Expense WHERE ExpenseID = ?", {id});
     QVERIFY(rs.isNull("employeeID"));
     QCOMPARE(rs.text("employeename"), QString());
@@ -668,10 +668,10 @@ void tst_Bills::move()
         QCOMPARE(snapshot(), before);
         return;
     }
-    QCOMPARE(RoomStates::Read("R1").state.toInt(), 0);
-    QCOMPARE(RoomStates::Read("R1").expenseID, QString());
-    QCOMPARE(RoomStates::Read("R3").state.toInt(), 1);
-    QCOMPARE(RoomStates::Read("R3").expenseID, QStringLiteral("E1"));
+    QCOMPARE(RoomStates::read("R1").state.toInt(), 0);
+    QCOMPARE(RoomStates::read("R1").expenseID, QString());
+    QCOMPARE(RoomStates::read("R3").state.toInt(), 1);
+    QCOMPARE(RoomStates::read("R3").expenseID, QStringLiteral("E1"));
     const RecordSet rs = query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
     QCOMPARE(rs.text("theid"), QStringLiteral("R3"));
     QCOMPARE(rs.text("PayLevelID"), QStringLiteral("P2"));
@@ -747,10 +747,10 @@ void tst_Bills::merge()
     QCOMPARE(value("SELECT ExpenseID FROM ExpenseDetail WHERE DetailID = ?", {l2}), QStringLiteral("E2"));
     QCOMPARE(value("SELECT COUNT(*) FROM Expense WHERE ExpenseID = 'E1'"),
              done ? QStringLiteral("0") : QStringLiteral("1"));
-    QCOMPARE(RoomStates::Read("R1").state.toInt(), done ? 0 : 1);
-    QCOMPARE(RoomStates::Read("R1").expenseID, done ? QString() : QStringLiteral("E1"));
-    QCOMPARE(RoomStates::Read("R2").state.toInt(), 1);
-    QCOMPARE(RoomStates::Read("R2").expenseID, QStringLiteral("E2"));
+    QCOMPARE(RoomStates::read("R1").state.toInt(), done ? 0 : 1);
+    QCOMPARE(RoomStates::read("R1").expenseID, done ? QString() : QStringLiteral("E1"));
+    QCOMPARE(RoomStates::read("R2").state.toInt(), 1);
+    QCOMPARE(RoomStates::read("R2").expenseID, QStringLiteral("E2"));
 }
 
 // The receiving bill as merged, with both carried charges as its room

@@ -166,7 +166,7 @@ private slots:
         if (!meanwhile.isEmpty())
             ExecuteSQL(meanwhile);
         TestSupport::MessageRecorder rec;
-        QVERIFY(MainCommands::Run(command));
+        QVERIFY(MainCommands::run(command));
         QCOMPARE(rec.texts(), refused ? QStringList{Changed} : QStringList());
         if (refused)
             QCOMPARE(rec.shown.first().icon, QMessageBox::Warning);
@@ -183,8 +183,8 @@ private slots:
         QCOMPARE(item.tag, idText);
         if (!refused) {
             // The menu follows the room at once.
-            QCOMPARE(m->Action("mnuHouseResume")->isEnabled(), icon == "Stop");
-            QCOMPARE(m->Action("mnuHouseStop")->isEnabled(), icon == "Common");
+            QCOMPARE(m->action("mnuHouseResume")->isEnabled(), icon == "Stop");
+            QCOMPARE(m->action("mnuHouseStop")->isEnabled(), icon == "Common");
         }
     }
 
@@ -195,7 +195,7 @@ private slots:
         QVERIFY(m_board->select("101"));
         ExecuteSQL("delete from The where theid='R1'");
         TestSupport::MessageRecorder rec;
-        QVERIFY(MainCommands::Run("HouseStop"));
+        QVERIFY(MainCommands::run("HouseStop"));
         QCOMPARE(rec.texts(), QStringList{Changed});
         QCOMPARE(m_board->row("101"), -1);
     }
@@ -223,7 +223,7 @@ private slots:
         const BoardItem before = m_board->item(code);
         ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID=?", {right});
         TestSupport::MessageRecorder rec;
-        QVERIFY(MainCommands::Run(command));
+        QVERIFY(MainCommands::run(command));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("您没有操作此项业务的权限！")});
         QCOMPARE(value("select State from The where theid=?", {roomID(code)}), state);
         QCOMPARE(m_board->item(code).iconKey, before.iconKey);
@@ -237,7 +237,7 @@ private slots:
         ExecuteSQL("update Puissance set isHave=0");
         QVERIFY(m_board->select("102"));
         TestSupport::MessageRecorder rec;
-        QVERIFY(MainCommands::Run("PrintExpenseList"));
+        QVERIFY(MainCommands::run("PrintExpenseList"));
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
         QCOMPARE(m_print->jobs.size(), 1);
         QCOMPARE(m_print->jobs.first().printer, QStringLiteral("Receipt"));
@@ -253,7 +253,7 @@ private slots:
         TestSupport::MessageRecorder rec;
         QVERIFY(m_board->select("102"));
         rec.clear(); // the information panel's own warning
-        QVERIFY(MainCommands::Run("PrintExpenseList"));
+        QVERIFY(MainCommands::run("PrintExpenseList"));
         QCOMPARE(rec.texts(), QStringList{Bills::MissingPlanWarning});
         QCOMPARE(rec.shown[0].icon, QMessageBox::Warning);
         QCOMPARE(m_print->jobs.size(), 1);
@@ -267,7 +267,7 @@ private slots:
         QVERIFY(m_print->breakOutput());
         QVERIFY(m_board->select("102"));
         TestSupport::MessageRecorder rec;
-        QVERIFY(MainCommands::Run("PrintExpenseList"));
+        QVERIFY(MainCommands::run("PrintExpenseList"));
         QCOMPARE(rec.shown.size(), 1);
         QVERIFY(value("select Other2 from Expense where ExpenseID='E1'").isEmpty());
 
@@ -275,7 +275,7 @@ private slots:
         rec.clear();
         m_print->jobs.clear();
         QVERIFY(m_board->select("101"));
-        QVERIFY(MainCommands::Run("PrintExpenseList"));
+        QVERIFY(MainCommands::run("PrintExpenseList"));
         QVERIFY(rec.shown.isEmpty());
         QVERIFY(m_print->jobs.isEmpty());
     }

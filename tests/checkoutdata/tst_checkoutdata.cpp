@@ -184,7 +184,7 @@ void tst_CheckoutData::lockTime()
     CheckoutQueries::SaveRequest r = request(Bills::Free);
     r.lockMinutes = minutes;
     QCOMPARE(int(CheckoutQueries::save(r).outcome), int(CheckoutQueries::Outcome::Saved));
-    const RoomStates::Room room = RoomStates::Read("R1");
+    const RoomStates::Room room = RoomStates::read("R1");
     QCOMPARE(room.state.toInt(), state);
     QCOMPARE(room.lockUntil, until);
     QCOMPARE(room.expenseID, QString());
@@ -366,8 +366,8 @@ void tst_CheckoutData::settlementLeavesTheRoomAlone()
     QCOMPARE(bill.integer("VoucherState"), qint64(0));
     QCOMPARE(bill.money("theMoney"), m("80"));
     QCOMPARE(bill.text("CloseTime"), QStringLiteral("2024-05-01 21:55:00"));
-    QCOMPARE(RoomStates::Read("R9").state.toInt(), 1);
-    QCOMPARE(RoomStates::Read("R9").expenseID, QStringLiteral("OTHER"));
+    QCOMPARE(RoomStates::read("R9").state.toInt(), 1);
+    QCOMPARE(RoomStates::read("R9").expenseID, QStringLiteral("OTHER"));
     // Settled once: a second settlement of the same bill is refused.
     QCOMPARE(int(CheckoutQueries::save(r).outcome), int(CheckoutQueries::Outcome::BillGone));
     QCOMPARE(member("chongzhi"), QStringLiteral("70"));

@@ -300,7 +300,7 @@ void tst_CloseHouse::paidWithCashCouponAndCard()
     QCOMPARE(memberValue("M1", "chongzhi"), QStringLiteral("70"));
     QCOMPARE(memberValue("M1", "MemberValue"), QStringLiteral("9"));
     QCOMPARE(memberValue("M1", "sumValue"), QStringLiteral("86"));
-    const RoomStates::Room room = RoomStates::Read("R1");
+    const RoomStates::Room room = RoomStates::read("R1");
     QCOMPARE(room.state.toInt(), 4);
     QCOMPARE(room.expenseID, QString());
     QVERIFY(!room.lockUntil.isEmpty());
@@ -324,8 +324,8 @@ void tst_CloseHouse::freeCheckout()
     QCOMPARE(billValue("E1", "freepay"), QStringLiteral("0"));
     QCOMPARE(billValue("E1", "Income"), QStringLiteral("-19"));
     QCOMPARE(billValue("E1", "oughtMoney"), QStringLiteral("100"));
-    QCOMPARE(RoomStates::Read("R1").state.toInt(), 0);
-    QCOMPARE(RoomStates::Read("R1").lockUntil, QString());
+    QCOMPARE(RoomStates::read("R1").state.toInt(), 0);
+    QCOMPARE(RoomStates::read("R1").lockUntil, QString());
 }
 
 void tst_CloseHouse::onAccount_data()
@@ -664,7 +664,7 @@ void tst_CloseHouse::billClosedElsewhereClosesTheWindow()
     QVERIFY(!stillOpen);
     QCOMPARE(rec.texts(), QStringList{"此消费单已被其他用户结帐或删除，请关闭本窗口，刷新主窗口中的数据后再试！"});
     QCOMPARE(billValue("E1", "factpay"), QStringLiteral("1"));
-    QCOMPARE(RoomStates::Read("R1").state.toInt(), 1);
+    QCOMPARE(RoomStates::read("R1").state.toInt(), 1);
 }
 
 void tst_CloseHouse::roomChargeThatCannotBeComputedBlocks()
@@ -723,8 +723,8 @@ void tst_CloseHouse::settlingABillOnAccount()
     QCOMPARE(billValue("P", "theMoney"), QStringLiteral("80"));
     QCOMPARE(billValue("P", "factpay"), QStringLiteral("90"));
     QVERIFY(billValue("P", "CloseTime").startsWith(QDate::currentDate().toString("yyyy-MM-dd")));
-    QCOMPARE(RoomStates::Read("R9").state.toInt(), 0);
-    QCOMPARE(RoomStates::Read("R1").state.toInt(), 1);
+    QCOMPARE(RoomStates::read("R9").state.toInt(), 0);
+    QCOMPARE(RoomStates::read("R1").state.toInt(), 1);
 }
 
 // 合计 adds the bills' amounts wherever the column editor put or hid that
@@ -874,7 +874,7 @@ void tst_CloseHouse::fromTheBoard()
                 QTest::keyClick(w, Qt::Key_F4);
             }
         });
-        m->Action("mnuOpEnd")->trigger();
+        m->action("mnuOpEnd")->trigger();
         QCOMPARE(driver.shown, QStringList{"frmCloseHouse"});
     }
     const int after = rowOf("101");

@@ -166,7 +166,7 @@ class TestCommandTable : public QObject
             m->wbr_BeforeNavigate2(QUrl(QStringLiteral("#") + id));
             return;
         }
-        QAction *a = m->Action(id);
+        QAction *a = m->action(id);
         QVERIFY2(a, qPrintable(id));
         QVERIFY2(a->isEnabled(), qPrintable(id + QStringLiteral(" is disabled")));
         a->trigger();

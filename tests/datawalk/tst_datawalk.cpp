@@ -82,7 +82,7 @@ private slots:
             TestSupport::click(d, "cmdBackup");
             d->reject();
         });
-        QVERIFY(MainCommands::Run("ShowDataSetup"));
+        QVERIFY(MainCommands::run("ShowDataSetup"));
         QCOMPARE(rec.texts(), QStringList{"备份数据成功！"});
         rec.clear();
         const TableSnapshot backedUp(Tables);
@@ -95,7 +95,7 @@ private slots:
             TestSupport::setText(d, "txtpw1", "later");
             TestSupport::click(d, "OKButton");
         });
-        QVERIFY(MainCommands::Run("ShowChangePw"));
+        QVERIFY(MainCommands::run("ShowChangePw"));
         QCOMPARE(rec.texts(), QStringList{"密码修改成功！"});
         rec.clear();
 
@@ -104,7 +104,7 @@ private slots:
             TestSupport::click(d, "cmdResume");
         });
         rec.answers << QMessageBox::Ok;
-        QVERIFY(MainCommands::Run("ShowDataSetup"));
+        QVERIFY(MainCommands::run("ShowDataSetup"));
         QCOMPARE(rec.texts(),
                  (QStringList{"恢复数据将会消除系统当前所有的数据，您确认要这样作吗？",
                               "恢复数据成功！系统将自动退出，退出后请您重新登陆系统！"}));

@@ -908,7 +908,7 @@ void TestDbAccess::linkCreatesMissingDatabase()
     QTemporaryDir folder;
     const QString file = QDir(folder.path()).filePath(QStringLiteral("Data/dat.db"));
     DbLinkComponent link;
-    QVERIFY2(link.Open(folder.path()), qPrintable(link.lastError()));
+    QVERIFY2(link.open(folder.path()), qPrintable(link.lastError()));
     QCOMPARE(link.databaseFile(), file);
     QVERIFY(QFile::exists(file));
     {
@@ -943,7 +943,7 @@ void TestDbAccess::linkRemovesHalfMadeDatabase()
     }
     DbLinkComponent::setCreationScripts({script});
     DbLinkComponent link;
-    const bool opened = link.Open(folder.path());
+    const bool opened = link.open(folder.path());
     DbLinkComponent::setCreationScripts({});
     QVERIFY(!opened);
     QVERIFY(link.lastError().contains(QStringLiteral("tabel")));
@@ -951,7 +951,7 @@ void TestDbAccess::linkRemovesHalfMadeDatabase()
     for (const char *suffix : {"", "-wal", "-shm", "-journal"})
         QVERIFY2(!QFile::exists(file + QLatin1String(suffix)), suffix);
     // The next attempt builds the real database.
-    QVERIFY2(link.Open(folder.path()), qPrintable(link.lastError()));
+    QVERIFY2(link.open(folder.path()), qPrintable(link.lastError()));
     QVERIFY(QFile::exists(file));
 }
 
@@ -970,7 +970,7 @@ void TestDbAccess::linkRefusesGarbage()
         f.write(garbage);
     }
     DbLinkComponent link;
-    QVERIFY(!link.Open(other.path()));
+    QVERIFY(!link.open(other.path()));
     QVERIFY(!link.lastError().isEmpty());
     QVERIFY(link.connectionName().isEmpty());
 
@@ -997,7 +997,7 @@ void TestDbAccess::linkRefusesDamagedDatabase()
     QTemporaryDir other;
     {
         DbLinkComponent link;
-        QVERIFY(link.Open(other.path()));
+        QVERIFY(link.open(other.path()));
         QSqlDatabase db = QSqlDatabase::database(link.connectionName(), false);
         QSqlQuery q(db);
         QVERIFY(q.exec(QStringLiteral("create table T (a TEXT)")));
@@ -1018,7 +1018,7 @@ void TestDbAccess::linkRefusesDamagedDatabase()
         bytes = f.readAll();
     }
     DbLinkComponent link;
-    QVERIFY(!link.Open(other.path()));
+    QVERIFY(!link.open(other.path()));
     QVERIFY(!link.lastError().isEmpty());
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -1082,7 +1082,7 @@ void TestDbAccess::linkUsesConfiguredFile()
         QTemporaryDir maker;
         {
             DbLinkComponent link;
-            QVERIFY2(link.Open(maker.path()), qPrintable(link.lastError()));
+            QVERIFY2(link.open(maker.path()), qPrintable(link.lastError()));
         }
         QDir(folder.path()).mkpath(QStringLiteral("other"));
         QVERIFY(QFile::copy(QDir(maker.path()).filePath(QStringLiteral("Data/dat.db")),
@@ -1095,7 +1095,7 @@ void TestDbAccess::linkUsesConfiguredFile()
         QVERIFY(IniFile::WriteIniFile(QStringLiteral("JMVR"), QStringLiteral("DbFile"), setting, config));
         QCOMPARE(DbLinkComponent::databaseFileFor(folder.path()), shop);
         DbLinkComponent link;
-        QVERIFY2(link.Open(folder.path()), qPrintable(link.lastError()));
+        QVERIFY2(link.open(folder.path()), qPrintable(link.lastError()));
         QCOMPARE(link.databaseFile(), shop);
     }
     QVERIFY(!QFile::exists(QDir(folder.path()).filePath(QStringLiteral("Data/dat.db"))));
@@ -1215,7 +1215,7 @@ void TestDbAccess::linkUnwritableFolder()
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         DbLinkComponent link;
-        QVERIFY(!link.Open(folder.path()));
+        QVERIFY(!link.open(folder.path()));
         QVERIFY(link.lastError().contains(QDir::toNativeSeparators(blocker.fileName())));
         QVERIFY(link.connectionName().isEmpty());
 
@@ -1233,7 +1233,7 @@ void TestDbAccess::linkUnwritableFolder()
         const TestSupport::WriteLock lock(folder.path());
         if (!lock.held())
             QSKIP("no way to make a folder refuse new files here");
-        opened = link.Open(folder.path());
+        opened = link.open(folder.path());
     }
     QVERIFY(!opened);
     QVERIFY(link.lastError().contains(QDir::toNativeSeparators(QDir(folder.path()).filePath(QStringLiteral("Data")))));
@@ -1244,7 +1244,7 @@ void TestDbAccess::linkUnwritableFolder()
     QTemporaryDir other;
     {
         DbLinkComponent first;
-        QVERIFY(first.Open(other.path()));
+        QVERIFY(first.open(other.path()));
     }
     const QString data = QDir(other.path()).filePath(QStringLiteral("Data"));
     const QString file = QDir(data).filePath(QStringLiteral("dat.db"));
@@ -1259,7 +1259,7 @@ void TestDbAccess::linkUnwritableFolder()
     {
         const TestSupport::WriteLock lock(data);
         QVERIFY(lock.held());
-        reopened = second.Open(other.path());
+        reopened = second.open(other.path());
     }
     QVERIFY(!reopened);
     QCOMPARE(second.lastError(), QStringLiteral("文件夹 %1 不能写入").arg(QDir::toNativeSeparators(data)));
@@ -1367,7 +1367,7 @@ void TestDbAccess::givesUpAfterBusyTimeout()
     createWareTable();
     DbLinkComponent link;
     link.setBusyTimeout(150);
-    QVERIFY(link.Open(m_dir->path()));
+    QVERIFY(link.open(m_dir->path()));
     DbConnection::setConnection(link.connectionName());
     const QString file = DbConnection::DbConnection().databaseName();
     OtherWriter other(file, 1500);

@@ -252,7 +252,7 @@ private slots:
     void compilerGuardBacksTheCheck()
     {
         QFETCH(QString, statement);
-        const DbConsole::Outcome out = DbConsole::Run({QStringLiteral("insert into Probe values (1)"), statement});
+        const DbConsole::Outcome out = DbConsole::run({QStringLiteral("insert into Probe values (1)"), statement});
         QVERIFY(!out.ok);
         QVERIFY(!out.description.isEmpty());
         QVERIFY(!DbConnection::inTransaction());
@@ -297,7 +297,7 @@ private slots:
                                               "create virtual table vv using fts3(tokenize=evil)");
         QCOMPARE(run(attack), QStringList{Refused + "fts3_tokenizer"});
         // Straight to the runner, past the text check.
-        const DbConsole::Outcome out = DbConsole::Run({attack});
+        const DbConsole::Outcome out = DbConsole::run({attack});
         QVERIFY(!out.ok);
         QCOMPARE(out.refused, QStringLiteral("fts3_tokenizer"));
         QCOMPARE(queryValue(QStringLiteral("select count(*) from sqlite_master where name = 'vv'")),

@@ -162,7 +162,7 @@ private slots:
         o.theID = QStringLiteral("R1");
         o.openTime = QDateTime::currentDateTime();
         o.openOperator = AppState::ThisOperatorName;
-        const QString bill = Bills::Open(o);
+        const QString bill = Bills::open(o);
         TestSupport::PrintCapture print;
         driver.on(QStringLiteral("frmExpenseDetail"), [](QDialog *d) {
             auto *w = qobject_cast<frmExpenseDetail *>(d);

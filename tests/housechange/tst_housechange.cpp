@@ -55,7 +55,7 @@ class TestHouseChange : public QObject
         TestSupport::ModalDriver driver;
         driver.on("frmHouseChange", [&](QDialog *d) { action(qobject_cast<frmHouseChange *>(d)); });
         QVERIFY(m_board->select("102"));
-        QVERIFY(MainCommands::Run("DoHouseChange"));
+        QVERIFY(MainCommands::run("DoHouseChange"));
         QCOMPARE(driver.shown, QStringList{"frmHouseChange"});
     }
 
@@ -305,7 +305,7 @@ private slots:
             QVERIFY(w->txtOldHouseCode->text().isEmpty());
             QVERIFY(w->txtDesc->toPlainText().isEmpty());
         });
-        MainCommands::Run("DoHouseChange");
+        MainCommands::run("DoHouseChange");
         QVERIFY2(opened, qPrintable(rec.texts().join("|")));
         QCOMPARE(rec.texts(),
                  QStringList{"Error 1 (数据库语句执行出错：no such table: PayLevel) in procedure GetRecordSet of "
@@ -318,7 +318,7 @@ private slots:
     {
         TestSupport::ModalDriver driver;
         QVERIFY(m_board->select("101"));
-        MainCommands::Run("DoHouseChange");
+        MainCommands::run("DoHouseChange");
         QVERIFY(driver.shown.isEmpty());
     }
 };

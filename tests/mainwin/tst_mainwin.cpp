@@ -253,15 +253,15 @@ private slots:
                               "CloseHouse=收银结帐", "OutSale=外卖收银", "Reservation=预订管理", "Member=会员管理",
                               "kc=库存管理", "Chongzhi=储卡充值", "Find=营业查询", "Employee=员工管理",
                               "Option=营业设置", "CheckForm=收银对帐", "ReLogin=注销", "Exit=退出"}));
-        QVERIFY(!m->Action("Home")->icon().isNull());
-        QVERIFY(!m->Action("kc")->icon().isNull());
+        QVERIFY(!m->action("Home")->icon().isNull());
+        QVERIFY(!m->action("kc")->icon().isNull());
         toolbarInLine(m);
-        QVERIFY(m->Action("Home")->menu());
-        QCOMPARE(m->Action("Openthisweb")->text(), QStringLiteral("设为首页"));
-        QCOMPARE(m->Action("OpenOldWeb")->text(), QStringLiteral("使用默认首页"));
-        QCOMPARE(m->Action("mnuOpOpen")->shortcut(), QKeySequence("F2"));
-        QCOMPARE(m->Action("mnuFindHouse")->shortcut(), QKeySequence("F5"));
-        QCOMPARE(m->Action("mnuZRHelp")->shortcut(), QKeySequence("F1"));
+        QVERIFY(m->action("Home")->menu());
+        QCOMPARE(m->action("Openthisweb")->text(), QStringLiteral("设为首页"));
+        QCOMPARE(m->action("OpenOldWeb")->text(), QStringLiteral("使用默认首页"));
+        QCOMPARE(m->action("mnuOpOpen")->shortcut(), QKeySequence("F2"));
+        QCOMPARE(m->action("mnuFindHouse")->shortcut(), QKeySequence("F5"));
+        QCOMPARE(m->action("mnuZRHelp")->shortcut(), QKeySequence("F1"));
         for (const QString &k : {"Ascending", "Descending", "lt"})
             QVERIFY(m->imglstSort.contains(k));
         for (const QString &k : {"Common", "Use", "Stop", "Reservation", "Lock"})
@@ -335,14 +335,14 @@ private slots:
         // No right is needed.
         ExecuteSQL("update Puissance set isHave=0");
         TestSupport::MessageRecorder rec;
-        m->Action("mnuPrintHC")->trigger();
+        m->action("mnuPrintHC")->trigger();
         QVERIFY(rec.shown.isEmpty());
         QPointer<frmPrintHC> w = frmPrintHC::instance();
         QVERIFY(w);
         QVERIFY(w->isVisible());
         QVERIFY(!w->isModal());
         // Shown again, the same window comes to the front.
-        m->Action("mnuPrintHC")->trigger();
+        m->action("mnuPrintHC")->trigger();
         QCOMPARE(frmPrintHC::instance(), w.data());
         // A re-login unloads it with every other window.
         frmMain::setLoginShower([] {});
@@ -420,7 +420,7 @@ private slots:
         if (!address.isEmpty())
             QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file(address));
         QCOMPARE(DynamicHelp::IsHelpOn(), helpOn);
-        QCOMPARE(m->Action("mnuZRHelp")->isChecked(), helpOn);
+        QCOMPARE(m->action("mnuZRHelp")->isChecked(), helpOn);
     }
 
     void refreshIntervalAtStart_data()
@@ -595,7 +595,7 @@ private slots:
         const QString config = m_board->dir().file("config.ini");
         auto help = [&](const char *key) { return IniFile::ReadIniFile("zrHelp", QLatin1String(key), config); };
         for (const char *menu : {"mnuOpOpen", "mnuOpExpense", "mnuOpEnd", "mnuHouseChange", "mnuExpenseAmalgamate"})
-            QVERIFY2(help("main").contains(m->Action(QLatin1String(menu))->text()), qPrintable(help("main")));
+            QVERIFY2(help("main").contains(m->action(QLatin1String(menu))->text()), qPrintable(help("main")));
         const QMap<QString, QString> menuOf{{"DoOpenHouse", "mnuOpOpen"},
                                             {"DoAddExpense", "mnuOpExpense"},
                                             {"HouseResume", "mnuHouseResume"},
@@ -603,7 +603,7 @@ private slots:
         for (const QString &icon : {"Common", "Use", "Stop", "Lock", "Reservation"}) {
             const QString command = MainCommands::roomDefault(icon);
             QVERIFY2(menuOf.contains(command), qPrintable(command));
-            QVERIFY2(help("main-lvwthis").contains(m->Action(menuOf.value(command))->text()),
+            QVERIFY2(help("main-lvwthis").contains(m->action(menuOf.value(command))->text()),
                      qPrintable(icon + ": " + help("main-lvwthis")));
         }
         for (const char *key : {"main", "main-lvwthis", "main-txtfindhouse"})
@@ -640,7 +640,7 @@ private slots:
         BillLines::setCalculatorPrograms({"/nonexistent/calculator"});
         BillLines::setEditorPrograms({"/nonexistent/editor"});
         TestSupport::MessageRecorder rec;
-        m->Action(action)->trigger();
+        m->action(action)->trigger();
         BillLines::setCalculatorPrograms({});
         BillLines::setEditorPrograms({});
         QCOMPARE(rec.texts(), QStringList{text});
@@ -726,14 +726,14 @@ private slots:
         clickRoom(m, code);
         QCOMPARE(m->board->selectedHouse()->text, code);
         for (const QString &name : RoomMenus)
-            QVERIFY2(m->Action(name)->isEnabled() == enabled.contains(name), qPrintable(name));
-        QCOMPARE(m->Action("OpenHouse")->isEnabled(), enabled.contains("mnuOpOpen"));
-        QCOMPARE(m->Action("Expense")->isEnabled(), enabled.contains("mnuOpExpense"));
-        QCOMPARE(m->Action("CloseHouse")->isEnabled(), enabled.contains("mnuOpEnd"));
+            QVERIFY2(m->action(name)->isEnabled() == enabled.contains(name), qPrintable(name));
+        QCOMPARE(m->action("OpenHouse")->isEnabled(), enabled.contains("mnuOpOpen"));
+        QCOMPARE(m->action("Expense")->isEnabled(), enabled.contains("mnuOpExpense"));
+        QCOMPARE(m->action("CloseHouse")->isEnabled(), enabled.contains("mnuOpEnd"));
         // Never touched by the state.
         for (const char *name :
              {"mnuPayAfter", "mnuExpenseAmalgamate", "mnuPrintHC", "mnuFindHouse", "Home", "OutSale"})
-            QVERIFY2(m->Action(name)->isEnabled(), name);
+            QVERIFY2(m->action(name)->isEnabled(), name);
     }
 
     void defaultAction_data()
@@ -797,7 +797,7 @@ private slots:
         QStringList unregistered;
         MainCommands::setUnregisteredHandler([&unregistered](const QString &p) { unregistered << p; });
         MainCommands::setHandler(QStringLiteral("ShowFind"), {});
-        QVERIFY(!MainCommands::Run("ShowFind", 0));
+        QVERIFY(!MainCommands::run("ShowFind", 0));
         MainCommands::setUnregisteredHandler({});
         QVERIFY(rec.shown.isEmpty());
         QCOMPARE(unregistered, QStringList{"ShowFind"});
@@ -805,11 +805,11 @@ private slots:
         // The stock windows need stock keeping after the right.
         record("ShowWareIn");
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = false; });
-        QVERIFY(MainCommands::Run("ShowWareIn"));
+        QVERIFY(MainCommands::run("ShowWareIn"));
         QCOMPARE(rec.texts(), QStringList{MainCommands::StockOffMessage});
         QVERIFY(m_calls.isEmpty());
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
-        QVERIFY(MainCommands::Run("ShowWareIn"));
+        QVERIFY(MainCommands::run("ShowWareIn"));
         QCOMPARE(m_calls, QStringList{"ShowWareIn"});
     }
 
@@ -960,7 +960,7 @@ private slots:
             record(QLatin1String(p));
         m->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m));
-        m->Action("mnuFindHouse")->trigger();
+        m->action("mnuFindHouse")->trigger();
         QCOMPARE(m->ctbThis->currentIndex(), 1);
         QVERIFY(m->board->txtFindHouse->hasFocus());
         m->board->txtFindHouseInfo->setText("old");
@@ -1274,17 +1274,17 @@ private slots:
     {
         frmMain *m = open();
         TestSupport::MessageRecorder rec;
-        m->Action("Find")->trigger(); // the toolbar's 营业查询 shows find.htm
+        m->action("Find")->trigger(); // the toolbar's 营业查询 shows find.htm
         QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file("webface/find.htm"));
-        m->Action("Openthisweb")->trigger();
+        m->action("Openthisweb")->trigger();
         QCOMPARE(rec.texts(), QStringList{"已将此页设置为系统首页！"});
         QCOMPARE(QDir::fromNativeSeparators(IniFile::ReadIni("WebTop")), m_board->dir().file("webface/find.htm"));
-        m->Action("Member")->trigger();
+        m->action("Member")->trigger();
         QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file("webface/member.htm"));
-        m->Action("Home")->trigger();
+        m->action("Home")->trigger();
         QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file("webface/find.htm"));
         rec.clear();
-        m->Action("OpenOldWeb")->trigger();
+        m->action("OpenOldWeb")->trigger();
         QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file("webface/index.htm"));
         QCOMPARE(IniFile::ReadIni("WebTop"), QStringLiteral("index.htm"));
         QCOMPARE(rec.texts(), QStringList{"已将此页设置为系统首页！"});
@@ -1297,11 +1297,11 @@ private slots:
     void helpAndGuidePages()
     {
         frmMain *m = open();
-        m->Action("mnuHelpfile")->trigger();
+        m->action("mnuHelpfile")->trigger();
         QCOMPARE(m->ctbThis->currentIndex(), 0);
         QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file("help/zrhelp.htm"));
         QVERIFY(m->wbr->toPlainText().contains(QStringLiteral("快捷键")));
-        m->Action("mnuHelpOne")->trigger();
+        m->action("mnuHelpOne")->trigger();
         QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file("webface/one.htm"));
         QTest::mouseClick(m->cmdGoBack, Qt::LeftButton);
         QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file("help/zrhelp.htm"));
@@ -1315,10 +1315,10 @@ private slots:
         QVERIFY(IniFile::WriteIni("IsOpenHelp", "N"));
         frmMain *m = open();
         QVERIFY(!DynamicHelp::IsHelpOn());
-        m->Action("mnuZRHelp")->trigger();
+        m->action("mnuZRHelp")->trigger();
         QVERIFY(DynamicHelp::IsHelpOn());
-        QVERIFY(m->Action("mnuZRHelp")->isChecked());
-        m->Action("mnuZRHelp")->trigger();
+        QVERIFY(m->action("mnuZRHelp")->isChecked());
+        m->action("mnuZRHelp")->trigger();
         QVERIFY(!DynamicHelp::IsHelpOn());
         QVERIFY(m->board->txtHelp->toPlainText().isEmpty());
     }
@@ -1357,7 +1357,7 @@ private slots:
         }();
         TestSupport::MessageRecorder rec;
         rec.answers << QMessageBox::Cancel;
-        m->Action("Exit")->trigger();
+        m->action("Exit")->trigger();
         QCOMPARE(rec.texts(), QStringList{"您真要退出本系统吗？"});
         QCOMPARE(rec.shown.first().icon, QMessageBox::Question);
         QVERIFY(m->isVisible());
@@ -1374,7 +1374,7 @@ private slots:
         frmMain *m = open();
         m->txtMemo->setPlainText("a\nb|c");
         m->board->txtTime->setText("3.5");
-        m->Action("mnuZRHelp")->setChecked(false);
+        m->action("mnuZRHelp")->setChecked(false);
         TestSupport::MessageRecorder rec;
         emit m->wbr->anchorClicked(QUrl("#appexit")); // needs the own page
         m->ShowHomePage(true);
@@ -1650,7 +1650,7 @@ private slots:
         QVERIFY(SettingsStore::SaveSetupValue("RefurbishTime", "5"));
         frmMain *m = open();
         m->board->CTabThis->setCurrentIndex(1);
-        m->Action("ReLogin")->trigger();
+        m->action("ReLogin")->trigger();
         QVERIFY(!m->isVisible());
         QCOMPARE(shown, 1);
         QVERIFY(AppState::ThisOperatorID.isEmpty());

@@ -121,7 +121,7 @@ void tst_MemberCards::read()
     QFETCH(QString, balance);
     TestSupport::ProgramDir dir;
     fixture();
-    const MemberCards::Member member = MemberCards::Read(code);
+    const MemberCards::Member member = MemberCards::read(code);
     QCOMPARE(member.found, found);
     QCOMPARE(member.levelFound, levelFound);
     QCOMPARE(member.discount, discount);
@@ -234,7 +234,7 @@ void tst_MemberCards::bookingKeepsATopUpMadeMeanwhile()
     fixture();
     // The window looked the member up with 100 on the card; another station
     // then tops up 50 before the save.
-    const MemberCards::Member seen = MemberCards::Read("M1");
+    const MemberCards::Member seen = MemberCards::read("M1");
     QCOMPARE(seen.balance, m("100"));
     ExecuteSQL("UPDATE Member SET chongzhi = chongzhi + 50 WHERE MemberCode = 'M1'");
     QCOMPARE(MemberCards::bookPayment("M1", m("30"), m("30")), MemberCards::ChargeResult::Booked);

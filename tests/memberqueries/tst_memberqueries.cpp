@@ -282,7 +282,7 @@ private slots:
         addTopUp("T4", "GONE", "2026-12-01 23:59:59");
         addTopUp("T5", "M1", "2026-12-02 00:00:00");
         const QString f = "yyyy-MM-dd HH:mm";
-        RecordSet rs = topUpHistory(PeriodRules::PeriodCondition(
+        RecordSet rs = topUpHistory(PeriodRules::periodCondition(
             "chongzhi.OperatorTime", QDateTime::fromString(start, f), QDateTime::fromString(end, f)));
         QStringList ids;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())

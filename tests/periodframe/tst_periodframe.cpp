@@ -35,7 +35,7 @@ public:
     void FindData() override
     {
         ++queries;
-        last = PeriodCondition(QStringLiteral("CloseTime"));
+        last = periodCondition(QStringLiteral("CloseTime"));
         lastState = stateCondition();
         lvwThis->clearItems();
         lvwThis->addItem(QStringList{QStringLiteral("茶"), QStringLiteral("12.00")}, QStringLiteral("K1"));

@@ -106,7 +106,7 @@ private slots:
         QFETCH(bool, equality);
         QFETCH(QString, text);
         QFETCH(QVariantList, params);
-        const SqlCondition c = PeriodCondition(QStringLiteral("Expense.CloseTime"), start, end, equality);
+        const SqlCondition c = periodCondition(QStringLiteral("Expense.CloseTime"), start, end, equality);
         QCOMPARE(c.text, text);
         QCOMPARE(c.params, params);
     }
@@ -144,7 +144,7 @@ private slots:
                                                   {"d", "2026-03-06 00:00:00"}};
         for (const auto &r : rows)
             ExecuteSQL(QStringLiteral("INSERT INTO Shouyininfo (theid, theDate) VALUES (?, ?)"), {r.first, r.second});
-        const SqlCondition c = PeriodCondition(QStringLiteral("theDate"), start, end, equality);
+        const SqlCondition c = periodCondition(QStringLiteral("theDate"), start, end, equality);
         RecordSet rs = DbAccess::query(QStringLiteral("SELECT theid FROM Shouyininfo WHERE ") + c.text
                                            + QStringLiteral(" ORDER BY theid"),
                                        c.params);

@@ -195,7 +195,7 @@ private slots:
             QTest::mouseClick(w->OKButton, Qt::LeftButton);
         });
         QVERIFY(m_board->select(Typed));
-        m->Action("mnuOpOpen")->trigger();
+        m->action("mnuOpOpen")->trigger();
         QCOMPARE(driver.shown, QStringList{"frmOpenHouse"});
         const QString bill = queryValue("select ExpenseID from Expense where theid='t1'");
         QVERIFY(!bill.isEmpty());
@@ -230,7 +230,7 @@ private slots:
             TestSupport::clickAndType(box, Typed);
             QTest::mouseClick(w->OKButton, Qt::LeftButton);
         });
-        m->Action("mnuOpExpense")->trigger();
+        m->action("mnuOpExpense")->trigger();
         QCOMPARE(driver.unanswered, QStringList());
         QCOMPARE(queryValue("select Description from ExpenseDetail where ExpenseID=?", {bill}), Typed);
         const QString kitchen = pdfLetters(*m_print, "DRExpenseThisHC");
@@ -249,7 +249,7 @@ private slots:
             w->reject();
         });
         QVERIFY(m_board->select(Typed));
-        m->Action("mnuOpEnd")->trigger();
+        m->action("mnuOpEnd")->trigger();
         QVERIFY(driver.shown.contains("frmCloseHouse"));
         QVERIFY2(wrongPlaces(places).isEmpty(), qPrintable(wrongPlaces(places)));
     }

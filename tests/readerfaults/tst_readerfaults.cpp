@@ -122,7 +122,7 @@ private slots:
         row(
             "stock: movement sums", [] { StockCost::movementStock(); }, rs);
         row(
-            "member cards: one member", [] { MemberCards::Read(QStringLiteral("M1")); }, rs);
+            "member cards: one member", [] { MemberCards::read(QStringLiteral("M1")); }, rs);
         row(
             "counter sales: the stored sale", [] { CounterSales::saleRow(QStringLiteral("S1")); }, rs);
         row(

@@ -429,7 +429,7 @@ private slots:
             else if (mode == "edit")
                 answer = frmEditReservation::Edit("V1");
             else
-                frmEditReservation::View("V1");
+                frmEditReservation::view("V1");
             DbAccess::failReadAt(0);
             if (rec.shown.isEmpty()) {
                 QCOMPARE(driver.shown, QStringList{"frmEditReservation"}); // every read done: shown
@@ -529,7 +529,7 @@ private slots:
             QCOMPARE(w->imgcmbAssort->currentText(), QStringLiteral("大包"));
             QCOMPARE(w->imgcmbHouse->currentText(), QStringLiteral("201"));
         });
-        frmEditReservation::View("V1");
+        frmEditReservation::view("V1");
         QCOMPARE(driver.shown, QStringList{"frmEditReservation"});
         QVERIFY(TestSupport::TableSnapshot({"Reservation", "The"}) == before);
     }

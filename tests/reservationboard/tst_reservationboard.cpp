@@ -148,7 +148,7 @@ private slots:
             w->chkIsNow->setChecked(hold);
             w->OKButton->click();
         });
-        QVERIFY(MainCommands::Run("DoReservation"));
+        QVERIFY(MainCommands::run("DoReservation"));
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
         const QString key = queryValue("select ReservationID from Reservation where ReservationID <> 'V1'");
         QCOMPARE(key.isEmpty(), room.isEmpty());
@@ -158,8 +158,8 @@ private slots:
             QCOMPARE(roomState(room), "3/" + key);
         if (hold && room == "R3") {
             QCOMPARE(selectedCode(), QStringLiteral("103"));
-            QVERIFY(m->Action("mnuReservationView")->isEnabled());
-            QVERIFY(!m->Action("mnuReservation")->isEnabled());
+            QVERIFY(m->action("mnuReservationView")->isEnabled());
+            QVERIFY(!m->action("mnuReservation")->isEnabled());
         }
     }
 
@@ -211,7 +211,7 @@ private slots:
         if (!meanwhile.isEmpty())
             ExecuteSQL(meanwhile);
         MessageRecorder rec;
-        QVERIFY(MainCommands::Run("CancelReservation"));
+        QVERIFY(MainCommands::run("CancelReservation"));
         QCOMPARE(rec.texts(), meanwhile.isEmpty() ? QStringList() : QStringList{Changed});
         QCOMPARE(roomState("R4"), state);
         QCOMPARE(itemText("201"), item);
@@ -236,7 +236,7 @@ private slots:
         ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID=?", {right});
         ModalDriver driver;
         MessageRecorder rec;
-        QVERIFY(MainCommands::Run(command));
+        QVERIFY(MainCommands::run(command));
         QCOMPARE(rec.texts(), QStringList{NoRight});
         QVERIFY(driver.shown.isEmpty());
         QCOMPARE(roomState("R4"), QStringLiteral("3/V1"));
@@ -252,7 +252,7 @@ private slots:
             QCOMPARE(w->formMode(), frmEditReservation::FormMode::View);
             QCOMPARE(w->txtCustomerName->text(), QStringLiteral("周先生"));
         });
-        QVERIFY(MainCommands::Run("ViewReservation"));
+        QVERIFY(MainCommands::run("ViewReservation"));
         QCOMPARE(driver.shown, QStringList{"frmEditReservation"});
         QVERIFY(driver.unanswered.isEmpty());
         QCOMPARE(itemText("201"), QStringLiteral("Reservation/预定/V1/V1"));
@@ -319,7 +319,7 @@ private slots:
             merged = !w->isVisible();
         });
         MessageRecorder rec;
-        MainCommands::Run(command);
+        MainCommands::run(command);
         QCOMPARE(driver.shown.size(), 1);
         if (command == "DoExpenseAmalgamate") {
             QVERIFY2(merged, qPrintable(rec.texts().join('|')));

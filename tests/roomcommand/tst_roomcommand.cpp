@@ -74,18 +74,18 @@ private slots:
         ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID=?", {Rights::Checkout});
         m->board->lvwThis->selectRow(-1);
         TestSupport::MessageRecorder rec;
-        QVERIFY(MainCommands::Run(Probe));
+        QVERIFY(MainCommands::run(Probe));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("您没有操作此项业务的权限！")});
         QVERIFY(m_ran.isEmpty());
 
         ExecuteSQL("update Puissance set isHave=1 where SysPuissanceID=?", {Rights::Checkout});
         rec.clear();
-        QVERIFY(MainCommands::Run(Probe));
+        QVERIFY(MainCommands::run(Probe));
         QVERIFY(rec.shown.isEmpty());
         QVERIFY(m_ran.isEmpty());
 
         QVERIFY(m_board->select("102"));
-        QVERIFY(MainCommands::Run(Probe));
+        QVERIFY(MainCommands::run(Probe));
         QCOMPARE(m_ran.size(), 1);
         QCOMPARE(m_ran.first().key, QStringLiteral("KR2"));
         QCOMPARE(m_ran.first().theID, QStringLiteral("R2"));
@@ -135,7 +135,7 @@ private slots:
         });
         QVERIFY(m_board->select(code));
         const BoardItem firstBefore = m->board->lvwThis->item(0);
-        QVERIFY(MainCommands::Run(Probe));
+        QVERIFY(MainCommands::run(Probe));
         QCOMPARE(m_ran.size(), 1);
         const BoardItem after = m_board->item(code);
         QCOMPARE(after.iconKey, icon);
@@ -146,7 +146,7 @@ private slots:
         if (firstBefore.text != code)
             QCOMPARE(m->board->lvwThis->item(0).iconKey, firstBefore.iconKey);
         // The menu follows the updated room.
-        QCOMPARE(m->Action("mnuOpEnd")->isEnabled(), icon == QStringLiteral("Use"));
+        QCOMPARE(m->action("mnuOpEnd")->isEnabled(), icon == QStringLiteral("Use"));
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
     }
 
@@ -160,7 +160,7 @@ private slots:
             return BoardUpdate::InUse("E9");
         });
         QVERIFY(m_board->select("103"));
-        QVERIFY(MainCommands::Run(Probe));
+        QVERIFY(MainCommands::run(Probe));
         QCOMPARE(m_board->row("103"), -1);
         QCOMPARE(selectedCode(m), QStringLiteral("101"));
         QCOMPARE(m_board->item("101").iconKey, QStringLiteral("Common"));
@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(selectedCode(m), QStringLiteral("201"));
         ExecuteSQL("update The set State=1, ExpenseID='E4' where theid='R4'");
         RoomCommand::registerRoomCommand(this, Probe, [](const FixedRoom &) { return BoardUpdate::ReloadList(); });
-        QVERIFY(MainCommands::Run(Probe));
+        QVERIFY(MainCommands::run(Probe));
         QCOMPARE(m->board->CTabThis->currentIndex(), 1);
         QCOMPARE(m_board->item("201").iconKey, QStringLiteral("Use"));
 
@@ -187,7 +187,7 @@ private slots:
                                               return BoardUpdate::RebuildBoard(0);
                                           });
         m->board->lvwThis->selectRow(-1);
-        QVERIFY(MainCommands::Run(QStringLiteral("ShowReservationList")));
+        QVERIFY(MainCommands::run(QStringLiteral("ShowReservationList")));
         QCOMPARE(runs, 1);
         QCOMPARE(m->board->CTabThis->currentIndex(), 0);
         QCOMPARE(selectedCode(m), QStringLiteral("101"));

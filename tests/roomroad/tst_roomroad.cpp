@@ -213,7 +213,7 @@ private slots:
             QTest::keyClick(w->txtDesc, Qt::Key_F2);
         });
         QVERIFY(m_board->select("A101"));
-        m->Action("mnuOpOpen")->trigger();
+        m->action("mnuOpOpen")->trigger();
         QCOMPARE(driver.shown, QStringList{"frmOpenHouse"});
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
 
@@ -241,7 +241,7 @@ private slots:
         QCOMPARE(item.stateText, QStringLiteral("使用"));
         QCOMPARE(item.idText, id);
         QCOMPARE(item.tag, id);
-        QVERIFY(m->Action("mnuOpExpense")->isEnabled());
+        QVERIFY(m->action("mnuOpExpense")->isEnabled());
 
         QCOMPARE(m_print->reports(), QStringList{"DRStartExpense@Receipt"});
         const QString text = TestSupport::squeezed(TestSupport::pdfText(m_print->jobs.first().pdfFile));
@@ -282,7 +282,7 @@ private slots:
                 QVERIFY(TestSupport::TableSnapshot(BillTables) == before);
         });
         QVERIFY(m_board->select("A101"));
-        QVERIFY(MainCommands::Run("DoOpenHouse"));
+        QVERIFY(MainCommands::run("DoOpenHouse"));
         const BoardItem item = m_board->item("A101");
         if (opens) {
             QVERIFY(!stillOpen);
@@ -625,7 +625,7 @@ private slots:
             w->cmdClose->click();
         });
         QVERIFY(m_board->select("A102"));
-        m->Action("mnuOpExpense")->trigger();
+        m->action("mnuOpExpense")->trigger();
         QCOMPARE(driver.shown, QStringList{"frmExpenseDetail"});
 
         RecordSet beer = DbAccess::query(
@@ -949,7 +949,7 @@ private slots:
                 for (QPushButton *b : {w->cmdFreeMoney, w->cmdPayAfter})
                     QTest::mouseClick(b, Qt::LeftButton);
             });
-            m->Action("mnuOpEnd")->trigger();
+            m->action("mnuOpEnd")->trigger();
             return rec.texts();
         };
         QCOMPARE(checkout(false),

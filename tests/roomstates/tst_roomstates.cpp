@@ -237,7 +237,7 @@ void tst_RoomStates::updates()
         .set("Other1", lockUntil)
         .make();
     QCOMPARE(run(op), changed);
-    const RoomStates::Room room = RoomStates::Read("R1");
+    const RoomStates::Room room = RoomStates::read("R1");
     QVERIFY(room.found);
     QCOMPARE(room.state.toInt(), endState);
     QCOMPARE(room.expenseID, endExpenseID);
@@ -256,7 +256,7 @@ void tst_RoomStates::missingRoomChangesNothing()
 {
     QFETCH(QString, op);
     TestSupport::ProgramDir dir;
-    QVERIFY(!RoomStates::Read("R1").found);
+    QVERIFY(!RoomStates::read("R1").found);
     QVERIFY(!run(op));
     QCOMPARE(DbAccess::queryValue("SELECT COUNT(*) FROM The"), QStringLiteral("0"));
 }
@@ -267,8 +267,8 @@ void tst_RoomStates::otherRoomsUntouched()
     TestSupport::newRoom("R1").code("101").inUse("B").make();
     TestSupport::newRoom("R2").code("102").inUse("B").make();
     QVERIFY(RoomStates::Free("R1", "B"));
-    QCOMPARE(RoomStates::Read("R2").state.toInt(), 1);
-    QCOMPARE(RoomStates::Read("R2").expenseID, QStringLiteral("B"));
+    QCOMPARE(RoomStates::read("R2").state.toInt(), 1);
+    QCOMPARE(RoomStates::read("R2").expenseID, QStringLiteral("B"));
 }
 
 void tst_RoomStates::rolledBackWithTheCaller()
@@ -278,9 +278,9 @@ void tst_RoomStates::rolledBackWithTheCaller()
     {
         DbConnection::Transaction transaction;
         QVERIFY(RoomStates::freeOrLock("R1", "B", 10, Now));
-        QCOMPARE(RoomStates::Read("R1").state.toInt(), 4);
+        QCOMPARE(RoomStates::read("R1").state.toInt(), 4);
     } // not committed
-    const RoomStates::Room room = RoomStates::Read("R1");
+    const RoomStates::Room room = RoomStates::read("R1");
     QCOMPARE(room.state.toInt(), 1);
     QCOMPARE(room.expenseID, QStringLiteral("B"));
 }

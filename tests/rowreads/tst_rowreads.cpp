@@ -333,7 +333,7 @@ void TestRowReads::failedReadRaises()
             Bills::findLine("D1");
             break;
         default:
-            RoomStates::Read("R1");
+            RoomStates::read("R1");
         }
     } catch (const DbError &e) {
         raised = true;

@@ -154,7 +154,7 @@ private slots:
             shot(d, "10-open-room");
             child<QPushButton>(d, "OKButton")->click();
         });
-        QVERIFY(MainCommands::Run(QStringLiteral("DoOpenHouse")));
+        QVERIFY(MainCommands::run(QStringLiteral("DoOpenHouse")));
         QCOMPARE(DbAccess::queryValue("select State from The where theid=?", {v01}), QStringLiteral("1"));
         QCOMPARE(DbAccess::queryValue("select count(*) from Expense where State=1 and theid=?", {v01}),
                  QStringLiteral("1"));

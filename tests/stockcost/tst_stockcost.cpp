@@ -167,7 +167,7 @@ void tst_StockCost::nothingMovesWithoutStockKeeping()
     addWare("W1", 4, 5);
     TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = false; });
     if (op == "sale")
-        QVERIFY(!StockCost::Sale("W1", q("1")));
+        QVERIFY(!StockCost::sale("W1", q("1")));
     else if (op == "return")
         QVERIFY(!StockCost::returnToStock("W1", q("1")));
     else if (op == "stockIn")
@@ -207,7 +207,7 @@ void tst_StockCost::relativeChanges()
     addWare("W2", 10, 5);
     bool changed = false;
     if (op == "sale")
-        changed = StockCost::Sale("W1", num);
+        changed = StockCost::sale("W1", num);
     else if (op == "return")
         changed = StockCost::returnToStock("W1", num);
     else
@@ -221,7 +221,7 @@ void tst_StockCost::relativeChanges()
 void tst_StockCost::relativeChangeOfVanishedGoods()
 {
     TestSupport::ProgramDir dir;
-    QVERIFY(!StockCost::Sale("GONE", q("1")));
+    QVERIFY(!StockCost::sale("GONE", q("1")));
     QVERIFY(!StockCost::overflowOrLoss("GONE", q("1")));
 }
 
@@ -304,7 +304,7 @@ void tst_StockCost::damagedFigureRefusesTheWrite()
     QString refusal;
     try {
         if (op == "sale")
-            StockCost::Sale("W1", q("2"));
+            StockCost::sale("W1", q("2"));
         else if (op == "return")
             StockCost::returnToStock("W1", q("2"));
         else if (op == "overflow")

@@ -940,7 +940,7 @@ QString busyYearFile(const BusyYearSize &size, const QString &folder)
     QDir(building.path()).mkpath(QStringLiteral("Data"));
     {
         DbLinkComponent link;
-        if (!link.Open(building.path()))
+        if (!link.open(building.path()))
             throw DbError(-1, QStringLiteral("cannot create the busy year: ") + link.lastError());
         DbConnection::setConnection(link.connectionName());
     }
