@@ -2,12 +2,10 @@
 
 #include "AppState.h"
 #include "Clock.h"
-#include "DbConnection.h"
 #include "DbLinkComponent.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "OperationLog.h"
-#include "Result.h"
 #include "Utils.h"
 #include "frmLogin.h"
 #include "frmMain.h"
@@ -29,16 +27,6 @@ void ShowLogin()
     } catch (...) {
         ErrorTrap::refuse(ErrorTrap::Refusal::error(std::current_exception(), QStringLiteral("没有找到初始的数据！")));
     }
-}
-
-bool openDatabase()
-{
-    const Result result = DbConnection::OpenDB();
-    if (!result)
-        Dialogs::messageWithDetails(QMessageBox::Critical,
-                                    QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！"),
-                                    result.reason());
-    return bool(result);
 }
 
 void showReLogin()

@@ -14,8 +14,4 @@ namespace StartUp {
 void ShowLogin();
 // Shows a new login window modeless (re-login from the main window).
 void showReLogin();
-// Opens the program's database (DbConnection::OpenDB); when it does not
-// open shows "没能打开系统的数据库，请检查您的数据库配置是否正确！" with the
-// reason under it, so the venue knows what to mend, and answers false.
-bool openDatabase();
 } // namespace StartUp

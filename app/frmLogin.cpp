@@ -4,13 +4,14 @@
 #include "Clock.h"
 #include "ConfigIni.h"
 #include "DbAccess.h"
+#include "DbLinkComponent.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "OperationLog.h"
 #include "Puissance.h"
-#include "StartUp.h"
+#include "Result.h"
 #include "frmDbLink.h"
 #include "frmMain.h"
 
@@ -126,6 +127,16 @@ void frmLogin::formLoad()
     txtUserName->setFocus();
 }
 
+bool frmLogin::openDatabase()
+{
+    const Result result = DbLinkComponent::OpenDB();
+    if (!result)
+        Dialogs::messageWithDetails(QMessageBox::Critical,
+                                    QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！"),
+                                    result.reason());
+    return bool(result);
+}
+
 void frmLogin::cmdSelectDB_Click()
 {
     frmDbLink::ShowMe(AppState::AppPath);
@@ -134,7 +145,7 @@ void frmLogin::cmdSelectDB_Click()
 void frmLogin::cmdOK_Click()
 {
     // A new connection at every press, also at re-login.
-    if (!StartUp::openDatabase()) {
+    if (!openDatabase()) {
         loginFailed();
         return;
     }

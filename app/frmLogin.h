@@ -15,6 +15,12 @@ class frmLogin : public QDialog
 public:
     explicit frmLogin(bool reLogin = false, QWidget *parent = nullptr);
 
+    // Opens the program's database (DbLinkComponent::OpenDB); when it does
+    // not open shows "没能打开系统的数据库，请检查您的数据库配置是否正确！"
+    // with the reason under it, so the venue knows what to mend, and answers
+    // false.
+    static bool openDatabase();
+
     bool isReLogin() const { return m_reLogin; }
     // True once an operator has signed in through this window.
     bool loggedIn() const { return m_loggedIn; }

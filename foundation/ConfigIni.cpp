@@ -1,5 +1,6 @@
 #include "ConfigIni.h"
 
+#include "AppState.h"
 #include "IniFile.h"
 #include "Utils.h"
 
@@ -55,6 +56,11 @@ QString stored(const Key &k, const QString &value)
 
 const char *const HelpSection = "zrHelp";
 
+QString file()
+{
+    return AppState::appFile(QStringLiteral("config.ini"));
+}
+
 std::vector<Key> keys()
 {
     return {std::begin(Keys), std::end(Keys)};
@@ -76,13 +82,13 @@ QString text(Id id, const QString &fileName)
 
 QString text(Id id)
 {
-    return text(id, IniFile::configFile());
+    return text(id, file());
 }
 
 bool isOn(Id id)
 {
     const Key &k = key(id);
-    const QString t = read(k, IniFile::configFile());
+    const QString t = read(k, file());
     switch (k.kind) {
     case Kind::Flag:
         return Utils::val(t) == 1.0;
@@ -108,7 +114,7 @@ bool write(Id id, const QString &value, const QString &fileName, QString *why)
 
 bool write(Id id, const QString &value, QString *why)
 {
-    return write(id, value, IniFile::configFile(), why);
+    return write(id, value, file(), why);
 }
 
 bool writeFlag(Id id, bool on, QString *why)
@@ -120,7 +126,7 @@ bool writeFlag(Id id, bool on, QString *why)
 
 QString helpText(const QString &key)
 {
-    return IniFile::ReadIniFile(QLatin1String(HelpSection), key, IniFile::configFile());
+    return IniFile::ReadIniFile(QLatin1String(HelpSection), key, file());
 }
 
 } // namespace ConfigIni

@@ -28,7 +28,9 @@ enum class Id {
     IsAutoAddMode, // quick-entry mode of the sale windows
     IsOpenHelp, // dynamic help on when the main window starts
     Remind, // the memo page
-    IsShowToolbar, // written at exit, read by nothing
+    // The toolbar is always shown, so nothing reads it; the exit still writes
+    // "Y" so the file keeps the key venues' files have always carried.
+    IsShowToolbar,
     DbFile, // the database file the login opens, when not the program folder's own
 };
 
@@ -47,6 +49,9 @@ const Key &key(Id id);
 
 // The dynamic-help texts: one key per window or control ("main-lvwthis").
 extern const char *const HelpSection;
+
+// config.ini in the program folder.
+QString file();
 
 // Readings of config.ini in the program folder.
 QString text(Id id);

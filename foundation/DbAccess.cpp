@@ -23,6 +23,7 @@ namespace {
 // Declared column types by query text; cleared when the connection or the
 // schema changes.
 QHash<QString, QVector<FieldKind>> g_kindCache;
+quint64 g_kindGeneration = 0;
 
 QVector<FieldKind> declaredKinds(const QSqlDatabase &db, const QString &sql, int columnCount)
 {
@@ -44,6 +45,10 @@ QVector<FieldKind> declaredKinds(const QSqlDatabase &db, const QString &sql, int
 
 QVector<FieldKind> columnKinds(const QSqlDatabase &db, const QString &sql, int columnCount)
 {
+    if (g_kindGeneration != DbConnection::generation()) {
+        g_kindCache.clear();
+        g_kindGeneration = DbConnection::generation();
+    }
     auto it = g_kindCache.constFind(sql);
     if (it != g_kindCache.constEnd() && it.value().size() == columnCount)
         return it.value();
@@ -76,7 +81,7 @@ bool runQuery(const QSqlDatabase &db, bool live, const QString &sql, const Param
     }
     if (live && ++g_readCount == g_failReadAt) {
         error = QSqlError(QString(), QStringLiteral("injected fault at read %1").arg(g_readCount),
-                          QSqlError::StatementError, QString::number(FaultErrorNumber));
+                          QSqlError::StatementError, QString::number(DbError::FaultNumber));
         return false;
     }
     QSqlQuery query(db);
@@ -176,7 +181,7 @@ qint64 ExecuteSQL(const QString &sql, const Params &params)
     if (isSchemaChange(sql))
         g_kindCache.clear();
     if (isWrite(sql) && ++g_writeCount == g_failWriteAt)
-        throw DbError(FaultErrorNumber, QStringLiteral("injected fault at write %1").arg(g_writeCount));
+        throw DbError(DbError::FaultNumber, QStringLiteral("injected fault at write %1").arg(g_writeCount));
     QSqlQuery query(db);
     if (!prepareAndExec(query, sql, params))
         throw DbError(DbErrorText::sqlErrorNumber(query.lastError()),
@@ -304,7 +309,7 @@ int readCount()
 void countRead(const QString &procedure)
 {
     if (++g_readCount == g_failReadAt)
-        throw DbError(FaultErrorNumber, QStringLiteral("injected fault at read %1").arg(g_readCount), procedure);
+        throw DbError(DbError::FaultNumber, QStringLiteral("injected fault at read %1").arg(g_readCount), procedure);
 }
 
 } // namespace DbAccess

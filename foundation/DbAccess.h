@@ -18,6 +18,7 @@ using Params = QVariantList;
 
 // Forgets the declared column types remembered per query, as a schema change
 // through ExecuteSQL does; for schema changes made on another connection.
+// A new or reopened connection forgets them by itself.
 void forgetColumnKinds();
 
 // Runs a query; shows no box: a failure raises DbError naming GetRecordSet
@@ -59,8 +60,7 @@ void ReadDataDB(const QString &table, const QString &column, const QString &keyF
 
 // Test hook: the nth write statement from now on (INSERT, UPDATE, DELETE or
 // REPLACE through ExecuteSQL and everything built on it; 1 the next one)
-// raises DbError(FaultErrorNumber) instead of running. 0 turns it off.
-constexpr int FaultErrorNumber = 9999;
+// raises DbError(DbError::FaultNumber) instead of running. 0 turns it off.
 void failWriteAt(int n);
 // Write statements run (or failed) since the last failWriteAt.
 int writeCount();

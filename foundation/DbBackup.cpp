@@ -5,6 +5,7 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "DbErrorText.h"
+#include "DbLinkComponent.h"
 #include "DbSchemaCheck.h"
 #include "Result.h"
 #include "SafeFile.h"
@@ -741,7 +742,7 @@ Result RestoreDB(const QString &source, QString *notes, const Progress &progress
     if (!error.isEmpty())
         return fail(error);
     // The connection's cached column kinds belong to the old content.
-    if (!DbConnection::reopenDB())
+    if (!DbLinkComponent::reopenDB())
         return fail(QStringLiteral("恢复后无法打开数据库"));
     if (notes) {
         QStringList sentences{sourceFile.note(), taken.versionNote, emptiedSentence(taken.emptied),

@@ -1,18 +1,13 @@
 #include "DbConnection.h"
-#include "DbAccess.h"
 #include "DbError.h"
 #include "DbErrorText.h"
 
-#include "AppState.h"
-#include "DbLinkComponent.h"
-#include "Result.h"
 #include "WaitCursor.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -27,6 +22,7 @@ namespace DbConnection {
 namespace {
 
 QString g_connectionName;
+quint64 g_generation = 0;
 
 // Held in a function so an observer set while the program starts up finds
 // it made.
@@ -67,24 +63,6 @@ void dropConnection(const QString &name)
             db.close();
     }
     QSqlDatabase::removeDatabase(name);
-}
-
-Result OpenDB()
-{
-    DbLinkComponent link;
-    bool ok = false;
-    try {
-        ok = link.open(AppState::AppPath);
-    } catch (...) {
-        ok = false;
-    }
-    if (ok) {
-        setConnection(link.connectionName());
-        return Result::done();
-    }
-    if (!link.lastError().isEmpty())
-        qWarning("OpenDB: %s", qPrintable(link.lastError()));
-    return Result::failed(link.lastError());
 }
 
 QSqlDatabase DbConnection()
@@ -137,7 +115,7 @@ void setConnection(const QString &connectionName)
         return;
     const QString previous = g_connectionName;
     g_connectionName = connectionName;
-    DbAccess::forgetColumnKinds();
+    ++g_generation;
     dropConnection(previous);
     tellObserver();
 }
@@ -146,46 +124,23 @@ void closeDB()
 {
     const QString previous = g_connectionName;
     g_connectionName.clear();
-    DbAccess::forgetColumnKinds();
+    ++g_generation;
     dropConnection(previous);
     tellObserver();
 }
 
 void disconnectDB()
 {
-    DbAccess::forgetColumnKinds();
+    ++g_generation;
     QSqlDatabase db = DbConnection();
     if (db.isOpen())
         db.close();
     tellObserver();
 }
 
-bool reopenDB()
+quint64 generation()
 {
-    DbAccess::forgetColumnKinds();
-    QSqlDatabase db = DbConnection();
-    if (!db.isValid())
-        return false;
-    if (db.isOpen())
-        db.close();
-    tellObserver();
-    if (!db.open()) {
-        qWarning("ReopenDB: %s", qPrintable(db.lastError().text()));
-        return false;
-    }
-    // The same wait as when the link opened it.
-    int busyTimeout = DbLinkComponent::DefaultBusyTimeout;
-    static const QRegularExpression re(QStringLiteral("QSQLITE_BUSY_TIMEOUT=(\\d+)"));
-    const auto m = re.match(db.connectOptions());
-    if (m.hasMatch())
-        busyTimeout = m.captured(1).toInt();
-    const QString problem = DbLinkComponent::prepareConnection(db, busyTimeout);
-    if (!problem.isEmpty()) {
-        qWarning("ReopenDB: %s", qPrintable(problem));
-        db.close();
-        return false;
-    }
-    return true;
+    return g_generation;
 }
 
 sqlite3 *rawHandle(const QSqlDatabase &db)
@@ -253,7 +208,7 @@ int busyTimeoutOf(const QSqlDatabase &db)
     QSqlQuery q(db);
     if (q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next())
         return q.value(0).toInt();
-    return DbLinkComponent::DefaultBusyTimeout;
+    return DefaultBusyTimeout;
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Result.h"
-
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
@@ -11,13 +9,10 @@ struct sqlite3;
 // The one connection the whole run works on, and its transactions.
 namespace DbConnection {
 
-// Opens the program's database through a new DbLinkComponent and makes its
-// connection the current one (the previous one is closed). On failure keeps
-// the old one and shows nothing; the reason (a damaged file, a folder that
-// cannot be written ...) is handed back and the login tells it
-// (StartUp::openDatabase).
-Result OpenDB();
-// The current connection (invalid before the first OpenDB).
+// Milliseconds a statement waits for another program's write lock.
+constexpr int DefaultBusyTimeout = 10000;
+
+// The current connection (invalid before the first DbLinkComponent::OpenDB).
 QSqlDatabase DbConnection();
 bool isOpen();
 // The current connection's name ("" before the first OpenDB).
@@ -29,13 +24,13 @@ void setConnection(const QString &connectionName);
 void closeDB();
 // Closes and forgets a named connection (no-op for an empty name).
 void dropConnection(const QString &connectionName);
-// Closes the current connection but keeps its settings for reopenDB.
+// Closes the current connection but keeps its settings, for
+// DbLinkComponent::reopenDB.
 void disconnectDB();
-// Opens the current connection again on the same file with the same settings
-// (after disconnectDB, or closing it first when open). False when the file
-// does not open as a sound database.
-bool reopenDB();
-
+// Changes whenever the current connection is replaced, closed or
+// disconnected: what was learnt of the schema through the old one may no
+// longer hold.
+quint64 generation();
 // Whether path names the open database file or one of SQLite's files beside
 // it (its WAL, shared memory or journal), also through another name (a link).
 // Such a file is never opened by anything but SQLite while a connection is

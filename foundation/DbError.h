@@ -11,6 +11,9 @@ class DbError : public std::runtime_error
 {
 public:
     DbError(int number, const QString &description, const QString &procedure = QString());
+    // The number of the failures the data layer's test hooks inject
+    // (DbAccess::failWriteAt, failReadAt); their text is kept as written.
+    static constexpr int FaultNumber = 9999;
     int number() const { return m_number; }
     QString description() const { return m_description; }
     // The database module's procedure that raised it; empty for a statement.

@@ -1,5 +1,5 @@
 #include "DbErrorText.h"
-#include "DbAccess.h"
+#include "DbError.h"
 
 #include <QSqlError>
 
@@ -69,12 +69,6 @@ QString describeEngineError(int code, const QString &engineText)
     return detail.isEmpty() ? sentence : sentence + QStringLiteral("：") + detail;
 }
 
-bool isBusyError(int code)
-{
-    const int primary = code & 0xff;
-    return primary == 5 || primary == 6;
-}
-
 int sqlErrorNumber(const QSqlError &e)
 {
     bool ok = false;
@@ -87,7 +81,7 @@ QString sqlErrorDescription(const QSqlError &e)
     const QString db = e.databaseText().trimmed();
     const QString text = db.isEmpty() ? e.driverText().trimmed() : db;
     // The test hook's fault keeps its own words.
-    if (sqlErrorNumber(e) == DbAccess::FaultErrorNumber)
+    if (sqlErrorNumber(e) == DbError::FaultNumber)
         return text;
     return describeEngineError(sqlErrorNumber(e), text);
 }

@@ -12,9 +12,6 @@ namespace DbErrorText {
 // (the table or the column). `code` is the engine's extended result code.
 QString describeEngineError(int code, const QString &engineText);
 
-// True for the failures another station's open write causes.
-bool isBusyError(int code);
-
 // The engine's code of a failed statement (0 when it gives none) and the
 // text its box shows.
 int sqlErrorNumber(const QSqlError &error);

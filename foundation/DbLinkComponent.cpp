@@ -1,8 +1,8 @@
 #include "DbLinkComponent.h"
 
+#include "AppState.h"
 #include "AutoRun.h"
 #include "ConfigIni.h"
-#include "DbAccess.h"
 #include "DbConnection.h"
 #include "DbSchemaCheck.h"
 #include "SafeFile.h"
@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -86,6 +87,49 @@ QString readResource(const QString &path, QByteArray &out)
 }
 
 } // namespace
+
+Result DbLinkComponent::OpenDB()
+{
+    DbLinkComponent link;
+    bool ok = false;
+    try {
+        ok = link.open(AppState::AppPath);
+    } catch (...) {
+        ok = false;
+    }
+    if (ok) {
+        DbConnection::setConnection(link.connectionName());
+        return Result::done();
+    }
+    if (!link.lastError().isEmpty())
+        qWarning("OpenDB: %s", qPrintable(link.lastError()));
+    return Result::failed(link.lastError());
+}
+
+bool DbLinkComponent::reopenDB()
+{
+    DbConnection::disconnectDB();
+    QSqlDatabase db = DbConnection::DbConnection();
+    if (!db.isValid())
+        return false;
+    if (!db.open()) {
+        qWarning("ReopenDB: %s", qPrintable(db.lastError().text()));
+        return false;
+    }
+    // The same wait as when the link opened it.
+    int busyTimeout = DbConnection::DefaultBusyTimeout;
+    static const QRegularExpression re(QStringLiteral("QSQLITE_BUSY_TIMEOUT=(\\d+)"));
+    const auto m = re.match(db.connectOptions());
+    if (m.hasMatch())
+        busyTimeout = m.captured(1).toInt();
+    const QString problem = prepareConnection(db, busyTimeout);
+    if (!problem.isEmpty()) {
+        qWarning("ReopenDB: %s", qPrintable(problem));
+        db.close();
+        return false;
+    }
+    return true;
+}
 
 DbLinkComponent::~DbLinkComponent()
 {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "DbConnection.h"
+#include "Result.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -21,8 +24,18 @@ public:
     DbLinkComponent(const DbLinkComponent &) = delete;
     DbLinkComponent &operator=(const DbLinkComponent &) = delete;
 
+    // Opens the program's database through a new link and makes its
+    // connection the program's one (DbConnection; the previous one is
+    // closed). On failure keeps the old one and shows nothing; the reason (a
+    // damaged file, a folder that cannot be written ...) is handed back for
+    // the login to tell.
+    static Result OpenDB();
+    // Opens the program's connection again on the same file with the same
+    // settings (after DbConnection::disconnectDB, or closing it first when
+    // open). False when the file does not open as a sound database.
+    static bool reopenDB();
+
     // Milliseconds a statement waits for another program's write lock.
-    static constexpr int DefaultBusyTimeout = 10000;
     void setBusyTimeout(int ms) { m_busyTimeout = ms; }
 
     bool open(const QString &programFolder);
@@ -78,7 +91,7 @@ public:
 
 private:
     QString create(const QString &file);
-    int m_busyTimeout = DefaultBusyTimeout;
+    int m_busyTimeout = DbConnection::DefaultBusyTimeout;
     QString m_connectionName;
     QString m_databaseFile;
     QString m_lastError;

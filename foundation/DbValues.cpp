@@ -289,15 +289,6 @@ bool readStoredMoney(const QVariant &value, Money &out)
     return true;
 }
 
-bool readStoredQuantity(const QVariant &value, Quantity &out)
-{
-    Money m;
-    if (!readStoredMoney(value, m))
-        return false;
-    out = Quantity::fromRaw(m.raw());
-    return true;
-}
-
 QVariant bindValue(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())

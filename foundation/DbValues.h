@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Money.h"
-#include "Quantity.h"
 
 #include <QDateTime>
 #include <QString>
@@ -48,7 +47,6 @@ namespace DbValues {
 // a number past the type) answers false: SQLite's arithmetic on it would
 // store infinity or a figure that was never there.
 bool readStoredMoney(const QVariant &value, Money &out);
-bool readStoredQuantity(const QVariant &value, Quantity &out);
 
 // Converts a C++ value for binding: Money as a double of four decimals,
 // QDateTime as DbDateTimeFormat text, others unchanged.

@@ -1,7 +1,5 @@
 #include "IniFile.h"
 
-#include "AppState.h"
-#include "ConfigIni.h"
 #include "Result.h"
 #include "SafeFile.h"
 #include "Utils.h"
@@ -302,35 +300,6 @@ bool WriteIniFile(const QString &section, const QString &key, const QString &val
         ini.endings[lastFilled] = ini.eol;
     ini.insert(at, k + QLatin1Char('=') + value, ini.eol);
     return save(fileName, ini, why);
-}
-
-QString configFile()
-{
-    return AppState::appFile(QStringLiteral("config.ini"));
-}
-
-QString ReadIni(const QString &key)
-{
-    return ReadIniFile(QStringLiteral("JMVR"), key, configFile());
-}
-
-bool WriteIni(const QString &key, const QString &value, QString *why)
-{
-    return WriteIniFile(QStringLiteral("JMVR"), key, value, configFile(), why);
-}
-
-} // namespace IniFile
-
-namespace IniFile {
-
-bool IsFirstRun()
-{
-    return !ConfigIni::isOn(ConfigIni::Id::IsTopRun);
-}
-
-bool SetTopRun(QString *why)
-{
-    return ConfigIni::writeFlag(ConfigIni::Id::IsTopRun, true, why);
 }
 
 } // namespace IniFile

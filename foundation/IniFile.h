@@ -24,22 +24,4 @@ QString ReadIniFile(const QString &section, const QString &key, const QString &f
 bool WriteIniFile(const QString &section, const QString &key, const QString &value, const QString &fileName,
                   QString *why = nullptr);
 
-// The program's own settings: section "JMVR" of config.ini in the program
-// folder. Read at each call; nothing is cached.
-QString ReadIni(const QString &key);
-bool WriteIni(const QString &key, const QString &value, QString *why = nullptr);
-
-// config.ini in the program folder.
-QString configFile();
-
-} // namespace IniFile
-
-// The first-run flag kept in config.ini.
-namespace IniFile {
-
-// True unless IsTopRun reads as the number 1 ("1", "1.0").
-bool IsFirstRun();
-// Writes IsTopRun=1; false when config.ini could not be written (*why: the reason).
-bool SetTopRun(QString *why = nullptr);
-
 } // namespace IniFile

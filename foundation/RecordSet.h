@@ -37,7 +37,6 @@ public:
             --m_pos;
     }
     int position() const { return m_pos; }
-    void setPosition(int row) { m_pos = row; }
 
     int fieldCount() const;
     QString fieldName(int column) const;

@@ -1,7 +1,7 @@
 #include "Settings.h"
 
 #include "SettingsStore.h"
-#include "SystemInfo.h"
+#include "SetupValueRecord.h"
 #include "Utils.h"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Result.h"
+#include "SetupValueRecord.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,41 +10,6 @@
 // Values filled by the first-start load of the main window; they live for the
 // whole run and every part reads them.
 namespace SystemInfo {
-
-constexpr int KitchenStationCount = 5;
-
-// One kitchen station: whether its tickets print, where and how many.
-struct KitchenStation
-{
-    bool enabled = false; // stored as a whole number; only 1 means on
-    QString printer;
-    int copies = 0;
-};
-
-// The settings many paths read, loaded once from the settings store and
-// replaced whole by a committed save. Which key fills which field, and how,
-// is declared in the settings table (Settings.h); a key never written leaves
-// a field as initialised here.
-struct SetupValueRecord
-{
-    double AllDiscount = 0;
-    int LockTime = 0;
-    bool IsAllDiscount = false;
-    bool IsUseWareHouse = false;
-    bool IsDBBackup = false;
-    bool PrintStartBill = false;
-    bool PrintEndBill = false;
-    bool PrintChongzhi = false;
-    bool IsUseHC = false;
-    KitchenStation Stations[KitchenStationCount];
-
-    // Station 1..5.
-    const KitchenStation &station(int n) const { return Stations[n - 1]; }
-    KitchenStation &station(int n) { return Stations[n - 1]; }
-
-    bool operator==(const SetupValueRecord &other) const;
-    bool operator!=(const SetupValueRecord &other) const { return !(*this == other); }
-};
 
 // The current settings. Only their load and a committed save of the options
 // replace them (tests too), so a reader never sees half of a save.

@@ -12,9 +12,9 @@
 #include "MainCommands.h"
 #include "MainRules.h"
 #include "OptionHooks.h"
+#include "RoomBoard.h"
 #include "RoomCommand.h"
 #include "RoomStates.h"
-#include "StockDocBrowser.h"
 #include "frmAbout.h"
 #include "frmBusReorder.h"
 #include "frmChangePw.h"
@@ -31,7 +31,6 @@
 #include "frmFindIncome.h"
 #include "frmHouseChange.h"
 #include "frmLog.h"
-#include "frmMain.h"
 #include "frmMemberList.h"
 #include "frmOpenHouse.h"
 #include "frmOperator.h"
@@ -47,8 +46,10 @@
 #include "frmUpdate.h"
 #include "frmWare.h"
 #include "frmWareIn.h"
+#include "frmWareInList.h"
 #include "frmWareLevel.h"
 #include "frmWareLoss.h"
+#include "frmWareLossList.h"
 #include "frmWareType.h"
 #include "frmWarehouseNum.h"
 #include "mdThisPrint.h"
@@ -103,24 +104,24 @@ void printInterimList(const QString &expenseID)
         ErrorTrap::report(std::current_exception(), Procedures::PrintExpenseList.name, QStringLiteral("frmMain"));
     }
 }
-void registerFrontDesk(frmMain *main)
+void registerFrontDesk(QWidget *main, RoomBoard *board)
 {
     using RoomCommand::BoardUpdate;
     using RoomCommand::FixedRoom;
     // Opening a room: the item shows it in use with the new bill.
-    RoomCommand::registerRoomCommand(main, Procedures::DoOpenHouse, [](const FixedRoom &room) {
-        const QString expenseID = frmOpenHouse::Add(room.theID);
+    RoomCommand::registerRoomCommand(main, board, Procedures::DoOpenHouse, [main](const FixedRoom &room) {
+        const QString expenseID = frmOpenHouse::Add(room.theID, main);
         return expenseID.isEmpty() ? BoardUpdate::None() : BoardUpdate::InUse(expenseID);
     });
     // Consumption onto the room's open bill; the board shows it from its next refresh.
-    RoomCommand::registerRoomCommand(main, Procedures::DoAddExpense, [](const FixedRoom &room) {
-        frmExpenseDetail::Add(room.tag);
+    RoomCommand::registerRoomCommand(main, board, Procedures::DoAddExpense, [main](const FixedRoom &room) {
+        frmExpenseDetail::Add(room.tag, main);
         return BoardUpdate::None();
     });
     // The kitchen-ticket reprint window, modeless, one instance.
     setHandler(main, Procedures::ShowPrintHC, [main](const QVariant &) { frmPrintHC::ShowMe(main); });
     // Checkout of the selected room in use; the room shows locked or idle as the save left it.
-    RoomCommand::registerRoomCommand(main, Procedures::DoCloseHouse, [main](const RoomCommand::FixedRoom &room) {
+    RoomCommand::registerRoomCommand(main, board, Procedures::DoCloseHouse, [main](const RoomCommand::FixedRoom &room) {
         if (room.iconKey != MainRules::KeyUse || !frmCloseHouse(main).Edit(room.tag))
             return RoomCommand::BoardUpdate::None();
         bool locked = false;
@@ -129,49 +130,49 @@ void registerFrontDesk(frmMain *main)
         return locked ? RoomCommand::BoardUpdate::Locked() : RoomCommand::BoardUpdate::Idle();
     });
     // Moving the selected room's bill to another room: both rooms change, so the tab's list is reloaded.
-    RoomCommand::registerRoomCommand(main, Procedures::DoHouseChange, [main](const FixedRoom &room) {
+    RoomCommand::registerRoomCommand(main, board, Procedures::DoHouseChange, [main](const FixedRoom &room) {
         if (room.iconKey != MainRules::KeyUse || !frmHouseChange(main).Edit(room.tag))
             return BoardUpdate::None();
         return BoardUpdate::ReloadList();
     });
     // Merging two rooms' bills: any two rooms may change, so the whole board is rebuilt on its first tab.
-    RoomCommand::registerBoardCommand(main, Procedures::DoExpenseAmalgamate, [main](const QVariant &) {
+    RoomCommand::registerBoardCommand(main, board, Procedures::DoExpenseAmalgamate, [main](const QVariant &) {
         return frmExpenseAmalgamate(main).Add() ? BoardUpdate::RebuildBoard(0) : BoardUpdate::None();
     });
     // Stopping an idle room (a lock that has run out counts as idle) and
     // resuming a stopped or locked one; the id column and tag stay.
-    RoomCommand::registerRoomCommand(main, Procedures::HouseStop, [](const FixedRoom &room) {
+    RoomCommand::registerRoomCommand(main, board, Procedures::HouseStop, [](const FixedRoom &room) {
         return changeRoomState(
             Procedures::HouseStop, [&room] { return RoomStates::stop(room.theID, Clock::now()); },
             BoardUpdate::Stopped(room.tag));
     });
-    RoomCommand::registerRoomCommand(main, Procedures::HouseResume, [](const FixedRoom &room) {
+    RoomCommand::registerRoomCommand(main, board, Procedures::HouseResume, [](const FixedRoom &room) {
         return changeRoomState(
             Procedures::HouseResume, [&room] { return RoomStates::resume(room.theID); }, BoardUpdate::Idle(room.tag));
     });
     // The interim list needs no right; the board does not change.
-    RoomCommand::registerRoomCommand(main, Procedures::PrintExpenseList, [](const FixedRoom &room) {
+    RoomCommand::registerRoomCommand(main, board, Procedures::PrintExpenseList, [](const FixedRoom &room) {
         printInterimList(room.tag);
         return BoardUpdate::None();
     });
     // The counter sale (toolbar 外卖收银, start page "outsale"), modeless, one instance.
     setHandler(main, Procedures::ShowOutSale, [main](const QVariant &) { frmOutSale::ShowMe(main); });
     // Settling bills put on account; the board follows at its next refresh.
-    RoomCommand::registerBoardCommand(main, Procedures::ShowPayAfter, [main](const QVariant &) {
+    RoomCommand::registerBoardCommand(main, board, Procedures::ShowPayAfter, [main](const QVariant &) {
         frmCloseHouse(main).DoPayAfter();
         return RoomCommand::BoardUpdate::None();
     });
 }
 
 // ---- Front desk: reservations ---------------------------------------------
-void registerReservations(frmMain *main)
+void registerReservations(QWidget *main, RoomBoard *board)
 {
     using RoomCommand::BoardUpdate;
     using RoomCommand::FixedRoom;
     // A new reservation with the selected room preset. Held at once, the item
     // shows the hold; a hold on another room chosen in the editor shows from
     // a reload of the list, so no wrong room is marked.
-    RoomCommand::registerRoomCommand(main, Procedures::DoReservation, [main](const FixedRoom &room) {
+    RoomCommand::registerRoomCommand(main, board, Procedures::DoReservation, [main](const FixedRoom &room) {
         bool isNow = false;
         QString heldRoom;
         const QString key = frmEditReservation::Add(isNow, room.theID, &heldRoom, main);
@@ -182,31 +183,31 @@ void registerReservations(frmMain *main)
         return BoardUpdate::ReloadList();
     });
     // Frees a held room only: the reservation and the room's key of it stay.
-    RoomCommand::registerRoomCommand(main, Procedures::CancelReservation, [](const FixedRoom &room) {
+    RoomCommand::registerRoomCommand(main, board, Procedures::CancelReservation, [](const FixedRoom &room) {
         return changeRoomState(
             Procedures::CancelReservation, [&room] { return RoomStates::releaseHold(room.theID); },
             BoardUpdate::Idle(room.tag));
     });
-    RoomCommand::registerRoomCommand(main, Procedures::ViewReservation, [main](const FixedRoom &room) {
+    RoomCommand::registerRoomCommand(main, board, Procedures::ViewReservation, [main](const FixedRoom &room) {
         frmEditReservation::view(room.tag, main);
         return BoardUpdate::None();
     });
     // The list may have changed any reservation: the board is rebuilt on its first tab.
-    RoomCommand::registerBoardCommand(main, Procedures::ShowReservationList, [main](const QVariant &) {
+    RoomCommand::registerBoardCommand(main, board, Procedures::ShowReservationList, [main](const QVariant &) {
         frmReservation(main).ShowMe();
         return BoardUpdate::RebuildBoard(0);
     });
 }
 
 // ---- Settings: options, price plans, rooms and room types -----------------
-void registerSettings(frmMain *main)
+void registerSettings(QWidget *main)
 {
     // The options window on the tab the command names (menu, toolbar 营业设置, start-page words).
     setHandler(main, Procedures::ShowOption, [main](const QVariant &tab) { frmOption::ShowMe(tab.toInt(), main); });
 }
 
 // ---- Administration: operators, rights, log, data clearing, tools --------
-void registerAdministration(frmMain *main)
+void registerAdministration(QWidget *main)
 {
     setHandler(main, Procedures::ClearBusinessData, [](const QVariant &) { DataClearPrompts::ClearSystemData(false); });
     setHandler(main, Procedures::OpenCalc, [](const QVariant &) { DeskTools::openCalculator(); });
@@ -225,7 +226,7 @@ void registerAdministration(frmMain *main)
 }
 
 // ---- Data management, database console and About box ----------------------
-void registerDataTools(frmMain *main)
+void registerDataTools(QWidget *main)
 {
     // Backup, restore and clearing (Rights::DataManagement checked by the dispatcher); a restore
     // or a clearing ends the program.
@@ -239,7 +240,7 @@ void registerDataTools(frmMain *main)
 }
 
 // ---- Goods and stock ------------------------------------------------------
-void registerGoodsAndStock(frmMain *main)
+void registerGoodsAndStock(QWidget *main)
 {
     // Rights and the stock-keeping gate are checked by the dispatcher.
     setHandler(main, Procedures::ShowSupplierList, [main](const QVariant &) { frmSupplierList(main).ShowMe(); });
@@ -261,7 +262,7 @@ void registerGoodsAndStock(frmMain *main)
 }
 
 // ---- Members --------------------------------------------------------------
-void registerMembers(frmMain *main)
+void registerMembers(QWidget *main)
 {
     // Member levels and the member list, both modal.
     setHandler(main, Procedures::ShowSetupMember, [main](const QVariant &) { frmSetupMember::ShowMe(main); });
@@ -275,7 +276,7 @@ void registerMembers(frmMain *main)
 }
 
 // ---- Reports ----------------------------------------------------------------
-void registerReports(frmMain *main)
+void registerReports(QWidget *main)
 {
     // Period report windows, modeless, one instance each; the argument is the period.
     setHandler(main, Procedures::ShowFind, [main](const QVariant &arg) { frmFind::ShowMe(arg.toInt(), main); });
@@ -293,10 +294,10 @@ void registerReports(frmMain *main)
 
 } // namespace
 
-void registerAll(frmMain *main)
+void registerAll(QWidget *main, RoomBoard *board)
 {
-    registerFrontDesk(main);
-    registerReservations(main);
+    registerFrontDesk(main, board);
+    registerReservations(main, board);
     registerSettings(main);
     registerAdministration(main);
     registerDataTools(main);

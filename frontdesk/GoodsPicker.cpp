@@ -14,7 +14,6 @@
 #include "Rights.h"
 #include "SalePrice.h"
 #include "Utils.h"
-#include "frmMain.h"
 #include "frmWare.h"
 
 #include <QApplication>
@@ -239,6 +238,35 @@ GoodsPicker::EntryResult GoodsPicker::quickEntry()
     result.entry = Entry::Found;
     result.quantity = qty;
     return result;
+}
+
+void GoodsPicker::takeQuickEntry(const QuickEntrySteps &steps)
+{
+    const EntryResult entry = quickEntry();
+    switch (entry.entry) {
+    case Entry::Empty:
+        steps.moveOn();
+        return;
+    case Entry::NotFound:
+    case Entry::BadQuantity:
+        return;
+    case Entry::Found:
+        break;
+    }
+    if (!entry.quantity.isEmpty()) {
+        steps.quantity->setText(steps.trimQuantity ? entry.quantity.trimmed() : entry.quantity);
+        if (chkAdd->isChecked())
+            steps.add();
+        else
+            steps.focusTyped();
+        return;
+    }
+    if (chkAdd->isChecked()) {
+        steps.quantity->setText(QStringLiteral("1"));
+        steps.add();
+    } else {
+        steps.focusUntyped();
+    }
 }
 
 void GoodsPicker::cmdWareAdd_Click()

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QWidget>
+#include <functional>
 
 class ListView;
 class QLabel;
@@ -49,19 +50,21 @@ public:
     // for nothing or a type folder.
     bool Pick(Picked &out);
 
-    // Quick entry's Enter: reads "code [quantity]" from the input.
-    enum class Entry {
-        Empty, // nothing typed: the caller moves on
-        NotFound, // told, focus back on the input
-        BadQuantity, // told
-        Found, // the goods are selected; quantity holds the typed part ("" for none)
-    };
-    struct EntryResult
+    // Quick entry's Enter ("code [quantity]" in the input), as the sale
+    // windows take it. Nothing typed: moveOn. Goods found with a quantity:
+    // the quantity box takes it (trimmed when asked), then add mode adds the
+    // line, else focusTyped. Found without one: add mode adds 1, else
+    // focusUntyped. Goods not found or a bad quantity are told and end it.
+    struct QuickEntrySteps
     {
-        Entry entry = Entry::Empty;
-        QString quantity;
+        QLineEdit *quantity = nullptr;
+        bool trimQuantity = false;
+        std::function<void()> add;
+        std::function<void()> moveOn;
+        std::function<void()> focusTyped;
+        std::function<void()> focusUntyped;
     };
-    EntryResult quickEntry();
+    void takeQuickEntry(const QuickEntrySteps &steps);
 
     // "+": with the right, the goods editor, then the views filled again.
     void cmdWareAdd_Click();
@@ -78,6 +81,18 @@ signals:
     void addRequested();
 
 private:
+    enum class Entry {
+        Empty, // nothing typed
+        NotFound, // told, focus back on the input
+        BadQuantity, // told
+        Found, // the goods are selected; quantity holds the typed part ("" for none)
+    };
+    struct EntryResult
+    {
+        Entry entry = Entry::Empty;
+        QString quantity;
+    };
+    EntryResult quickEntry();
     Kind m_kind;
     QLabel *m_banner;
     QString m_formName;

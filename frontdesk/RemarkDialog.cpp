@@ -1,6 +1,6 @@
 #include "RemarkDialog.h"
 
-#include "FormHelpers.h"
+#include "AutoInput.h"
 #include "FormParts.h"
 
 #include <QComboBox>
@@ -53,7 +53,7 @@ RemarkDialog::RemarkDialog(const QString &formName, QWidget *parent) : QDialog(p
 
 void RemarkDialog::fill(const QString &text)
 {
-    FormHelpers::LoadAutoInput(Kind, cmbInfo);
+    AutoInput::LoadAutoInput(Kind, cmbInfo);
     cmbInfo->setCurrentIndex(-1);
     cmbInfo->setCurrentIndex(-1);
     cmbInfo->setEditText(text);
@@ -65,7 +65,7 @@ void RemarkDialog::cmdDel_Click()
     const QString text = combo->currentText();
     if (text.trimmed().isEmpty())
         return;
-    if (!FormHelpers::DeleteAutoInput(Kind, text))
+    if (!AutoInput::DeleteAutoInput(Kind, text))
         return;
     // The list follows the table: every entry of exactly this text goes,
     // whether it was picked or stands in the box as the line's own remark.

@@ -125,12 +125,6 @@ void BoardModel::setHeaderIcon(int column, const QIcon &icon)
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
-void BoardModel::clearHeaderIcons()
-{
-    m_headerIcons = QVector<QIcon>(4);
-    emit headerDataChanged(Qt::Horizontal, 0, 3);
-}
-
 RoomBoardList::RoomBoardList(QWidget *parent)
     : QWidget(parent), m_model(new BoardModel(this)), m_iconView(new QListView(this)),
       m_reportView(new QTreeView(this)), m_stack(new QStackedLayout(this)), m_headerArrows(4)

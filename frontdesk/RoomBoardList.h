@@ -37,7 +37,6 @@ public:
     void setItem(int row, const BoardItem &item);
     void sortBy(int column, Qt::SortOrder order);
     void setHeaderIcon(int column, const QIcon &icon);
-    void clearHeaderIcons();
 
 private:
     QVector<BoardItem> m_items;

@@ -3,7 +3,10 @@
 #include "MainCommands.h"
 #include "MainRules.h"
 #include "NewID.h"
-#include "frmMain.h"
+#include "RoomBoard.h"
+#include "RoomBoardList.h"
+
+#include <QPointer>
 
 namespace RoomCommand {
 
@@ -57,12 +60,11 @@ BoardUpdate BoardUpdate::Held(const QString &reservationID)
     return Item(MainRules::KeyReservation, QStringLiteral("预定"), reservationID);
 }
 
-std::optional<FixedRoom> fixSelectedRoom()
+std::optional<FixedRoom> fixSelectedRoom(const RoomBoard *board)
 {
-    frmMain *main = frmMain::instance();
-    if (!main)
+    if (!board)
         return std::nullopt;
-    const BoardItem *item = main->board->selectedHouse();
+    const BoardItem *item = board->selectedHouse();
     if (!item)
         return std::nullopt;
     FixedRoom room;
@@ -74,43 +76,41 @@ std::optional<FixedRoom> fixSelectedRoom()
     return room;
 }
 
-bool apply(const FixedRoom &room, const BoardUpdate &update)
+bool apply(RoomBoard *board, const FixedRoom &room, const BoardUpdate &update)
 {
-    frmMain *main = frmMain::instance();
-    if (!main)
+    if (!board)
         return false;
     switch (update.kind) {
     case BoardUpdate::Kind::None:
         return false;
     case BoardUpdate::Kind::Item:
-        return main->board->updateHouseItem(room.key, update.iconKey, update.stateText, update.idText);
+        return board->updateHouseItem(room.key, update.iconKey, update.stateText, update.idText);
     case BoardUpdate::Kind::ReloadList: {
         // The list starts from its first room; the command's room is selected
         // again while the board still shows it.
-        const bool loaded = main->board->LoadHouseList();
-        const int row = main->board->lvwThis->findKey(room.key);
+        const bool loaded = board->LoadHouseList();
+        const int row = board->lvwThis->findKey(room.key);
         if (loaded && row >= 0) {
-            main->board->lvwThis->selectRow(row);
-            main->board->SetOperateState();
+            board->lvwThis->selectRow(row);
+            board->SetOperateState();
         }
         return loaded;
     }
     case BoardUpdate::Kind::RebuildBoard:
-        return apply(update);
+        return apply(board, update);
     }
     return false;
 }
 
-bool apply(const BoardUpdate &update)
+bool apply(RoomBoard *board, const BoardUpdate &update)
 {
-    frmMain *main = frmMain::instance();
-    if (!main)
+    if (!board)
         return false;
     switch (update.kind) {
     case BoardUpdate::Kind::ReloadList:
-        return main->board->LoadHouseList();
+        return board->LoadHouseList();
     case BoardUpdate::Kind::RebuildBoard:
-        return main->board->RefreshBoard(update.tab);
+        return board->RefreshBoard(update.tab);
     case BoardUpdate::Kind::None:
     case BoardUpdate::Kind::Item:
         break;
@@ -118,26 +118,33 @@ bool apply(const BoardUpdate &update)
     return false;
 }
 
-bool runOnSelectedRoom(const RoomBody &body)
+bool runOnSelectedRoom(RoomBoard *board, const RoomBody &body)
 {
-    const std::optional<FixedRoom> room = fixSelectedRoom();
+    const std::optional<FixedRoom> room = fixSelectedRoom(board);
     if (!room)
         return false;
-    // The body may show windows during which the board is rebuilt: the
-    // update goes by the fixed key, never by the current selection.
+    // The body may show windows during which the board is rebuilt, or goes
+    // with the main window: the update goes by the fixed key, never by the
+    // current selection, and only to a board still there.
+    const QPointer<RoomBoard> stillThere(board);
     const BoardUpdate update = body(*room);
-    apply(*room, update);
+    apply(stillThere, *room, update);
     return true;
 }
 
-void registerRoomCommand(const void *owner, const MainCommands::Procedure &procedure, RoomBody body)
+void registerRoomCommand(const void *owner, RoomBoard *board, const MainCommands::Procedure &procedure, RoomBody body)
 {
-    MainCommands::setHandler(owner, procedure, [body](const QVariant &) { runOnSelectedRoom(body); });
+    MainCommands::setHandler(owner, procedure, [board = QPointer<RoomBoard>(board), body](const QVariant &) {
+        runOnSelectedRoom(board, body);
+    });
 }
 
-void registerBoardCommand(const void *owner, const MainCommands::Procedure &procedure, BoardBody body)
+void registerBoardCommand(const void *owner, RoomBoard *board, const MainCommands::Procedure &procedure, BoardBody body)
 {
-    MainCommands::setHandler(owner, procedure, [body](const QVariant &arg) { apply(body(arg)); });
+    MainCommands::setHandler(owner, procedure, [board = QPointer<RoomBoard>(board), body](const QVariant &arg) {
+        const BoardUpdate update = body(arg);
+        apply(board, update);
+    });
 }
 
 } // namespace RoomCommand

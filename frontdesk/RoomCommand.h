@@ -5,12 +5,14 @@
 #include <functional>
 #include <optional>
 
+class RoomBoard;
+
 namespace MainCommands {
 struct Procedure;
 }
 
 // The frame every room command of the board runs in. The dispatcher
-// (MainCommands::Run) checks the command's right first; the frame then takes
+// (MainCommands::run) checks the command's right first; the frame then takes
 // the selected room (none: the command ends silently), fixes its key, tag and
 // state at that moment, runs the command's body (which usually shows a modal
 // window) and brings the board in line with what the body answers. The board
@@ -18,7 +20,7 @@ struct Procedure;
 // item is looked up again by its key afterwards; when it is gone, the board is
 // left as the rebuild made it.
 //
-//   RoomCommand::registerRoomCommand(owner, MainCommands::Procedures::DoCloseHouse,
+//   RoomCommand::registerRoomCommand(owner, board, MainCommands::Procedures::DoCloseHouse,
 //       [](const RoomCommand::FixedRoom &room) {
 //           if (room.iconKey != MainRules::KeyUse) return RoomCommand::BoardUpdate::None();
 //           if (!frmCloseHouse::Edit(room.tag)) return RoomCommand::BoardUpdate::None();
@@ -64,32 +66,34 @@ struct BoardUpdate
     static BoardUpdate Held(const QString &reservationID); // "Reservation", "预定"
 };
 
-// The board's selected room now; nullopt when the main window is not loaded
-// or no room is selected.
-std::optional<FixedRoom> fixSelectedRoom();
+// The board's selected room now; nullopt when there is no board (the main
+// window is gone) or no room is selected.
+std::optional<FixedRoom> fixSelectedRoom(const RoomBoard *board);
 
 // Brings the board in line after a command on `room`. An item update finds
 // the item by the fixed key, selects it, sets its texts and refreshes the
 // panel and the enabling for it; false when the item is no longer on the
-// board (nothing changed) or the main window is gone.
-bool apply(const FixedRoom &room, const BoardUpdate &update);
+// board (nothing changed) or there is no board.
+bool apply(RoomBoard *board, const FixedRoom &room, const BoardUpdate &update);
 // The same for commands that act on no particular room (Item is ignored).
-bool apply(const BoardUpdate &update);
+bool apply(RoomBoard *board, const BoardUpdate &update);
 
 using RoomBody = std::function<BoardUpdate(const FixedRoom &room)>;
 using BoardBody = std::function<BoardUpdate(const QVariant &arg)>;
 
-// Registers the handler of a room command with the main window's dispatcher:
-// selected room fixed, body, board update. The dispatcher has checked the
-// right before the handler runs. `owner` tags the registration so it can be
-// removed with MainCommands::clearHandlers(owner).
-void registerRoomCommand(const void *owner, const MainCommands::Procedure &procedure, RoomBody body);
+// Registers the handler of a room command on `board` with the main window's
+// dispatcher: selected room fixed, body, board update. The dispatcher has
+// checked the right before the handler runs. `owner` tags the registration
+// so it can be removed with MainCommands::clearHandlers(owner); a handler
+// left after its board went does nothing.
+void registerRoomCommand(const void *owner, RoomBoard *board, const MainCommands::Procedure &procedure, RoomBody body);
 // A command that needs no selected room (settling bills on account, the
 // reservation list): body, then the board update.
-void registerBoardCommand(const void *owner, const MainCommands::Procedure &procedure, BoardBody body);
+void registerBoardCommand(const void *owner, RoomBoard *board, const MainCommands::Procedure &procedure,
+                          BoardBody body);
 
 // Runs a room command's frame directly (without the dispatcher): for callers
 // that have already checked the right. False when no room was selected.
-bool runOnSelectedRoom(const RoomBody &body);
+bool runOnSelectedRoom(RoomBoard *board, const RoomBody &body);
 
 } // namespace RoomCommand

@@ -1,5 +1,6 @@
 #include "frmDetailInfo.h"
 
+#include "AutoInput.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
@@ -35,6 +36,6 @@ void frmDetailInfo::SaveData()
     const QString text = cmbInfo->currentText();
     m_answer = text.trimmed();
     // Remembered as shown; a failure here does not keep the answer back.
-    FormHelpers::AddAutoInput(Kind, text);
+    AutoInput::AddAutoInput(Kind, text);
     accept();
 }

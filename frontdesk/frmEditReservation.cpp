@@ -15,7 +15,6 @@
 #include "ReservationQueries.h"
 #include "RoomStates.h"
 #include "Utils.h"
-#include "frmMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,7 +119,7 @@ frmEditReservation::frmEditReservation(QWidget *parent) : EditorBase(parent)
 
 QString frmEditReservation::Add(bool &isNow, const QString &theID, QString *heldRoom, QWidget *parent)
 {
-    frmEditReservation w(parent ? parent : frmMain::instance());
+    frmEditReservation w(parent);
     w.m_formMode = FormMode::Add;
     w.m_presetRoom = theID;
     w.m_isNow = isNow;
@@ -134,14 +133,14 @@ QString frmEditReservation::Add(bool &isNow, const QString &theID, QString *held
 
 QString frmEditReservation::Edit(const QString &reservationID, QWidget *parent)
 {
-    frmEditReservation w(parent ? parent : frmMain::instance());
+    frmEditReservation w(parent);
     w.m_formMode = FormMode::Edit;
     return w.EditorBase::Edit(reservationID) ? w.key() : QString();
 }
 
 void frmEditReservation::view(const QString &reservationID, QWidget *parent)
 {
-    frmEditReservation w(parent ? parent : frmMain::instance());
+    frmEditReservation w(parent);
     w.m_formMode = FormMode::View;
     w.EditorBase::Edit(reservationID);
 }

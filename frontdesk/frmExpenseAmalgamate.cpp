@@ -9,7 +9,6 @@
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "RoomStates.h"
-#include "frmMain.h"
 
 #include <QGridLayout>
 #include <QLabel>

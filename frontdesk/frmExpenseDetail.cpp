@@ -23,7 +23,6 @@
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "frmExpenseDetailInfo.h"
-#include "frmMain.h"
 #include "frmWare.h"
 #include "mdThisPrint.h"
 
@@ -189,9 +188,9 @@ frmExpenseDetail::frmExpenseDetail(QWidget *parent) : QDialog(parent)
         w->installEventFilter(this);
 }
 
-bool frmExpenseDetail::Add(const QString &expenseID)
+bool frmExpenseDetail::Add(const QString &expenseID, QWidget *parent)
 {
-    frmExpenseDetail w(frmMain::instance());
+    frmExpenseDetail w(parent);
     w.m_expenseID = expenseID;
     w.Init();
     Dialogs::execModal(&w);
@@ -246,31 +245,8 @@ QString frmExpenseDetail::GetSelectedWareID() const
 
 void frmExpenseDetail::quickEntry()
 {
-    const GoodsPicker::EntryResult entry = picker->quickEntry();
-    switch (entry.entry) {
-    case GoodsPicker::Entry::Empty:
-        focusNextChild();
-        return;
-    case GoodsPicker::Entry::NotFound:
-    case GoodsPicker::Entry::BadQuantity:
-        return;
-    case GoodsPicker::Entry::Found:
-        break;
-    }
-    if (!entry.quantity.isEmpty()) {
-        txtNum->setText(entry.quantity);
-        if (chkAdd->isChecked())
-            SaveData();
-        else
-            cmbSteward->setFocus();
-        return;
-    }
-    if (chkAdd->isChecked()) {
-        txtNum->setText(QStringLiteral("1"));
-        SaveData();
-    } else {
-        FormHelpers::SelectControl(txtNum);
-    }
+    picker->takeQuickEntry({txtNum, false, [this] { SaveData(); }, [this] { focusNextChild(); },
+                            [this] { cmbSteward->setFocus(); }, [this] { FormHelpers::SelectControl(txtNum); }});
 }
 
 // ---------------------------------------------------------------- lines

@@ -34,7 +34,7 @@ public:
 
     // Shows the window modally on the bill; true when the last attempted
     // addition of the batch saved a line.
-    static bool Add(const QString &expenseID);
+    static bool Add(const QString &expenseID, QWidget *parent = nullptr);
 
     // ---- goods (left half) ---------------------------------------------------
     // Fills the type tree's folders and both goods views.

@@ -1,5 +1,6 @@
 #include "frmExpenseDetailInfo.h"
 
+#include "AutoInput.h"
 #include "Bills.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
@@ -51,6 +52,6 @@ void frmExpenseDetailInfo::SaveData()
     }
     // A line deleted at another station: nothing to keep.
     if (stored)
-        FormHelpers::AddAutoInput(Kind, text);
+        AutoInput::AddAutoInput(Kind, text);
     accept();
 }

@@ -11,7 +11,6 @@
 #include "OperationLog.h"
 #include "RoomStates.h"
 #include "Utils.h"
-#include "frmMain.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

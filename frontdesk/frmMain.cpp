@@ -16,7 +16,6 @@
 #include "ErrorTrap.h"
 #include "FailedReads.h"
 #include "FormHelpers.h"
-#include "IniFile.h"
 #include "MainCommands.h"
 #include "MainRules.h"
 #include "OperationLog.h"
@@ -79,6 +78,12 @@ QUrl urlFromAddress(const QString &address)
     return QUrl::fromLocalFile(address);
 }
 
+// Every run is a first run until one ends through the confirmed exit.
+bool firstRun()
+{
+    return !ConfigIni::isOn(ConfigIni::Id::IsTopRun);
+}
+
 QString addressText(const QUrl &url)
 {
     return url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
@@ -110,7 +115,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
     buildWindow();
     registerOwnCommands();
-    CommandWiring::registerAll(this);
+    CommandWiring::registerAll(this, board);
 }
 
 frmMain::~frmMain()
@@ -160,17 +165,6 @@ void frmMain::unload()
 void frmMain::setLoginShower(std::function<void()> shower)
 {
     g_loginShower = std::move(shower);
-}
-
-const ImageList &frmMain::sortImages()
-{
-    if (g_main && !g_main->imglstSort.isEmpty())
-        return g_main->imglstSort;
-    static const ImageList builtIn = [] {
-        ImageList l = ImageList::sortArrows();
-        return l;
-    }();
-    return builtIn;
 }
 
 QSize frmMain::minimumWindowSize()
@@ -561,7 +555,7 @@ void frmMain::SetupForm()
 
     RefreshInfo();
 
-    if (IniFile::IsFirstRun()) {
+    if (firstRun()) {
         ShowGuide();
         DynamicHelp::OpenHelp();
     } else if (ConfigIni::isOn(ConfigIni::Id::IsOpenHelp)) {
@@ -579,7 +573,7 @@ void frmMain::tmrHelp_Timer()
     QPalette pal = board->txtHelp->palette();
     if (ctbThis->currentIndex() != 1) {
         pal.setColor(QPalette::Base, Qt::white);
-    } else if (IniFile::IsFirstRun()) {
+    } else if (firstRun()) {
         const QColor now = pal.color(QPalette::Base);
         pal.setColor(QPalette::Base, now == QColor(Qt::white) ? QColor(255, 255, 0) : QColor(Qt::white));
     } else {
@@ -753,7 +747,7 @@ void frmMain::SaveInfo()
         };
 
         QString why;
-        step([&] { written(Id::IsTopRun, IniFile::SetTopRun(&why), why); });
+        step([&] { written(Id::IsTopRun, ConfigIni::writeFlag(Id::IsTopRun, true, &why), why); });
         step([&] {
             QAction *help = action(QStringLiteral("mnuZRHelp"));
             written(Id::IsOpenHelp, ConfigIni::writeFlag(Id::IsOpenHelp, help && help->isChecked(), &why), why);

@@ -56,10 +56,6 @@ public:
     // which owns the login window).
     static void setLoginShower(std::function<void()> shower);
 
-    // The sort arrows other windows give their lists ("Ascending",
-    // "Descending", "lt"); built-in pictures before the window loads.
-    static const ImageList &sortImages();
-
     // ---- Start-up and pages ------------------------------------------------
     // Status-bar panel "OperatorName": "操作员：" and the operator's name.
     void RefreshInfo();

@@ -17,7 +17,6 @@
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "frmExpenseDetail.h"
-#include "frmMain.h"
 #include "mdThisPrint.h"
 
 #include <QCheckBox>
@@ -129,16 +128,16 @@ frmOpenHouse::frmOpenHouse(QWidget *parent) : EditorBase(parent)
     FormHelpers::selectAllOnFocus({txtMarkerCode, txtNum, txtStartMoney});
 }
 
-QString frmOpenHouse::Add(const QString &theID)
+QString frmOpenHouse::Add(const QString &theID, QWidget *parent)
 {
-    frmOpenHouse w(frmMain::instance());
+    frmOpenHouse w(parent);
     w.m_theID = theID;
     if (!w.EditorBase::Add())
         return QString();
     const QString expenseID = w.key();
     if (w.m_thenExpense) {
         if (RightCheck::CheckPuissance(Rights::ConsumptionEntry))
-            frmExpenseDetail::Add(expenseID);
+            frmExpenseDetail::Add(expenseID, parent);
         else
             Dialogs::information(QStringLiteral("您没有增加顾客消费权限！"));
     }

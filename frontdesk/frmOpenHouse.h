@@ -19,8 +19,9 @@ public:
     explicit frmOpenHouse(QWidget *parent = nullptr);
 
     // Opens the room theID; answers the new bill's key, or "" when nothing
-    // was saved. Saved with F3, it answers once consumption entry has closed.
-    static QString Add(const QString &theID);
+    // was saved. Saved with F3, it answers once consumption entry (under the
+    // same parent) has closed.
+    static QString Add(const QString &theID, QWidget *parent = nullptr);
 
     // The refusal when another station opened or stopped the room meanwhile.
     static const QString RoomTakenText;

@@ -22,7 +22,6 @@
 #include "StockCost.h"
 #include "Utils.h"
 #include "frmDetailInfo.h"
-#include "frmMain.h"
 #include "mdThisPrint.h"
 
 #include <QApplication>
@@ -247,7 +246,7 @@ void frmOutSale::buildLayout()
 frmOutSale *frmOutSale::ShowMe(QWidget *parent)
 {
     return SingleInstance::show<frmOutSale>([parent] {
-        auto *window = new frmOutSale(parent ? parent : frmMain::instance());
+        auto *window = new frmOutSale(parent);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->Init();
         return window;
@@ -261,7 +260,7 @@ frmOutSale *frmOutSale::instance()
 
 bool frmOutSale::Add(const QString &expenseID, QWidget *parent)
 {
-    frmOutSale w(parent ? parent : frmMain::instance());
+    frmOutSale w(parent);
     w.Init();
     w.m_lastSaleID = expenseID;
     Dialogs::execModal(&w);
@@ -288,31 +287,8 @@ void frmOutSale::LoadWares()
 
 void frmOutSale::quickEntry()
 {
-    const GoodsPicker::EntryResult entry = picker->quickEntry();
-    switch (entry.entry) {
-    case GoodsPicker::Entry::Empty:
-        focusNextChild();
-        return;
-    case GoodsPicker::Entry::NotFound:
-    case GoodsPicker::Entry::BadQuantity:
-        return;
-    case GoodsPicker::Entry::Found:
-        break;
-    }
-    if (!entry.quantity.isEmpty()) {
-        txtNum->setText(entry.quantity.trimmed());
-        if (chkAdd->isChecked())
-            AddLine();
-        else
-            FormHelpers::SelectControl(txtNum);
-        return;
-    }
-    if (chkAdd->isChecked()) {
-        txtNum->setText(QStringLiteral("1"));
-        AddLine();
-    } else {
-        txtNum->setFocus();
-    }
+    picker->takeQuickEntry({txtNum, true, [this] { AddLine(); }, [this] { focusNextChild(); },
+                            [this] { FormHelpers::SelectControl(txtNum); }, [this] { txtNum->setFocus(); }});
 }
 
 bool frmOutSale::AddLine()

@@ -50,7 +50,6 @@ public:
 
     bool result() const { return m_result; }
     QString lastSaleID() const { return m_lastSaleID; }
-    Money runningTotal() const { return m_lines.total(); }
     Money runningCost() const { return m_lines.cost(); }
     // Columns of lvwDetail.
     enum { ColName, ColNum, ColPrice, ColMoney, ColFree, ColRemark };

@@ -16,7 +16,6 @@
 #include "RightCheck.h"
 #include "Rights.h"
 #include "frmEditReservation.h"
-#include "frmMain.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

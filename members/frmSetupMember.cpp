@@ -7,19 +7,14 @@
 #include "ListView.h"
 #include "MemberQueries.h"
 #include "NewID.h"
-#include "Puissance.h"
 #include "RecordSet.h"
 #include "ReportCells.h"
 #include "ReportFormat.h"
 #include "RightCheck.h"
 #include "Rights.h"
-#include "Utils.h"
+#include "frmMemberSetup.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -34,8 +29,6 @@ QString numberText(double value, const QString &format)
 }
 
 } // namespace
-
-// ---- Level list ------------------------------------------------------------
 
 frmSetupMember::frmSetupMember(QWidget *parent) : QDialog(parent)
 {
@@ -132,114 +125,4 @@ void frmSetupMember::deleteLevel()
         return;
     }
     LoadData();
-}
-
-// ---- Level editor ----------------------------------------------------------
-
-frmMemberSetup::frmMemberSetup(QWidget *parent) : EditorBase(parent)
-{
-    setObjectName(QStringLiteral("frmMemberSetup"));
-    setWindowTitle(QStringLiteral("会员设置"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    txtSetupName = FormParts::lineEdit(this, QStringLiteral("txtSetupName"), 20);
-    txtDiscount = FormParts::lineEdit(this, QStringLiteral("txtDiscount"), 10);
-    txtInitValue = FormParts::lineEdit(this, QStringLiteral("txtInitValue"), 10);
-    txtStepValue = FormParts::lineEdit(this, QStringLiteral("txtStepValue"), 10);
-    txtDesc = FormParts::lineEdit(this, QStringLiteral("txtDesc"), 50);
-    cmdOK = FormParts::button(this, QStringLiteral("cmdOK"), QStringLiteral("确定"));
-    cmdCancel = FormParts::button(this, QStringLiteral("cmdCancel"), QStringLiteral("取消"));
-
-    auto *picture = new QLabel(this);
-    picture->setPixmap(FormHelpers::GetControlPicture(objectName(), QStringLiteral("picLeft"), QStringLiteral("1"))
-                           .scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    picture->setAlignment(Qt::AlignTop);
-    auto *grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("等级名称"), this), 0, 0);
-    grid->addWidget(txtSetupName, 0, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("折扣比率"), this), 1, 0);
-    grid->addWidget(txtDiscount, 1, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("初始积分"), this), 2, 0);
-    grid->addWidget(txtInitValue, 2, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("积分方法"), this), 3, 0);
-    grid->addWidget(new QLabel(QStringLiteral("每消费"), this), 3, 1);
-    grid->addWidget(txtStepValue, 3, 2);
-    grid->addWidget(new QLabel(QStringLiteral("元积一分"), this), 3, 3);
-    grid->addWidget(new QLabel(QStringLiteral("备注"), this), 4, 0);
-    grid->addWidget(txtDesc, 4, 1, 1, 3);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    auto *right = new QVBoxLayout;
-    right->addLayout(grid);
-    right->addStretch(1);
-    right->addLayout(buttons);
-    auto *top = new QHBoxLayout(this);
-    top->addWidget(picture);
-    top->addLayout(right, 1);
-    connectButtons(cmdOK, cmdCancel);
-    setFixedSize(sizeHint().expandedTo(QSize(400, 0)));
-}
-
-void frmMemberSetup::initEditor()
-{
-    FormHelpers::SetFormIcon(this);
-    txtSetupName->clear();
-    txtDiscount->setText(QStringLiteral("1"));
-    txtInitValue->setText(QStringLiteral("0"));
-    txtStepValue->setText(QStringLiteral("0"));
-    txtDesc->clear();
-}
-
-bool frmMemberSetup::LoadData(const QString &key)
-{
-    MemberLevel level;
-    bool found = false;
-    if (!ErrorTrap::runRead([&] { found = readLevel(key, &level); }) || !found)
-        return false;
-    txtSetupName->setText(level.name);
-    txtInitValue->setText(ReportFormat::plainText(QVariant(level.initValue)));
-    txtDiscount->setText(numberText(level.discount, QStringLiteral("0.00")));
-    txtStepValue->setText(numberText(level.stepValue, QStringLiteral("0")));
-    txtDesc->setText(level.description);
-    return true;
-}
-
-bool frmMemberSetup::CheckData()
-{
-    using Utils::isNumeric;
-    if (txtSetupName->text().trimmed().isEmpty())
-        return failCheck(txtSetupName, QStringLiteral("请输入分类名称！"));
-    if (!isNumeric(txtInitValue->text()))
-        return failCheck(txtInitValue, QStringLiteral("请输入初始积分！"));
-    if (!isNumeric(txtStepValue->text()))
-        return failCheck(txtStepValue, QStringLiteral("请输入积分方法！"));
-    if (!isNumeric(txtDiscount->text()))
-        return failCheck(txtDiscount, QStringLiteral("请输入折扣！"));
-    // Points and factors are stored as numbers; "1e400" would be stored as infinity.
-    for (QLineEdit *box : {txtInitValue, txtStepValue, txtDiscount}) {
-        double unused = 0;
-        if (Utils::readNumberInRange(box->text(), -MaxLevelNumber, MaxLevelNumber, unused)
-            == Utils::RangeRead::OutOfRange)
-            return failCheck(box, LevelNumberRangeText);
-    }
-    // A factor of 0 or below would make every bill of the level free or negative.
-    if (Utils::val(txtDiscount->text()) <= 0)
-        return failCheck(txtDiscount, QStringLiteral("折扣比率必须大于0！"));
-    return true;
-}
-
-QString frmMemberSetup::storeData()
-{
-    using Utils::val;
-    MemberLevel level;
-    level.setupID = isAdding() ? QString() : key();
-    level.name = txtSetupName->text();
-    level.initValue = val(txtInitValue->text());
-    level.discount = val(txtDiscount->text());
-    level.stepValue = val(txtStepValue->text());
-    level.description = txtDesc->text();
-    if (!saveLevel(level))
-        return QString();
-    return level.setupID;
 }

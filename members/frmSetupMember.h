@@ -1,11 +1,8 @@
 #pragma once
 
-#include "EditorBase.h"
-
 #include <QDialog>
 
 class ListView;
-class QLineEdit;
 class QPushButton;
 
 // The member level list ("会员设置"): adds, edits and deletes levels. Modal.
@@ -28,26 +25,4 @@ private:
     void addLevel();
     void editLevel();
     void deleteLevel();
-};
-
-// The level editor (also "会员设置").
-class frmMemberSetup : public EditorBase
-{
-    Q_OBJECT
-public:
-    explicit frmMemberSetup(QWidget *parent = nullptr);
-
-    QLineEdit *txtSetupName;
-    QLineEdit *txtDiscount;
-    QLineEdit *txtInitValue;
-    QLineEdit *txtStepValue;
-    QLineEdit *txtDesc;
-    QPushButton *cmdOK;
-    QPushButton *cmdCancel;
-
-protected:
-    void initEditor() override;
-    bool LoadData(const QString &key) override;
-    bool CheckData() override;
-    QString storeData() override;
 };

@@ -32,7 +32,6 @@ public:
     void cmdOK_Click();
 
     bool result() const { return m_result; }
-    Money listedFactPay() const { return m_factPay; }
 
     QLineEdit *txtShouyin;
     QLineEdit *txtFactPay;

@@ -288,7 +288,7 @@ void work(Runner::State &s)
         sqlite3_close_v2(db);
         return;
     }
-    sqlite3_busy_timeout(db, DbLinkComponent::DefaultBusyTimeout);
+    sqlite3_busy_timeout(db, DbConnection::DefaultBusyTimeout);
     sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     // Typed text may not rewrite the schema's own pages or the shadow tables
     // of virtual tables, nor plant a tokenizer's code pointer.

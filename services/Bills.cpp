@@ -6,6 +6,7 @@
 #include "DbError.h"
 #include "ExactSum.h"
 #include "JoinedTransaction.h"
+#include "KitchenFlags.h"
 #include "Money.h"
 #include "NewID.h"
 #include "RecordSet.h"
@@ -13,7 +14,6 @@
 #include "Settings.h"
 #include "StockCost.h"
 #include "SystemInfo.h"
-#include "mdThisPrint.h"
 
 #include <QStringList>
 #include <cmath>
@@ -132,7 +132,7 @@ AddedLine AddLine(const NewLine &line)
         row.insert(QStringLiteral("TiChengMoney"), line.num.times(line.commissionPerUnit).toVariant());
     }
     if (SystemInfo::SetupValue().IsUseHC)
-        mdThisPrint::SetPrintFlags(line.wareID, row);
+        KitchenFlags::SetPrintFlags(line.wareID, row);
     StockCost::addSaleColumns(row, line.wareID, line.num, line.price);
 
     JoinedTransaction transaction;

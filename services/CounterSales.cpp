@@ -4,9 +4,9 @@
 #include "DbError.h"
 #include "FailedReads.h"
 #include "JoinedTransaction.h"
+#include "KitchenFlags.h"
 #include "StockCost.h"
 #include "SystemInfo.h"
-#include "mdThisPrint.h"
 
 #include <QVariantMap>
 
@@ -46,7 +46,7 @@ void writeLine(const Sale &sale, const Line &line, const QString &lineTime)
     if (!remark.isEmpty())
         row.insert(QStringLiteral("Description"), remark);
     if (SystemInfo::SetupValue().IsUseHC)
-        mdThisPrint::SetPrintFlags(line.wareID, row);
+        KitchenFlags::SetPrintFlags(line.wareID, row);
     StockCost::addSaleColumns(row, line.wareID, line.num, line.price);
     // The stock goes down by a relative update, so stations selling the same
     // goods at once all count.

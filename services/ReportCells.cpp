@@ -147,11 +147,6 @@ QString fixed2Cell(const QVariant &value)
     return fixed2(Money::fromVariant(value));
 }
 
-QString grouped2Cell(const QVariant &value)
-{
-    return grouped2(Money::fromVariant(value));
-}
-
 QString currency2Cell(const QVariant &value)
 {
     return currency2(Money::fromVariant(value));

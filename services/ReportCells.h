@@ -32,7 +32,6 @@ QString padded(const QString &text, int width = 8);
 // The money formats for a list column whose typed cells hold money (a Money
 // or a stored number): the list keeps the value, these show it.
 QString fixed2Cell(const QVariant &value);
-QString grouped2Cell(const QVariant &value);
 QString currency2Cell(const QVariant &value);
 QString wholeCell(const QVariant &value);
 QString hashDecimalsCell(const QVariant &value);

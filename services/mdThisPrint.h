@@ -91,33 +91,6 @@ public:
 // a station outside 1..5. Raises DbError when the lines cannot be updated.
 QString NewPrintNo(bool isOutsale, const QString &thisCode, int station);
 
-// Sets isPrint1..isPrint5 of a line about to be inserted (column -> value)
-// from the goods type of `wareID`; goods without a type row leave them alone.
-// A failed read leaves them alone too and goes to FailedReads without a box;
-// the line is saved all the same.
-void SetPrintFlags(const QString &wareID, QVariantMap &line);
-
-// ---- The opening every document shares ----------------------------------
-
-// The venue lines a document's header (Section4) carries: the name; with
-// the address and phone; and with the slogan (lblYM, setting PrinterYM).
-enum class VenueHeader { Name, NameAddressPhone, SloganNameAddressPhone };
-
-// Opens a layout for a new job: its data, no job caption, and the venue
-// lines of the header. Raises ReportError when the layout cannot be loaded.
-Report &openDocument(const QString &layout, const ReportData &data, VenueHeader header);
-Report &openDocument(const QString &layout, const RecordSet &data, VenueHeader header);
-
-// A copy of the caller's record set on its current row, which a document
-// prints from; ReportError(missing) when there is no current row.
-RecordSet documentRow(const RecordSet &in, const QString &missing);
-
-// The lines of a room bill or a counter sale, deleted lines left out,
-// summed by goods in the order first entered (a sale's also by price):
-// WareID, warecode, warename, [Price,] num, ExpenseMoney, oughtMoney.
-// A failed read goes to FailedReads and raises ReportError.
-RecordSet documentLines(bool isOutsale, const QString &id);
-
 // Prints a room bill on the receipt printer: the interim list (`isFinal`
 // false: room charge and total up to now, one copy) or the final bill (the
 // amounts stored at checkout, EndBillNum copies). No bill fails the job. The

@@ -9,8 +9,9 @@
 #include <functional>
 #include <vector>
 
-class Report;
 class RecordSet;
+class Report;
+class ReportData;
 
 // What the printed documents share; the windows see mdThisPrint.h only.
 namespace mdThisPrintParts {
@@ -39,11 +40,32 @@ struct VenueLines
     QString slogan;
 };
 
+// The venue lines a document's header (Section4) carries: the name; with
+// the address and phone; and with the slogan (lblYM, setting PrinterYM).
+enum class VenueHeader { Name, NameAddressPhone, SloganNameAddressPhone };
+
 // The venue as the settings hold it now.
 VenueLines currentVenue();
-void setVenueLabels(Report &report, mdThisPrint::VenueHeader header, const VenueLines &venue);
+void setVenueLabels(Report &report, VenueHeader header, const VenueLines &venue);
 
 // A job on the receipt printer; its failure is handed back, not shown.
 mdThisPrint::PrintResult runJob(const std::function<void(mdThisPrint::PrintResult &)> &job);
+
+// ---- The opening every document shares ----------------------------------
+
+// Opens a layout for a new job: its data, no job caption, and the venue
+// lines of the header. Raises ReportError when the layout cannot be loaded.
+Report &openDocument(const QString &layout, const ReportData &data, VenueHeader header);
+Report &openDocument(const QString &layout, const RecordSet &data, VenueHeader header);
+
+// A copy of the caller's record set on its current row, which a document
+// prints from; ReportError(missing) when there is no current row.
+RecordSet documentRow(const RecordSet &in, const QString &missing);
+
+// The lines of a room bill or a counter sale, deleted lines left out,
+// summed by goods in the order first entered (a sale's also by price):
+// WareID, warecode, warename, [Price,] num, ExpenseMoney, oughtMoney.
+// A failed read goes to FailedReads and raises ReportError.
+RecordSet documentLines(bool isOutsale, const QString &id);
 
 } // namespace mdThisPrintParts

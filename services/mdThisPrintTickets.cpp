@@ -211,23 +211,4 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
         throw KitchenTicketError(failed.join(QLatin1Char('\n')));
 }
 
-void SetPrintFlags(const QString &wareID, QVariantMap &line)
-{
-    RecordSet type;
-    if (!FailedReads::tolerate([&] {
-            type = DbAccess::query(QStringLiteral("SELECT WareType.* FROM WareType INNER JOIN Ware ON "
-                                                  "Ware.WareTypeID = WareType.WareTypeID WHERE Ware.WareID = ?"),
-                                   Params{wareID});
-        }))
-        return;
-    if (type.isEmpty())
-        return;
-    type.moveFirst();
-    static const char *const flags[] = {"isHC", "isBT", "isHC3", "isHC4", "isHC5"};
-    for (int i = 0; i < 5; ++i) {
-        const bool on = Utils::val(type.text(QLatin1String(flags[i]))) == 1;
-        line.insert(QStringLiteral("isPrint%1").arg(i + 1), on ? 1 : 0);
-    }
-}
-
 } // namespace mdThisPrint

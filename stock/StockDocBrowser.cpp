@@ -7,7 +7,6 @@
 #include "Money.h"
 #include "NewID.h"
 #include "RecordSet.h"
-#include "SingleInstance.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -19,30 +18,6 @@
 using StockDocQueries::DocKind;
 
 namespace {
-
-PeriodFrame::Frame browserFrame(DocKind kind)
-{
-    PeriodFrame::Frame s;
-    s.dayCaptions = {QStringLiteral("当日"), QStringLiteral("本周"), QStringLiteral("本月")};
-    s.pickerFormat = QStringLiteral("yyyy年MM月dd日");
-    s.maximised = false;
-    if (kind == DocKind::StockIn) {
-        s.name = QStringLiteral("frmWareInList");
-        s.title = QStringLiteral("进货记录");
-        s.periodLabel = QStringLiteral("进货时间");
-        s.exportKind = PeriodFrame::Export::TextThenExcel;
-        s.exportTextCaption = QStringLiteral("导出到文本文件");
-        s.exportExcelCaption = QStringLiteral("导出到Excel文件");
-    } else {
-        s.name = QStringLiteral("frmWareLossList");
-        s.title = QStringLiteral("报溢/报损记录");
-        s.periodLabel = QString();
-        s.exportKind = PeriodFrame::Export::ExcelThenText;
-        s.exportTextCaption = QStringLiteral("导出文本文件");
-        s.exportExcelCaption = QStringLiteral("导出Excel文件");
-    }
-    return s;
-}
 
 ListView *makeList(QWidget *parent, const char *name)
 {
@@ -61,6 +36,15 @@ Money sumOf(RecordSet &rs, const QString &field)
 }
 
 } // namespace
+
+PeriodFrame::Frame StockDocBrowser::browserFrame()
+{
+    Frame s;
+    s.dayCaptions = {QStringLiteral("当日"), QStringLiteral("本周"), QStringLiteral("本月")};
+    s.pickerFormat = QStringLiteral("yyyy年MM月dd日");
+    s.maximised = false;
+    return s;
+}
 
 StockDocBrowser::StockDocBrowser(const Frame &frame, DocKind kind, QWidget *parent)
     : PeriodFrame(frame, parent), m_kind(kind)
@@ -244,32 +228,4 @@ void StockDocBrowser::findSums()
     lvwWareInSum->endUpdate();
     if (txtSumMoney)
         txtSumMoney->setText(FormControl::plainNumberText(total));
-}
-
-frmWareInList::frmWareInList(QWidget *parent)
-    : StockDocBrowser(browserFrame(DocKind::StockIn), DocKind::StockIn, parent)
-{}
-
-frmWareInList *frmWareInList::ShowMe(QWidget *parent)
-{
-    return SingleInstance::show<frmWareInList>([parent] { return new frmWareInList(parent); });
-}
-
-frmWareInList *frmWareInList::ShowMe(int period, QWidget *parent)
-{
-    return PeriodFrame::Show<frmWareInList>(period, parent);
-}
-
-frmWareLossList::frmWareLossList(QWidget *parent)
-    : StockDocBrowser(browserFrame(DocKind::OverflowLoss), DocKind::OverflowLoss, parent)
-{}
-
-frmWareLossList *frmWareLossList::ShowMe(QWidget *parent)
-{
-    return SingleInstance::show<frmWareLossList>([parent] { return new frmWareLossList(parent); });
-}
-
-frmWareLossList *frmWareLossList::ShowMe(int period, QWidget *parent)
-{
-    return PeriodFrame::Show<frmWareLossList>(period, parent);
 }

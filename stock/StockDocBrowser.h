@@ -11,7 +11,8 @@ class QTabWidget;
 // The browsers of stock documents over a period, on the period frame: three
 // tabs chosen by their tags ("WareIn" the documents with the lines of a
 // clicked one, "WareInList" every line, "WareInSum" the lines summed per
-// goods). The stock-in browser adds a supplier filter and money totals.
+// goods). The stock-in browser (frmWareInList) adds a supplier filter and
+// money totals; frmWareLossList shows overflow and loss.
 class StockDocBrowser : public PeriodFrame
 {
     Q_OBJECT
@@ -36,6 +37,9 @@ public:
 
 protected:
     StockDocBrowser(const Frame &frame, StockDocQueries::DocKind kind, QWidget *parent);
+    // What the browsers' frames share; each window adds its name, title,
+    // period label and export order.
+    static Frame browserFrame();
     ListView *listToExport() override;
 
 private:
@@ -45,25 +49,4 @@ private:
     StockDocQueries::PeriodCondition period() const;
     QString supplierKey() const;
     StockDocQueries::DocKind m_kind;
-};
-
-// "进货记录": stock-in documents, with the supplier filter and totals.
-class frmWareInList : public StockDocBrowser
-{
-    Q_OBJECT
-public:
-    explicit frmWareInList(QWidget *parent = nullptr);
-    // From the main window: shown without a query.
-    static frmWareInList *ShowMe(QWidget *parent = nullptr);
-    static frmWareInList *ShowMe(int period, QWidget *parent = nullptr);
-};
-
-// "报溢/报损记录": overflow and loss documents.
-class frmWareLossList : public StockDocBrowser
-{
-    Q_OBJECT
-public:
-    explicit frmWareLossList(QWidget *parent = nullptr);
-    static frmWareLossList *ShowMe(QWidget *parent = nullptr);
-    static frmWareLossList *ShowMe(int period, QWidget *parent = nullptr);
 };

@@ -11,7 +11,7 @@
 #include "ListView.h"
 #include "OperationLog.h"
 #include "WareQueries.h"
-#include "XlsReader.h"
+#include "XlsSheet.h"
 
 #include <QDateTime>
 #include <QDir>

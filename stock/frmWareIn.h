@@ -16,7 +16,6 @@ public:
 
     // Modal; true when a document was saved.
     bool Add();
-    bool IsCanSetupList() const { return true; }
 
     // The unit price the window shows for a quantity and an amount, to the
     // fen as the line stores it.

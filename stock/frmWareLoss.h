@@ -12,7 +12,6 @@ class frmWareLoss : public StockDocWindow
 public:
     // Shows the one window (an open one comes to the front).
     static frmWareLoss *ShowMe(QWidget *parent = nullptr);
-    bool IsCanSetupList() const { return true; }
 
     bool AddLine();
     bool CheckLine();

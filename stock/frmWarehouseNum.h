@@ -18,7 +18,6 @@ public:
     // Shows the window; answers false (the window has no result).
     static bool Add(QWidget *parent = nullptr);
     bool Edit(const QString &) { return false; }
-    bool IsCanSetupList() const { return true; }
 
     void LoadWareTypes();
     void LoadWares(const QString &typeID);

@@ -90,7 +90,6 @@ protected:
     void connectButtons(QPushButton *ok, QPushButton *cancel);
     // In add mode the editor stays open after each save.
     void setAddLoop(bool on) { m_addLoop = on; }
-    bool addLoop() const { return m_addLoop; }
     // Some stores must not run inside a transaction of the base (they open
     // their own); off by default.
     void setOwnTransaction(bool on) { m_ownTransaction = on; }

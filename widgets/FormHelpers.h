@@ -17,8 +17,7 @@ class QToolBar;
 class QWidget;
 
 // Small operations the windows share: icons and pictures from Image/, focus
-// with the text selected, Enter to the next field, file choice, and the
-// remembered inputs of table sys_AutoInput.
+// with the text selected, Enter to the next field and file choice.
 namespace FormHelpers {
 
 // Image/<window name without "frm">.ico, else Image/Default.ico. False when
@@ -80,16 +79,5 @@ void fillOnFocus(QLineEdit *box, std::function<QString()> fill);
 QString SelectFile(QFileDialog *dialog, const QString &filter, const QString &current);
 // "bmp,jpg图象文件|*.jpg;*.bmp" -> {"bmp,jpg图象文件 (*.jpg *.bmp)"}
 QStringList nameFiltersFrom(const QString &filter);
-
-// Remembered inputs: one row per kind and text (text stored as typed and
-// compared exactly, letter case included).
-// Remembers text unless it is already; false on a database failure, without
-// a box (a remark that could not be remembered is no reason to stop).
-bool AddAutoInput(const QString &kind, const QString &text);
-// Replaces the combo's list by the texts remembered under kind.
-bool LoadAutoInput(const QString &kind, QComboBox *combo);
-// Forgets text under kind; false for an empty kind or text (no box) and when
-// the delete failed (error box with "删除失败，请稍候再试！").
-bool DeleteAutoInput(const QString &kind, const QString &text);
 
 } // namespace FormHelpers

@@ -2,6 +2,7 @@
 #include "DbAccess.h"
 #include "DbBackup.h"
 #include "DbConnection.h"
+#include "DbLinkComponent.h"
 #include "Password.h"
 #include "Puissance.h"
 #include "RecordSet.h"
@@ -1147,7 +1148,7 @@ void tst_Backup::partialCopiesOfEndedProgramsGo()
     if (when == "backup")
         QVERIFY(DbBackup::BackupDB(folder.filePath("202401010000.db")));
     else
-        QVERIFY(DbConnection::OpenDB());
+        QVERIFY(DbLinkComponent::OpenDB());
     QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
     const QStringList left = folder.entryList(QDir::Files);
     for (const QString &name : gone)
@@ -1213,7 +1214,7 @@ void tst_Backup::otherProgramsPartialFilesStay()
     else if (when == "auto")
         QVERIFY(DbBackup::BackupDB());
     else
-        QVERIFY(DbConnection::OpenDB());
+        QVERIFY(DbLinkComponent::OpenDB());
     QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
     if (when == "auto")
         expected << QFileInfo(DbBackup::autoBackupFileName()).fileName() << "autobackup.lst";

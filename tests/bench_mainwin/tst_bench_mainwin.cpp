@@ -6,7 +6,6 @@
 #include "BusyYear.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
-#include "IniFile.h"
 #include "RowBuilders.h"
 #include "TestMain.h"
 #include "TestSupport.h"

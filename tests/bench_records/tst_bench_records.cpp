@@ -96,11 +96,11 @@ private slots:
         double empty = 0;
         {
             TestSupport::ProgramDir dir(false);
-            QVERIFY(DbConnection::OpenDB()); // made here
+            QVERIFY(DbLinkComponent::OpenDB()); // made here
             DbConnection::closeDB();
             t.start();
             for (int i = 0; i < 5; ++i) {
-                QVERIFY(DbConnection::OpenDB());
+                QVERIFY(DbLinkComponent::OpenDB());
                 DbConnection::closeDB();
             }
             empty = t.elapsed() / 5.0;
@@ -111,7 +111,7 @@ private slots:
         DbConnection::closeDB();
         t.restart();
         for (int i = 0; i < 5; ++i) {
-            QVERIFY(DbConnection::OpenDB());
+            QVERIFY(DbLinkComponent::OpenDB());
             DbConnection::closeDB();
         }
         const double year = t.elapsed() / 5.0;

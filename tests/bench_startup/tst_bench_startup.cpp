@@ -8,6 +8,7 @@
 #include "BusyYear.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
+#include "DbLinkComponent.h"
 #include "Dialogs.h"
 #include "Password.h"
 #include "StartUp.h"
@@ -168,7 +169,7 @@ int main(int argc, char *argv[])
         return 1;
 
     // As the venue is told to do at once: a password for admin.
-    if (!DbConnection::OpenDB())
+    if (!DbLinkComponent::OpenDB())
         return 1;
     DbAccess::ExecuteSQL(QStringLiteral("update Operator set pw=? where OperatorID='ph158'"),
                          {Password::makeHash(QStringLiteral("Admin-pw1"))});

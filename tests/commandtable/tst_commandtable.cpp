@@ -1,9 +1,9 @@
 #include "AppState.h"
 #include "BillLines.h"
 #include "Board.h"
+#include "ConfigIni.h"
 #include "DbAccess.h"
 #include "DynamicHelp.h"
-#include "IniFile.h"
 #include "ListView.h"
 #include "MainCommands.h"
 #include "PeriodFrame.h"
@@ -208,7 +208,7 @@ class TestCommandTable : public QObject
         s.ended = m_ended;
         s.helpOn = DynamicHelp::IsHelpOn();
         s.rooms = rooms();
-        s.webTop = IniFile::ReadIni(QStringLiteral("WebTop"));
+        s.webTop = TestSupport::storedConfig(ConfigIni::Id::WebTop);
         return s;
     }
 
@@ -344,7 +344,7 @@ private slots:
         links.write("<html><body><a href=\"#common\">common</a></body></html>");
         links.close();
         QVERIFY(m_board->prepare());
-        QVERIFY(IniFile::WriteIni("WebTop", "webface/one.htm"));
+        QVERIFY(ConfigIni::write(ConfigIni::Id::WebTop, "webface/one.htm"));
         TestSupport::fillVenue();
         // Consumption entry warns of a discounted goods type without its
         // discount times; the rows here look at what opens, not at that.

@@ -86,6 +86,45 @@ private slots:
         QCOMPARE(ConfigIni::text(id), text);
     }
 
+    // Every run is a first run until one ends through the confirmed exit,
+    // which stores the flag as "1"; only a number that is exactly 1 ends it.
+    void firstRunFlag_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("firstRun");
+        QTest::newRow("1") << QByteArray("[JMVR]\nIsTopRun=1\n") << false;
+        QTest::newRow("1.0") << QByteArray("[JMVR]\nIsTopRun=1.0\n") << false;
+        QTest::newRow("blanks then 1") << QByteArray("[JMVR]\nIsTopRun=  1 \n") << false;
+        QTest::newRow("0") << QByteArray("[JMVR]\nIsTopRun=0\n") << true;
+        QTest::newRow("yes") << QByteArray("[JMVR]\nIsTopRun=yes\n") << true;
+        QTest::newRow("2") << QByteArray("[JMVR]\nIsTopRun=2\n") << true;
+        QTest::newRow("empty") << QByteArray("[JMVR]\nIsTopRun=\n") << true;
+        QTest::newRow("no key") << QByteArray("[JMVR]\nThisTopWeb=1\n") << true;
+        QTest::newRow("other section") << QByteArray("[zrHelp]\nIsTopRun=1\n") << true;
+        QTest::newRow("no file") << QByteArray() << true;
+    }
+
+    void firstRunFlag()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, firstRun);
+        if (!content.isEmpty())
+            writeConfig(content);
+        QCOMPARE(!ConfigIni::isOn(Id::IsTopRun), firstRun);
+    }
+
+    void exitEndsFirstRun()
+    {
+        writeConfig("[JMVR]\nIsTopRun=0\n[zrHelp]\nfrmMain=x\n");
+        QVERIFY(!ConfigIni::isOn(Id::IsTopRun));
+        QVERIFY(ConfigIni::writeFlag(Id::IsTopRun, true));
+        QVERIFY(ConfigIni::isOn(Id::IsTopRun));
+        QCOMPARE(readBytes(config()), QByteArray("[JMVR]\nIsTopRun=1\n[zrHelp]\nfrmMain=x\n"));
+        // A change made by hand is seen at once: nothing is cached.
+        writeConfig("[JMVR]\nIsTopRun=0\n");
+        QVERIFY(!ConfigIni::isOn(Id::IsTopRun));
+    }
+
     void writesAsTheKindStores()
     {
         QVERIFY(ConfigIni::writeFlag(Id::IsOpenHelp, false));

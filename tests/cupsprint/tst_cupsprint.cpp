@@ -1,3 +1,4 @@
+#include "ConfigIni.h"
 #include "DocFixture.h"
 
 #include "Bills.h"
@@ -7,7 +8,6 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "Dialogs.h"
-#include "IniFile.h"
 #include "ListView.h"
 #include "MainCommands.h"
 #include "PrinterSwitch.h"
@@ -227,7 +227,7 @@ private:
         return SettingsStore::SaveSetupValue(QStringLiteral("Printer"), receipt)
             && SettingsStore::SaveSetupValue(QStringLiteral("IsPrintThis"), QStringLiteral("1"))
             && SettingsStore::SaveSetupValue(QStringLiteral("PrintOutSale"), QStringLiteral("1"))
-            && IniFile::WriteIni(QStringLiteral("IsAutoAddMode"), QStringLiteral("1"));
+            && ConfigIni::write(ConfigIni::Id::IsAutoAddMode, QStringLiteral("1"));
     }
 
     static void queuesThatWillNotPrint()

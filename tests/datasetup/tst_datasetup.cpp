@@ -2,6 +2,7 @@
 #include "Controls.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
+#include "DbLinkComponent.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "Venue.h"
@@ -103,7 +104,7 @@ class TestDataSetup : public QObject
         }
         QCOMPARE(m_ended, QList<int>{0});
         DbConnection::closeDB();
-        QVERIFY(DbConnection::OpenDB());
+        QVERIFY(DbLinkComponent::OpenDB());
         const TableSnapshot restarted(tables);
         QVERIFY2(restarted == backedUp, qPrintable(restarted.differences(backedUp)));
     }
@@ -262,7 +263,7 @@ private slots:
 
         // The next start opens the restored file.
         DbConnection::closeDB();
-        QVERIFY(DbConnection::OpenDB());
+        QVERIFY(DbLinkComponent::OpenDB());
         const TableSnapshot restarted(Tables);
         QVERIFY2(restarted == backedUp, qPrintable(restarted.differences(backedUp)));
     }

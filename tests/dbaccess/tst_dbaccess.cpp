@@ -13,11 +13,11 @@
 #include "Result.h"
 #include "SerialNumbers.h"
 #include "SettingsStore.h"
-#include "StartUp.h"
 #include "TestSupport.h"
 #include "Utils.h"
 #include "WriteLock.h"
 #include "frmDbLink.h"
+#include "frmLogin.h"
 
 #include <QApplication>
 #include <QDir>
@@ -110,10 +110,10 @@ void openRefused(const QString &folder, QString *details)
     const QString before = DbConnection::connectionName();
     const QString appPath = AppState::AppPath;
     AppState::AppPath = folder;
-    const bool opened = StartUp::openDatabase();
+    const bool opened = frmLogin::openDatabase();
     // The database layer itself shows nothing and hands the reason back.
     MessageRecorder quiet;
-    const Result again = DbConnection::OpenDB();
+    const Result again = DbLinkComponent::OpenDB();
     AppState::AppPath = appPath;
     QVERIFY(!opened);
     QCOMPARE(rec.texts(), QStringList{QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！")});
@@ -228,7 +228,7 @@ void TestDbAccess::sqlOrdersChineseByPinyin()
     QFETCH(QStringList, names);
     QFETCH(QStringList, ordered);
     if (reopened)
-        QVERIFY(DbConnection::reopenDB());
+        QVERIFY(DbLinkComponent::reopenDB());
     ExecuteSQL(QStringLiteral("CREATE TABLE TstNames (Name TEXT COLLATE NOCASE)"));
     for (const QString &n : names)
         ExecuteSQL(QStringLiteral("INSERT INTO TstNames VALUES (?)"), {n});
@@ -523,7 +523,7 @@ void TestDbAccess::deleteByKeyMissingTable()
         DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("WareID"), QStringLiteral("W1"));
         QFAIL("the failed delete answered");
     } catch (const DbError &e) {
-        QCOMPARE(e.number(), FaultErrorNumber);
+        QCOMPARE(e.number(), DbError::FaultNumber);
     }
     failWriteAt(0);
     QCOMPARE(queryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
@@ -842,7 +842,7 @@ void TestDbAccess::failWriteAtCountsOnlyWrites()
         try {
             run();
         } catch (const DbError &e) {
-            QCOMPARE(e.number(), FaultErrorNumber);
+            QCOMPARE(e.number(), DbError::FaultNumber);
             failedAt << QString::number(writeCount());
         }
     };
@@ -1319,10 +1319,10 @@ void TestDbAccess::reopenKeepsData()
     const QString name = DbConnection::connectionName();
     DbConnection::disconnectDB();
     QVERIFY(!DbConnection::isOpen());
-    QVERIFY(DbConnection::reopenDB());
+    QVERIFY(DbLinkComponent::reopenDB());
     QCOMPARE(DbConnection::connectionName(), name);
     QCOMPARE(queryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
-    QVERIFY(DbConnection::reopenDB()); // also while open
+    QVERIFY(DbLinkComponent::reopenDB()); // also while open
     QCOMPARE(queryValue(QStringLiteral("select WareName from TstWare where WareID='W2'")), QStringLiteral("可乐"));
     {
         QSqlQuery q(DbConnection::DbConnection());
@@ -1338,7 +1338,7 @@ void TestDbAccess::reopenKeepsData()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(5000, 'j'));
     }
-    QVERIFY(!DbConnection::reopenDB());
+    QVERIFY(!DbLinkComponent::reopenDB());
     QVERIFY(!DbConnection::isOpen());
 }
 
@@ -1380,7 +1380,7 @@ void TestDbAccess::givesUpAfterBusyTimeout()
     QVERIFY_THROWS_EXCEPTION(DbError, DbConnection::BeginTrans());
     QVERIFY(!DbConnection::inTransaction());
     // Reopening keeps the connection's own wait.
-    QVERIFY(DbConnection::reopenDB());
+    QVERIFY(DbLinkComponent::reopenDB());
     QSqlQuery q(DbConnection::DbConnection());
     QVERIFY(q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next());
     QCOMPARE(q.value(0).toInt(), 150);
@@ -1496,7 +1496,7 @@ int secondProgram(const QString &mode, const QString &folder, int holdMs)
         return QMessageBox::Ok;
     });
     AppState::InitAppInfo(folder);
-    if (!DbConnection::OpenDB())
+    if (!DbLinkComponent::OpenDB())
         return 3;
     if (mode.startsWith(QLatin1String("keys")) || mode.startsWith(QLatin1String("clock:"))) {
         const int code = mode.startsWith(QLatin1String("keys")) ? keyStation(mode, folder, holdMs) : clockStation(mode);

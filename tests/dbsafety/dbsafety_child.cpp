@@ -18,6 +18,7 @@
 #include "DbBackup.h"
 #include "DbConnection.h"
 #include "DbError.h"
+#include "DbLinkComponent.h"
 #include "Dialogs.h"
 #include "PhotoFile.h"
 #include "frmDbLink.h"
@@ -79,7 +80,7 @@ void outsideConnections(const QString &file)
 // open while the first connection is in use), another connection closing.
 int session(const QString &touch)
 {
-    if (!DbConnection::OpenDB() || !DbConnection::OpenDB())
+    if (!DbLinkComponent::OpenDB() || !DbLinkComponent::OpenDB())
         return 3;
     const QString live = DbConnection::DbConnection().databaseName();
     outsideConnections(live);
@@ -164,9 +165,9 @@ int main(int argc, char **argv)
         return session(args.value(3));
     if (mode == QLatin1String("create")) {
         arm();
-        return DbConnection::OpenDB() ? 0 : 2;
+        return DbLinkComponent::OpenDB() ? 0 : 2;
     }
-    if (!DbConnection::OpenDB())
+    if (!DbLinkComponent::OpenDB())
         return 3;
     if (mode == QLatin1String("restore") && args.size() > 3) {
         arm();

@@ -1,9 +1,9 @@
 #include "AppState.h"
+#include "ConfigIni.h"
 #include "DbAccess.h"
 #include "DbBackup.h"
 #include "DbConnection.h"
 #include "DbLinkComponent.h"
-#include "IniFile.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
@@ -122,7 +122,7 @@ class TestDbSafety : public QObject
     static QString openedProbe(QString *why)
     {
         TestSupport::MessageRecorder boxes;
-        if (!DbConnection::OpenDB()) {
+        if (!DbLinkComponent::OpenDB()) {
             *why = QStringLiteral("no database opens: ") + boxes.texts().join('|');
             return QString();
         }
@@ -389,7 +389,7 @@ private slots:
             QVERIFY2(why.isEmpty(), qPrintable(at + QStringLiteral(": ") + why));
         }
         // The next backup clears what the killed ones left behind.
-        QVERIFY(DbConnection::OpenDB());
+        QVERIFY(DbLinkComponent::OpenDB());
         QVERIFY(DbBackup::BackupDB(target));
         DbConnection::closeDB();
         QCOMPARE(QDir(dir.file(QStringLiteral("DBBackup"))).entryList(QDir::Files),
@@ -408,8 +408,8 @@ private slots:
         setProbe(QStringLiteral("live"));
         ExecuteSQL(QStringLiteral("DELETE FROM pSetup WHERE setupname='IsDBBackup'"));
         ExecuteSQL(QStringLiteral("INSERT INTO pSetup (setupname, setupvalue) VALUES ('IsDBBackup', '1')"));
-        QVERIFY(IniFile::WriteIni(QStringLiteral("IsTopRun"), QStringLiteral("1")));
-        QVERIFY(IniFile::WriteIni(QStringLiteral("ThisTopWeb"), QStringLiteral("1")));
+        QVERIFY(ConfigIni::write(ConfigIni::Id::IsTopRun, QStringLiteral("1")));
+        QVERIFY(ConfigIni::write(ConfigIni::Id::ThisTopWeb, QStringLiteral("1")));
         // Thirty earlier exits' backups, listed; a copy by hand named like
         // one of them, and another.
         const QDir backups(dir.file(QStringLiteral("DBBackup")));

@@ -1,6 +1,7 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "DbError.h"
+#include "DbLinkComponent.h"
 #include "Dialogs.h"
 #include "ErrorText.h"
 #include "ErrorTrap.h"
@@ -111,7 +112,7 @@ private slots:
             else if (end == QLatin1String("rollback"))
                 DbConnection::RollbackTrans();
             else if (end == QLatin1String("reopen"))
-                QVERIFY(DbConnection::reopenDB());
+                QVERIFY(DbLinkComponent::reopenDB());
             if (end != QLatin1String("scope"))
                 QCOMPARE(m_seen.size(), 3);
         }

@@ -5,6 +5,7 @@
 #include "DbConnection.h"
 #include "DocFixture.h"
 #include "FailedReads.h"
+#include "KitchenFlags.h"
 #include "ListView.h"
 #include "PrinterSwitch.h"
 #include "RecordSet.h"
@@ -500,7 +501,7 @@ private slots:
         ware(QStringLiteral("WGONE"), QStringLiteral("c"), QStringLiteral("NOTYPE"));
         QVariantMap row{{QStringLiteral("wareID"), wareID}};
         FailedReads::Collector reads;
-        mdThisPrint::SetPrintFlags(wareID, row);
+        KitchenFlags::SetPrintFlags(wareID, row);
         QCOMPARE(FailedReads::pending(), 0);
         for (int i = 0; i < 5; ++i) {
             const QString key = QStringLiteral("isPrint%1").arg(i + 1);

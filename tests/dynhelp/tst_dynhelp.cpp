@@ -1,3 +1,4 @@
+#include "ConfigIni.h"
 #include "DynamicHelp.h"
 #include "IniFile.h"
 #include "TestMain.h"
@@ -20,7 +21,7 @@ private:
 
     void setText(const QString &key, const QString &text)
     {
-        QVERIFY(IniFile::WriteIniFile(QStringLiteral("zrHelp"), key, text, IniFile::configFile()));
+        QVERIFY(IniFile::WriteIniFile(QStringLiteral("zrHelp"), key, text, ConfigIni::file()));
     }
 
 private slots:

@@ -1,5 +1,7 @@
 #include "DbError.h"
 #include "ReportFixture.h"
+#include "frmWareInList.h"
+#include "frmWareLossList.h"
 
 #include "AppState.h"
 #include "Controls.h"
@@ -9,7 +11,6 @@
 #include "OperationLog.h"
 #include "OptionPageWare.h"
 #include "RowBuilders.h"
-#include "StockDocBrowser.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "frmBusReorder.h"

@@ -1,3 +1,4 @@
+#include "AutoInput.h"
 #include "DbAccess.h"
 #include "FormHelpers.h"
 #include "ListView.h"
@@ -277,11 +278,11 @@ private slots:
     void rememberOncePerKind()
     {
         const QString kind = QStringLiteral("DetailDescription");
-        QVERIFY(FormHelpers::AddAutoInput(kind, QStringLiteral("少冰")));
-        QVERIFY(FormHelpers::AddAutoInput(kind, QStringLiteral("少冰")));
-        QVERIFY(FormHelpers::AddAutoInput(QStringLiteral("Other"), QStringLiteral("少冰")));
-        QVERIFY(FormHelpers::AddAutoInput(kind, QStringLiteral(" 加辣 "))); // stored as typed
-        QVERIFY(FormHelpers::AddAutoInput(kind, QStringLiteral("it's hot")));
+        QVERIFY(AutoInput::AddAutoInput(kind, QStringLiteral("少冰")));
+        QVERIFY(AutoInput::AddAutoInput(kind, QStringLiteral("少冰")));
+        QVERIFY(AutoInput::AddAutoInput(QStringLiteral("Other"), QStringLiteral("少冰")));
+        QVERIFY(AutoInput::AddAutoInput(kind, QStringLiteral(" 加辣 "))); // stored as typed
+        QVERIFY(AutoInput::AddAutoInput(kind, QStringLiteral("it's hot")));
         QCOMPARE(remembered(kind), (QStringList{" 加辣 ", "it's hot", "少冰"}));
         QCOMPARE(remembered(QStringLiteral("Other")), QStringList{QStringLiteral("少冰")});
 
@@ -289,14 +290,14 @@ private slots:
         combo.setEditable(true);
         combo.addItem(QStringLiteral("stale"));
         combo.setEditText(QStringLiteral("typing"));
-        QVERIFY(FormHelpers::LoadAutoInput(kind, &combo));
+        QVERIFY(AutoInput::LoadAutoInput(kind, &combo));
         QCOMPARE(combo.count(), 3);
         QVERIFY(combo.findText(QStringLiteral("it's hot")) >= 0);
         QVERIFY(combo.findText(QStringLiteral("stale")) < 0);
         QCOMPARE(combo.currentText(), QStringLiteral("typing"));
 
-        QVERIFY(FormHelpers::DeleteAutoInput(kind, QStringLiteral("it's hot")));
-        QVERIFY(FormHelpers::DeleteAutoInput(kind, QStringLiteral("never stored")));
+        QVERIFY(AutoInput::DeleteAutoInput(kind, QStringLiteral("it's hot")));
+        QVERIFY(AutoInput::DeleteAutoInput(kind, QStringLiteral("never stored")));
         QCOMPARE(remembered(kind), (QStringList{" 加辣 ", "少冰"}));
         QCOMPARE(remembered(QStringLiteral("Other")), QStringList{QStringLiteral("少冰")});
     }
@@ -305,14 +306,14 @@ private slots:
     {
         TestSupport::MessageRecorder messages;
         const QString kind = QStringLiteral("EmptyKind");
-        QVERIFY(FormHelpers::AddAutoInput(kind, QString()));
+        QVERIFY(AutoInput::AddAutoInput(kind, QString()));
         QCOMPARE(remembered(kind), QStringList{QString()});
         QComboBox combo;
-        FormHelpers::LoadAutoInput(kind, &combo);
+        AutoInput::LoadAutoInput(kind, &combo);
         QCOMPARE(combo.count(), 1);
         QCOMPARE(combo.itemText(0), QString());
-        QVERIFY(!FormHelpers::DeleteAutoInput(kind, QString()));
-        QVERIFY(!FormHelpers::DeleteAutoInput(QString(), QStringLiteral("x")));
+        QVERIFY(!AutoInput::DeleteAutoInput(kind, QString()));
+        QVERIFY(!AutoInput::DeleteAutoInput(QString(), QStringLiteral("x")));
         QCOMPARE(remembered(kind).size(), 1);
         QVERIFY(messages.shown.isEmpty());
     }
@@ -321,9 +322,9 @@ private slots:
     {
         DbAccess::ExecuteSQL(QStringLiteral(
             "create trigger keep_inputs before delete on sys_AutoInput begin select raise(abort, 'locked'); end"));
-        FormHelpers::AddAutoInput(QStringLiteral("Locked"), QStringLiteral("x"));
+        AutoInput::AddAutoInput(QStringLiteral("Locked"), QStringLiteral("x"));
         TestSupport::MessageRecorder messages;
-        QVERIFY(!FormHelpers::DeleteAutoInput(QStringLiteral("Locked"), QStringLiteral("x")));
+        QVERIFY(!AutoInput::DeleteAutoInput(QStringLiteral("Locked"), QStringLiteral("x")));
         DbAccess::ExecuteSQL(QStringLiteral("drop trigger keep_inputs"));
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown.first().icon, QMessageBox::Critical);

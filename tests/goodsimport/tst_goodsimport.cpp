@@ -7,7 +7,7 @@
 #include "RowBuilders.h"
 #include "TestMain.h"
 #include "TestSupport.h"
-#include "XlsReader.h"
+#include "XlsSheet.h"
 #include "frmDataImport.h"
 
 #include <QDir>

@@ -6,7 +6,6 @@
 #include "PrintCapture.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
-#include "StockDocBrowser.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -18,8 +17,10 @@
 #include "frmSupplierList.h"
 #include "frmWare.h"
 #include "frmWareIn.h"
+#include "frmWareInList.h"
 #include "frmWareLevel.h"
 #include "frmWareLoss.h"
+#include "frmWareLossList.h"
 #include "frmWareType.h"
 #include "frmWarehouseNum.h"
 

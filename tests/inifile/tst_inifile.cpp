@@ -58,9 +58,6 @@ private slots:
     void legacyAnsiFileReadsEveryLine();
     void strayBytesKeepTheOtherLines_data();
     void strayBytesKeepTheOtherLines();
-    void firstRun_data();
-    void firstRun();
-    void setTopRunEndsFirstRun();
     void deliveredConfigHasDefaults();
     void autoRunOnOff();
     void autoRunEntryRules_data();
@@ -449,50 +446,6 @@ void tst_IniFile::strayBytesKeepTheOtherLines()
     QCOMPARE(readBytes(m_file), file(QString("Remind=明天进货").toUtf8(), "1"));
     QCOMPARE(ReadIniFile("JMVR", "Remind", m_file), QString("明天进货"));
     QCOMPARE(ReadIniFile("zrHelp", "frmMain", m_file), QString("主窗口帮助"));
-}
-
-void tst_IniFile::firstRun_data()
-{
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("firstRun");
-    QTest::newRow("1") << QByteArray("[JMVR]\nIsTopRun=1\n") << false;
-    QTest::newRow("1.0") << QByteArray("[JMVR]\nIsTopRun=1.0\n") << false;
-    QTest::newRow("blanks then 1") << QByteArray("[JMVR]\nIsTopRun=  1 \n") << false;
-    QTest::newRow("0") << QByteArray("[JMVR]\nIsTopRun=0\n") << true;
-    QTest::newRow("yes") << QByteArray("[JMVR]\nIsTopRun=yes\n") << true;
-    QTest::newRow("2") << QByteArray("[JMVR]\nIsTopRun=2\n") << true;
-    QTest::newRow("empty") << QByteArray("[JMVR]\nIsTopRun=\n") << true;
-    QTest::newRow("no key") << QByteArray("[JMVR]\nThisTopWeb=1\n") << true;
-    QTest::newRow("other section") << QByteArray("[zrHelp]\nIsTopRun=1\n") << true;
-    QTest::newRow("no file") << QByteArray() << true;
-}
-
-void tst_IniFile::firstRun()
-{
-    QFETCH(QByteArray, content);
-    QFETCH(bool, firstRun);
-    AppState::AppPath = m_dir.path();
-    const QString config = m_dir.filePath("config.ini");
-    QFile::remove(config);
-    if (!content.isEmpty())
-        writeBytes(config, content);
-    QCOMPARE(IniFile::IsFirstRun(), firstRun);
-}
-
-void tst_IniFile::setTopRunEndsFirstRun()
-{
-    AppState::AppPath = m_dir.path();
-    const QString config = m_dir.filePath("config.ini");
-    writeBytes(config, "[JMVR]\nIsTopRun=0\n[zrHelp]\nfrmMain=x\n");
-    QVERIFY(IniFile::IsFirstRun());
-    QVERIFY(IniFile::SetTopRun());
-    QVERIFY(!IniFile::IsFirstRun());
-    QCOMPARE(ReadIni("istoprun"), QString("1"));
-    // A change made by hand is seen at once: nothing is cached.
-    writeBytes(config, "[JMVR]\nIsTopRun=0\n");
-    QVERIFY(IniFile::IsFirstRun());
-    QVERIFY(WriteIni("Remind", "a|b"));
-    QCOMPARE(ReadIni("Remind"), QString("a|b"));
 }
 
 void tst_IniFile::deliveredConfigHasDefaults()

@@ -1,7 +1,7 @@
 #include "AppState.h"
+#include "ConfigIni.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
-#include "IniFile.h"
 #include "LoginWalk.h"
 #include "Password.h"
 #include "Puissance.h"
@@ -138,7 +138,7 @@ private slots:
     {
         QFETCH(QString, value);
         QFETCH(bool, shown);
-        QVERIFY(IniFile::WriteIni("IsShowDBLink", value));
+        QVERIFY(ConfigIni::write(ConfigIni::Id::IsShowDBLink, value));
         frmLogin login;
         QCOMPARE(!login.cmdSelectDB->isHidden(), shown);
     }
@@ -431,7 +431,7 @@ private slots:
     void reLoginCancelEndsWithoutExitSteps()
     {
         QFETCH(bool, byTitleBar);
-        const QString topRun = IniFile::ReadIni("IsTopRun");
+        const QString topRun = TestSupport::storedConfig(ConfigIni::Id::IsTopRun);
         TestSupport::MessageRecorder rec;
         frmLogin first(false);
         first.show();
@@ -448,7 +448,7 @@ private slots:
             QTest::mouseClick(again->cmdCancel, Qt::LeftButton);
         QCOMPARE(m_stage->ended, QList<int>{0});
         QVERIFY(rec.shown.isEmpty()); // no exit question
-        QCOMPARE(IniFile::ReadIni("IsTopRun"), topRun);
+        QCOMPARE(TestSupport::storedConfig(ConfigIni::Id::IsTopRun), topRun);
         QCOMPARE(count("select count(*) from s_log"), logRows);
         QVERIFY(!main->isVisible());
     }
@@ -497,7 +497,7 @@ private slots:
 
     void mainWindowExit()
     {
-        QVERIFY(IniFile::WriteIni("IsTopRun", "0"));
+        QVERIFY(ConfigIni::write(ConfigIni::Id::IsTopRun, "0"));
         TestSupport::MessageRecorder rec;
         frmLogin login;
         login.show();
@@ -509,12 +509,12 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{"您真要退出本系统吗？"});
         QVERIFY(main->isVisible());
         QVERIFY(m_stage->ended.isEmpty());
-        QCOMPARE(IniFile::ReadIni("IsTopRun"), QStringLiteral("0"));
+        QCOMPARE(TestSupport::storedConfig(ConfigIni::Id::IsTopRun), QStringLiteral("0"));
         rec.clear();
         main->close();
         QCOMPARE(rec.texts(), QStringList{"您真要退出本系统吗？"});
         QCOMPARE(m_stage->ended, QList<int>{0});
-        QCOMPARE(IniFile::ReadIni("IsTopRun"), QStringLiteral("1"));
+        QCOMPARE(TestSupport::storedConfig(ConfigIni::Id::IsTopRun), QStringLiteral("1"));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "Bills.h"
 #include "Board.h"
 #include "Clock.h"
+#include "ConfigIni.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "DynamicHelp.h"
@@ -411,9 +412,9 @@ private slots:
         QFETCH(int, page);
         QFETCH(QString, address);
         QFETCH(bool, helpOn);
-        QVERIFY(IniFile::WriteIni("IsTopRun", topRun));
-        QVERIFY(IniFile::WriteIni("ThisTopWeb", topWeb));
-        QVERIFY(IniFile::WriteIni("IsOpenHelp", isOpenHelp));
+        QVERIFY(ConfigIni::write(ConfigIni::Id::IsTopRun, topRun));
+        QVERIFY(ConfigIni::write(ConfigIni::Id::ThisTopWeb, topWeb));
+        QVERIFY(ConfigIni::write(ConfigIni::Id::IsOpenHelp, isOpenHelp));
         frmMain *m = open();
         QVERIFY(m);
         QCOMPARE(m->ctbThis->currentIndex(), page);
@@ -1059,11 +1060,11 @@ private slots:
 
     void memoKeptWhileTyped()
     {
-        QVERIFY(IniFile::WriteIni("Remind", "交班|检查音响"));
+        QVERIFY(ConfigIni::write(ConfigIni::Id::Remind, "交班|检查音响"));
         frmMain *m = open();
         QCOMPARE(m->txtMemo->toPlainText(), QStringLiteral("交班\n检查音响"));
         // A stored memo changed elsewhere comes back while nothing is typed.
-        QVERIFY(IniFile::WriteIni("Remind", "新的"));
+        QVERIFY(ConfigIni::write(ConfigIni::Id::Remind, "新的"));
         m->board->RefreshNow();
         QCOMPARE(m->txtMemo->toPlainText(), QStringLiteral("新的"));
         // Typing is kept through every refresh.
@@ -1210,7 +1211,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("<html><body><a href=\"#find0\">x</a></body></html>");
         }
-        QVERIFY(IniFile::WriteIni("WebTop", m_board->dir().file(page)));
+        QVERIFY(ConfigIni::write(ConfigIni::Id::WebTop, m_board->dir().file(page)));
         frmMain *m = open();
         // After the main window registered its own handlers.
         for (const char *p : {"ShowFind", "FindSysLog", "ShowOption"})
@@ -1259,7 +1260,7 @@ private slots:
         QFETCH(QString, webTop);
         QFETCH(QString, expected);
         webTop.replace("@", m_board->dir().path()); // "@": the program folder
-        QVERIFY(IniFile::WriteIni("WebTop", webTop));
+        QVERIFY(ConfigIni::write(ConfigIni::Id::WebTop, webTop));
         frmMain *m = open();
         m->ctbThis->setCurrentIndex(2);
         QTest::mouseClick(m->cmdGoHome, Qt::LeftButton);
@@ -1278,7 +1279,8 @@ private slots:
         QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file("webface/find.htm"));
         m->action("Openthisweb")->trigger();
         QCOMPARE(rec.texts(), QStringList{"已将此页设置为系统首页！"});
-        QCOMPARE(QDir::fromNativeSeparators(IniFile::ReadIni("WebTop")), m_board->dir().file("webface/find.htm"));
+        QCOMPARE(QDir::fromNativeSeparators(TestSupport::storedConfig(ConfigIni::Id::WebTop)),
+                 m_board->dir().file("webface/find.htm"));
         m->action("Member")->trigger();
         QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file("webface/member.htm"));
         m->action("Home")->trigger();
@@ -1286,12 +1288,12 @@ private slots:
         rec.clear();
         m->action("OpenOldWeb")->trigger();
         QCOMPARE(m->currentAddress().toLocalFile(), m_board->dir().file("webface/index.htm"));
-        QCOMPARE(IniFile::ReadIni("WebTop"), QStringLiteral("index.htm"));
+        QCOMPARE(TestSupport::storedConfig(ConfigIni::Id::WebTop), QStringLiteral("index.htm"));
         QCOMPARE(rec.texts(), QStringList{"已将此页设置为系统首页！"});
         // "setwebtop" stores index.htm, not the page carrying the link.
         m->ShowWebPage("find");
         emit m->wbr->anchorClicked(QUrl("#setwebtop"));
-        QCOMPARE(IniFile::ReadIni("WebTop"), QStringLiteral("index.htm"));
+        QCOMPARE(TestSupport::storedConfig(ConfigIni::Id::WebTop), QStringLiteral("index.htm"));
     }
 
     void helpAndGuidePages()
@@ -1312,7 +1314,7 @@ private slots:
 
     void dynamicHelpSwitch()
     {
-        QVERIFY(IniFile::WriteIni("IsOpenHelp", "N"));
+        QVERIFY(ConfigIni::write(ConfigIni::Id::IsOpenHelp, "N"));
         frmMain *m = open();
         QVERIFY(!DynamicHelp::IsHelpOn());
         m->action("mnuZRHelp")->trigger();
@@ -1325,7 +1327,7 @@ private slots:
 
     void helpBoxBlinksOnFirstRun()
     {
-        QVERIFY(IniFile::WriteIni("IsTopRun", "0"));
+        QVERIFY(ConfigIni::write(ConfigIni::Id::IsTopRun, "0"));
         frmMain *m = open();
         m->ctbThis->setCurrentIndex(1);
         const QColor yellow(255, 255, 0);
@@ -1348,7 +1350,7 @@ private slots:
 
     void exitCancelledWritesNothing()
     {
-        QVERIFY(IniFile::WriteIni("IsTopRun", "0"));
+        QVERIFY(ConfigIni::write(ConfigIni::Id::IsTopRun, "0"));
         frmMain *m = open();
         const QByteArray before = [&] {
             QFile f(m_board->dir().file("config.ini"));
@@ -1369,8 +1371,8 @@ private slots:
 
     void exitSavesState()
     {
-        QVERIFY(IniFile::WriteIni("IsTopRun", "0"));
-        QVERIFY(IniFile::WriteIni("IsShowToolbar", "N"));
+        QVERIFY(ConfigIni::write(ConfigIni::Id::IsTopRun, "0"));
+        QVERIFY(ConfigIni::write(ConfigIni::Id::IsShowToolbar, "N"));
         frmMain *m = open();
         m->txtMemo->setPlainText("a\nb|c");
         m->board->txtTime->setText("3.5");
@@ -1381,10 +1383,10 @@ private slots:
         emit m->wbr->anchorClicked(QUrl("#appexit"));
         QCOMPARE(rec.texts(), QStringList{"您真要退出本系统吗？"});
         QCOMPARE(m_ended, QList<int>{0});
-        QCOMPARE(IniFile::ReadIni("IsTopRun"), QStringLiteral("1"));
-        QCOMPARE(IniFile::ReadIni("IsOpenHelp"), QStringLiteral("N"));
-        QCOMPARE(IniFile::ReadIni("Remind"), QStringLiteral("a|b|c"));
-        QCOMPARE(IniFile::ReadIni("IsShowToolbar"), QStringLiteral("Y"));
+        QCOMPARE(TestSupport::storedConfig(ConfigIni::Id::IsTopRun), QStringLiteral("1"));
+        QCOMPARE(TestSupport::storedConfig(ConfigIni::Id::IsOpenHelp), QStringLiteral("N"));
+        QCOMPARE(TestSupport::storedConfig(ConfigIni::Id::Remind), QStringLiteral("a|b|c"));
+        QCOMPARE(TestSupport::storedConfig(ConfigIni::Id::IsShowToolbar), QStringLiteral("Y"));
         QCOMPARE(SettingsStore::GetSetupValue("RefurbishTime"), QStringLiteral("3.5"));
         QVERIFY(QDir(m_board->dir().file("DBBackup")).entryList(QDir::Files).isEmpty()); // backup off
     }
@@ -1402,7 +1404,7 @@ private slots:
     void exitKeepsConfigTheDiskRefuses()
     {
         QFETCH(bool, diskFull);
-        QVERIFY(IniFile::WriteIni("IsTopRun", "0"));
+        QVERIFY(ConfigIni::write(ConfigIni::Id::IsTopRun, "0"));
         frmMain *m = open();
         m->txtMemo->setPlainText("明天进货");
         m->board->txtTime->setText("7");
@@ -1599,7 +1601,7 @@ private slots:
                  QStringLiteral("数据备份时出错！\n错误描述：这个备份以后不能恢复："
                                 "不是本系统的数据库（缺少表 s_log）"));
         QCOMPARE(SettingsStore::GetSetupValue("RefurbishTime"), QStringLiteral("10"));
-        QCOMPARE(IniFile::ReadIni("IsShowToolbar"), QStringLiteral("Y"));
+        QCOMPARE(TestSupport::storedConfig(ConfigIni::Id::IsShowToolbar), QStringLiteral("Y"));
         QCOMPARE(QDir(m_board->dir().file("DBBackup")).entryList({"*.db"}, QDir::Files), QStringList());
     }
 
@@ -1713,8 +1715,8 @@ private slots:
 
     void screenshot()
     {
-        QVERIFY(IniFile::WriteIni("IsOpenHelp", "Y"));
-        QVERIFY(IniFile::WriteIni("Remind", "19:00 3号桌生日蛋糕|检查A103音响"));
+        QVERIFY(ConfigIni::write(ConfigIni::Id::IsOpenHelp, "Y"));
+        QVERIFY(ConfigIni::write(ConfigIni::Id::Remind, "19:00 3号桌生日蛋糕|检查A103音响"));
         frmMain *m = open();
         m->showNormal();
         m->resize(1280, 800);

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "frmMember.h"
 #include "frmMemberList.h"
+#include "frmMemberSetup.h"
 #include "frmSetupMember.h"
 
 #include <QBuffer>

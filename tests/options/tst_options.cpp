@@ -2,6 +2,7 @@
 // lists and their deletes.
 #include "AppState.h"
 #include "AutoRun.h"
+#include "ConfigIni.h"
 #include "Controls.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
@@ -166,7 +167,7 @@ private slots:
             s.LockTime = 9;
         });
         SystemInfo::ThisCompanyName = QStringLiteral("青禾KTV");
-        IniFile::WriteIni("ThisTopWeb", "1");
+        ConfigIni::write(ConfigIni::Id::ThisTopWeb, "1");
 
         MessageRecorder rec;
         frmOption *w = frmOption::ShowMe(4);
@@ -606,7 +607,7 @@ private slots:
         QCOMPARE(SystemInfo::SetupValue().station(4).printer, QStringLiteral("厨房"));
         QCOMPARE(SystemInfo::SetupValue().IsUseWareHouse, true);
         QCOMPARE(SystemInfo::SetupValue().PrintStartBill, true);
-        QCOMPARE(IniFile::ReadIni("ThisTopWeb"), QStringLiteral("1"));
+        QCOMPARE(TestSupport::storedConfig(ConfigIni::Id::ThisTopWeb), QStringLiteral("1"));
         QVERIFY(AutoRun::IsAutoRun("qinghe"));
         QCOMPARE(IniFile::ReadIniFile("Desktop Entry", "Name", AutoRun::autostartFile("qinghe")),
                  QStringLiteral("青禾 KTV"));

@@ -2,13 +2,13 @@
 #include "Board.h"
 #include "CheckoutRules.h"
 #include "Clock.h"
+#include "ConfigIni.h"
 #include "Controls.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "DbError.h"
 #include "FailedReads.h"
 #include "GoodsPicker.h"
-#include "IniFile.h"
 #include "ListView.h"
 #include "MainCommands.h"
 #include "Money.h"
@@ -152,7 +152,7 @@ private slots:
         m_board = std::make_unique<TestSupport::Board>(Now0);
         m_print = std::make_unique<TestSupport::PrintCapture>();
         QVERIFY(m_board->prepare());
-        QVERIFY(IniFile::WriteIni("IsAutoAddMode", "1"));
+        QVERIFY(ConfigIni::write(ConfigIni::Id::IsAutoAddMode, "1"));
         TestSupport::fillVenue(Now0);
         // Sale prices are the list prices here; the price rule has its own tests.
         ExecuteSQL("UPDATE WareType SET isDoDiscount = 0");
@@ -448,7 +448,7 @@ private slots:
         frmOutSale *w = openFromToolbar();
         QVERIFY(w);
         w->chkAdd->click(); // off, remembered
-        QCOMPARE(IniFile::ReadIni("IsAutoAddMode"), QStringLiteral("0"));
+        QCOMPARE(TestSupport::storedConfig(ConfigIni::Id::IsAutoAddMode), QStringLiteral("0"));
         QVERIFY(!w->chkAdd->isChecked());
         enter(w->txtInput, "kl 2");
         QCOMPARE(w->txtNum->text(), QStringLiteral("2"));
@@ -1516,7 +1516,7 @@ private slots:
                     == QLatin1String("1")) {
                 ++unflagged;
                 QCOMPARE(failedReads.size(), size_t(1));
-                QCOMPARE(failedReads[0].read()->number(), DbAccess::FaultErrorNumber);
+                QCOMPARE(failedReads[0].read()->number(), DbError::FaultNumber);
                 QVERIFY(result.receiptError.isEmpty());
             }
         }

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "Board.h"
+#include "ConfigIni.h"
 #include "Controls.h"
 #include "DbAccess.h"
 #include "ListView.h"
@@ -167,7 +168,7 @@ private slots:
         SystemInfo::ThisCompanyName = Typed;
         SettingsStore::SaveSetupValue("Printer", "Receipt");
         SettingsStore::SaveSetupValue("IsPrintThis", "1");
-        IniFile::WriteIni("IsAutoAddMode", "1");
+        ConfigIni::write(ConfigIni::Id::IsAutoAddMode, "1");
         m_print->jobs.clear();
     }
 

@@ -1,7 +1,6 @@
 #include "AppState.h"
 #include "Board.h"
 #include "DbAccess.h"
-#include "IniFile.h"
 #include "MainCommands.h"
 #include "Rights.h"
 #include "RowBuilders.h"

@@ -11,6 +11,7 @@
 #include "Venue.h"
 #include "frmMain.h"
 
+#include <QPointer>
 #include <QTest>
 
 using DbAccess::ExecuteSQL;
@@ -67,7 +68,7 @@ private slots:
     // selected; with the right and no room, nothing runs and nothing is said.
     void rightThenSelection()
     {
-        RoomCommand::registerRoomCommand(this, Probe, [this](const FixedRoom &r) {
+        RoomCommand::registerRoomCommand(this, m->board, Probe, [this](const FixedRoom &r) {
             m_ran << r;
             return BoardUpdate::None();
         });
@@ -128,7 +129,7 @@ private slots:
         QFETCH(QString, state);
         QFETCH(QString, id);
         TestSupport::MessageRecorder rec;
-        RoomCommand::registerRoomCommand(this, Probe, [this, update](const FixedRoom &r) {
+        RoomCommand::registerRoomCommand(this, m->board, Probe, [this, update](const FixedRoom &r) {
             m_ran << r;
             m->board->RefreshBoard(0); // as the refresh timer does meanwhile
             return update;
@@ -154,7 +155,7 @@ private slots:
     void itemGoneLeavesTheBoard()
     {
         bool applied = true;
-        RoomCommand::registerRoomCommand(this, Probe, [this, &applied](const FixedRoom &r) {
+        RoomCommand::registerRoomCommand(this, m->board, Probe, [this, &applied](const FixedRoom &r) {
             ExecuteSQL("delete from The where theid=?", {r.theID});
             m->board->RefreshBoard(0);
             return BoardUpdate::InUse("E9");
@@ -164,7 +165,7 @@ private slots:
         QCOMPARE(m_board->row("103"), -1);
         QCOMPARE(selectedCode(m), QStringLiteral("101"));
         QCOMPARE(m_board->item("101").iconKey, QStringLiteral("Common"));
-        applied = RoomCommand::apply(FixedRoom{"KR3", "R3", "", "Stop", "103"}, BoardUpdate::InUse("E9"));
+        applied = RoomCommand::apply(m->board, FixedRoom{"KR3", "R3", "", "Stop", "103"}, BoardUpdate::InUse("E9"));
         QVERIFY(!applied);
     }
 
@@ -174,14 +175,15 @@ private slots:
         m->board->CTabThis->setCurrentIndex(1);
         QCOMPARE(selectedCode(m), QStringLiteral("201"));
         ExecuteSQL("update The set State=1, ExpenseID='E4' where theid='R4'");
-        RoomCommand::registerRoomCommand(this, Probe, [](const FixedRoom &) { return BoardUpdate::ReloadList(); });
+        RoomCommand::registerRoomCommand(this, m->board, Probe,
+                                         [](const FixedRoom &) { return BoardUpdate::ReloadList(); });
         QVERIFY(MainCommands::run(Probe));
         QCOMPARE(m->board->CTabThis->currentIndex(), 1);
         QCOMPARE(m_board->item("201").iconKey, QStringLiteral("Use"));
 
         // A board command runs without a selected room and rebuilds on the first tab.
         int runs = 0;
-        RoomCommand::registerBoardCommand(this, MainCommands::Procedures::ShowReservationList,
+        RoomCommand::registerBoardCommand(this, m->board, MainCommands::Procedures::ShowReservationList,
                                           [&runs](const QVariant &) {
                                               ++runs;
                                               return BoardUpdate::RebuildBoard(0);
@@ -193,18 +195,27 @@ private slots:
         QCOMPARE(selectedCode(m), QStringLiteral("101"));
     }
 
-    // Without the main window nothing is fixed and nothing runs.
+    // Without the main window nothing is fixed and nothing runs, also for a
+    // handler registered on its board.
     void noMainWindow()
     {
+        bool ran = false;
+        RoomCommand::registerRoomCommand(this, m->board, Probe, [&ran](const FixedRoom &) {
+            ran = true;
+            return BoardUpdate::None();
+        });
+        const QPointer<RoomBoard> board = m->board;
+        QVERIFY(m_board->select("101"));
         frmMain::unload();
         m = nullptr;
-        bool ran = false;
-        QVERIFY(!RoomCommand::runOnSelectedRoom([&ran](const FixedRoom &) {
+        QVERIFY(!board);
+        QVERIFY(!RoomCommand::runOnSelectedRoom(board, [&ran](const FixedRoom &) {
             ran = true;
             return BoardUpdate::None();
         }));
+        QVERIFY(MainCommands::run(Probe));
         QVERIFY(!ran);
-        QVERIFY(!RoomCommand::fixSelectedRoom());
+        QVERIFY(!RoomCommand::fixSelectedRoom(board));
     }
 };
 

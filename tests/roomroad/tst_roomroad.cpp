@@ -2,10 +2,10 @@
 #include "BillLineLists.h"
 #include "Bills.h"
 #include "Board.h"
+#include "ConfigIni.h"
 #include "Controls.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
-#include "IniFile.h"
 #include "ListView.h"
 #include "MainCommands.h"
 #include "Money.h"
@@ -570,7 +570,7 @@ private slots:
     {
         TestSupport::MessageRecorder rec;
         TestSupport::ModalDriver driver;
-        IniFile::WriteIni("IsAutoAddMode", "0");
+        ConfigIni::write(ConfigIni::Id::IsAutoAddMode, "0");
         SettingsStore::SaveSetupValue("IsPrintThis", "1");
         QString batch;
         driver.on("frmExpenseDetail", [&](QDialog *d) {
@@ -605,7 +605,7 @@ private slots:
 
             // Auto-add: the code alone adds one unit; the toggle is remembered.
             w->chkAdd->click();
-            QCOMPARE(IniFile::ReadIni("IsAutoAddMode"), QStringLiteral("1"));
+            QCOMPARE(TestSupport::storedConfig(ConfigIni::Id::IsAutoAddMode), QStringLiteral("1"));
             w->txtInput->setText("pj");
             pressEnter(w->txtInput);
             // A double-click on a node of the type tree adds it too.
@@ -692,7 +692,7 @@ private slots:
     void closingTellsWhatDidNotPrint()
     {
         SettingsStore::SaveSetupValue("IsPrintThis", "0");
-        IniFile::WriteIni("IsAutoAddMode", "1");
+        ConfigIni::write(ConfigIni::Id::IsAutoAddMode, "1");
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.station(2).printer = QString(); });
         TestSupport::MessageRecorder rec;
         withDetail([&](frmExpenseDetail *w) {
@@ -738,7 +738,7 @@ private slots:
         QFETCH(QStringList, printed);
         QFETCH(QString, told);
         SettingsStore::SaveSetupValue("IsPrintThis", "1");
-        IniFile::WriteIni("IsAutoAddMode", "0");
+        ConfigIni::write(ConfigIni::Id::IsAutoAddMode, "0");
         m_print->failOn({failing});
         TestSupport::MessageRecorder rec;
         withDetail([&](frmExpenseDetail *w) {
@@ -815,7 +815,7 @@ private slots:
         QFETCH(bool, autoAdd);
         QFETCH(QString, input);
         QFETCH(QString, message);
-        IniFile::WriteIni("IsAutoAddMode", autoAdd ? "1" : "0");
+        ConfigIni::write(ConfigIni::Id::IsAutoAddMode, autoAdd ? "1" : "0");
         TestSupport::MessageRecorder rec;
         withDetail([&](frmExpenseDetail *w) {
             rec.clear();
@@ -901,7 +901,7 @@ private slots:
             .type("T2")
             .code("009")
             .make();
-        IniFile::WriteIni("IsAutoAddMode", "1");
+        ConfigIni::write(ConfigIni::Id::IsAutoAddMode, "1");
         // Opened 2 minutes ago, within the free start: no room charge, the goods alone meet the most.
         ExecuteSQL("update Expense set OpenTime = '2024-05-31 14:04:00' where ExpenseID = 'E2'");
         int listed = 0;
@@ -926,7 +926,7 @@ private slots:
         newGoods("W8").name("爆米花").mnemonic("bmh").price(12.5).cost(1).type("T2").code("008").make();
         TestSupport::newBillLine("E2", "W2", "BIG").due(99999368).make();
         ExecuteSQL("update Expense set OpenTime = '2024-05-31 13:20:00' where ExpenseID = 'E2'");
-        IniFile::WriteIni("IsAutoAddMode", "1");
+        ConfigIni::write(ConfigIni::Id::IsAutoAddMode, "1");
         QCOMPARE(typeLines({"yj 1", "bmh 9", "bmh 1"}), QStringList{"金额超出范围，最大为99999999.99！"});
         QCOMPARE(number("select sum(oughtMoney) from ExpenseDetail where ExpenseID = 'E2'"), 99999888.5);
 
@@ -1095,7 +1095,7 @@ private slots:
             .code("005")
             .stock(10)
             .make();
-        IniFile::WriteIni("IsAutoAddMode", "0");
+        ConfigIni::write(ConfigIni::Id::IsAutoAddMode, "0");
         TestSupport::MessageRecorder rec;
         QString batch;
         withDetail([&](frmExpenseDetail *w) {
@@ -1155,7 +1155,7 @@ private slots:
     void closingTellsAFailedReadBeforeThePrintError()
     {
         SettingsStore::SaveSetupValue("IsPrintThis", "0");
-        IniFile::WriteIni("IsAutoAddMode", "1");
+        ConfigIni::write(ConfigIni::Id::IsAutoAddMode, "1");
         TestSupport::MessageRecorder rec;
         withDetail([&](frmExpenseDetail *w) {
             w->txtInput->setText("pj 1");

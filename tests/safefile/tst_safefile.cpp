@@ -1,7 +1,7 @@
 #include "Clock.h"
 #include "DbAccess.h"
 #include "DbBackup.h"
-#include "DbConnection.h"
+#include "DbLinkComponent.h"
 #include "Result.h"
 #include "SafeFile.h"
 #include "TestMain.h"
@@ -330,7 +330,7 @@ private slots:
         if (when == "write")
             QVERIFY(SafeFile::write(dir.file("config.ini"), "[JMVR]\n"));
         else
-            QVERIFY(DbConnection::OpenDB());
+            QVERIFY(DbLinkComponent::OpenDB());
         for (const QString &name : goneAtWrite)
             QVERIFY2(!QFileInfo::exists(dir.file(name)), qPrintable(name));
         for (const QString &name : goneAtStart)

@@ -1,6 +1,7 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "DbError.h"
+#include "DbLinkComponent.h"
 #include "SerialNumbers.h"
 #include "SettingsStore.h"
 #include "TestMain.h"
@@ -148,7 +149,7 @@ private slots:
     {
         const QDate d = Day;
         QCOMPARE(GetNextNo("Out", "-", d, {}), QStringLiteral("20240501-00001"));
-        QVERIFY(DbConnection::OpenDB()); // as a re-login does
+        QVERIFY(DbLinkComponent::OpenDB()); // as a re-login does
         DbConnection::Transaction t;
         QCOMPARE(GetNextNo("Out", "-", d, {}), QStringLiteral("20240501-00002"));
         t.commit();

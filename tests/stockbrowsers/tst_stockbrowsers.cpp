@@ -4,9 +4,10 @@
 #include "ListExport.h"
 #include "ListView.h"
 #include "RowBuilders.h"
-#include "StockDocBrowser.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "frmWareInList.h"
+#include "frmWareLossList.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -8,13 +8,14 @@
 #include "RecordSet.h"
 #include "RowBuilders.h"
 #include "SingleInstance.h"
-#include "StockDocBrowser.h"
 #include "StockDocQueries.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "frmWareIn.h"
+#include "frmWareInList.h"
 #include "frmWareLoss.h"
+#include "frmWareLossList.h"
 #include "frmWarehouseNum.h"
 
 #include <QComboBox>

@@ -5,8 +5,8 @@
 
 #include "AppState.h"
 #include "Clock.h"
+#include "ConfigIni.h"
 #include "Dialogs.h"
-#include "IniFile.h"
 #include "MainCommands.h"
 #include "TestSupport.h"
 #include "frmMain.h"
@@ -43,8 +43,8 @@ public:
     // when the settings could not be written.
     bool prepare()
     {
-        if (!IniFile::WriteIni(QStringLiteral("IsTopRun"), QStringLiteral("1"))
-            || !IniFile::WriteIni(QStringLiteral("ThisTopWeb"), QStringLiteral("1")))
+        if (!ConfigIni::write(ConfigIni::Id::IsTopRun, QStringLiteral("1"))
+            || !ConfigIni::write(ConfigIni::Id::ThisTopWeb, QStringLiteral("1")))
             return false;
         AppState::ThisOperatorID = QStringLiteral("ph158");
         AppState::ThisOperatorName = QStringLiteral("管理员");

@@ -970,7 +970,7 @@ void installBusyYear(const QString &programDir, const BusyYearSize &size)
     if (!QFile::copy(source, target))
         throw DbError(-1, QStringLiteral("cannot copy the busy year to ") + target);
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    if (!DbConnection::OpenDB())
+    if (!DbLinkComponent::OpenDB())
         throw DbError(-1, QStringLiteral("the busy year does not open"));
 }
 

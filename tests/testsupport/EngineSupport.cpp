@@ -3,7 +3,9 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
+#include "DbLinkComponent.h"
 #include "FailedReads.h"
+#include "IniFile.h"
 #include "NewID.h"
 #include "RecordSet.h"
 
@@ -112,7 +114,7 @@ ProgramDir::ProgramDir(bool openDatabase)
     for (const QString &f : layouts.entryList(QDir::Files))
         QFile::copy(layouts.filePath(f), dir.filePath("layouts/" + f));
     AppState::InitAppInfo(m_dir.path());
-    if (openDatabase && !DbConnection::OpenDB())
+    if (openDatabase && !DbLinkComponent::OpenDB())
         qFatal("test database could not be opened");
 }
 
@@ -124,6 +126,12 @@ ProgramDir::~ProgramDir()
 QString ProgramDir::file(const QString &relative) const
 {
     return QDir(m_dir.path()).filePath(relative);
+}
+
+QString storedConfig(ConfigIni::Id id)
+{
+    const ConfigIni::Key &k = ConfigIni::key(id);
+    return IniFile::ReadIniFile(QLatin1String(k.section), QLatin1String(k.name), ConfigIni::file());
 }
 
 QString sourceDir()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConfigIni.h"
 #include "SystemInfo.h"
 
 #include <QMap>
@@ -88,6 +89,10 @@ void changeSettings(Change change)
     change(next);
     SystemInfo::setSetupValue(next);
 }
+
+// A key of config.ini in the program folder exactly as the file holds it
+// ("" when missing): what a save wrote, before any reading of its kind.
+QString storedConfig(ConfigIni::Id id);
 
 // The repository's source folder (for layouts and resources in tests).
 QString sourceDir();

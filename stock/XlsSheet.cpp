@@ -1,4 +1,4 @@
-#include "XlsReader.h"
+#include "XlsSheet.h"
 #include "DbConnection.h"
 
 #include <QFile>

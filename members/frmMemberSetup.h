@@ -1,0 +1,28 @@
+#pragma once
+
+#include "EditorBase.h"
+
+class QLineEdit;
+class QPushButton;
+
+// The level editor (also "会员设置").
+class frmMemberSetup : public EditorBase
+{
+    Q_OBJECT
+public:
+    explicit frmMemberSetup(QWidget *parent = nullptr);
+
+    QLineEdit *txtSetupName;
+    QLineEdit *txtDiscount;
+    QLineEdit *txtInitValue;
+    QLineEdit *txtStepValue;
+    QLineEdit *txtDesc;
+    QPushButton *cmdOK;
+    QPushButton *cmdCancel;
+
+protected:
+    void initEditor() override;
+    bool LoadData(const QString &key) override;
+    bool CheckData() override;
+    QString storeData() override;
+};

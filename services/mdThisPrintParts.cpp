@@ -1,0 +1,106 @@
+#include "mdThisPrintParts.h"
+#include "mdThisPrint.h"
+
+#include "DbAccess.h"
+#include "ExactSum.h"
+#include "FailedReads.h"
+#include "PrinterSwitch.h"
+#include "RecordSet.h"
+#include "Report.h"
+#include "Settings.h"
+#include "SystemInfo.h"
+
+using DbAccess::Params;
+
+namespace mdThisPrintParts {
+
+QString lineTable(bool isOutsale)
+{
+    return isOutsale ? QStringLiteral("OutsaleDetail") : QStringLiteral("ExpenseDetail");
+}
+
+RecordSet readRows(const QString &sql, const Params &params, const QString &what)
+{
+    RecordSet rows;
+    if (FailedReads::tolerate([&] { rows = DbAccess::query(sql, params); }))
+        return rows;
+    throw ReportError(QStringLiteral("无法读取%1。").arg(what));
+}
+
+QString shortTime(const QDateTime &dt, const QString &format)
+{
+    return dt.isValid() ? dt.toString(format) : QString();
+}
+
+VenueLines currentVenue()
+{
+    return {SystemInfo::ThisCompanyName, SystemInfo::ThisCompanyAddress, SystemInfo::ThisCompanyPhone,
+            Settings::receiptSlogan()};
+}
+
+void setVenueLabels(Report &report, VenueHeader header, const VenueLines &venue)
+{
+    if (header == VenueHeader::SloganNameAddressPhone)
+        report.setLabelCaption(S4, QStringLiteral("lblYM"), venue.slogan);
+    report.setLabelCaption(S4, QStringLiteral("lblCompanyName"), venue.name);
+    if (header != VenueHeader::Name) {
+        report.setLabelCaption(S4, QStringLiteral("lblAddress"), venue.address);
+        report.setLabelCaption(S4, QStringLiteral("lblPhone"), venue.phone);
+    }
+}
+
+mdThisPrint::PrintResult runJob(const std::function<void(mdThisPrint::PrintResult &)> &job)
+{
+    mdThisPrint::PrintResult result;
+    try {
+        PrinterSwitch::runPrintJob(QString(), [&] { job(result); });
+    } catch (...) {
+        result.error = PrinterSwitch::errorDescription(std::current_exception());
+    }
+    return result;
+}
+
+Report &openDocument(const QString &layout, const ReportData &data, VenueHeader header)
+{
+    Report &report = Report::get(layout);
+    report.setDataSource(data);
+    report.setCaption(QString());
+    setVenueLabels(report, header, currentVenue());
+    return report;
+}
+
+Report &openDocument(const QString &layout, const RecordSet &data, VenueHeader header)
+{
+    Report &report = openDocument(layout, ReportData(), header);
+    report.setDataSource(data);
+    return report;
+}
+
+RecordSet documentRow(const RecordSet &in, const QString &missing)
+{
+    RecordSet row = in;
+    if (!row.isValid() || row.eof() || row.bof())
+        throw ReportError(missing);
+    return row;
+}
+
+RecordSet documentLines(bool isOutsale, const QString &id)
+{
+    // A sale's lines of one goods sold at different prices stay apart.
+    const QString table = lineTable(isOutsale);
+    const QString price = isOutsale ? QStringLiteral("%1.Price AS Price, ").arg(table) : QString();
+    const QString byPrice = isOutsale ? QStringLiteral(", %1.Price").arg(table) : QString();
+    return readRows(
+        QStringLiteral("SELECT %1.wareID AS WareID, Ware.WareCode AS warecode, Ware.WareName AS warename, %2"
+                       "%4 AS num, %5 AS ExpenseMoney, %6 AS oughtMoney "
+                       "FROM %1 LEFT JOIN Ware ON %1.wareID = Ware.WareID "
+                       "WHERE %1.ExpenseID = ? AND COALESCE(%1.isDel, 0) <> 1 "
+                       "GROUP BY %1.wareID, Ware.WareCode, Ware.WareName%3 "
+                       "ORDER BY MIN(%1.ExpenseTime), MIN(%1.DetailID)")
+            .arg(table, price, byPrice, ExactSum::exactSumSql(table + QStringLiteral(".num")),
+                 ExactSum::exactSumSql(table + QStringLiteral(".ExpenseMoney")),
+                 ExactSum::exactSumSql(table + QStringLiteral(".oughtMoney"))),
+        Params{id}, isOutsale ? QStringLiteral("外卖明细") : QStringLiteral("帐单明细"));
+}
+
+} // namespace mdThisPrintParts
