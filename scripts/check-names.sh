@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Lists functions of our own named in capitalised words that are not among
 # the names the venue's program has always used (scripts/kept-names.txt):
-# every other function is camelCase (README, "Names"). Constructors
+# every other function is camelCase (CONTRIBUTING.md, "Names"). Constructors
 # and ALL_CAPS names do not count; nor do handlers named control_Event. A
 # function sharing its name with a type is still a function: only the kept
 # list lets it through.
