@@ -13,6 +13,8 @@
 #include "Venue.h"
 #include "frmMain.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -228,6 +230,53 @@ private slots:
         QCOMPARE(value("select State from The where theid=?", {roomID(code)}), state);
         QCOMPARE(m_board->item(code).iconKey, before.iconKey);
         QCOMPARE(m_board->item(code).stateText, before.stateText);
+    }
+
+    // The room windows a command opens sit on the main window that ran it,
+    // centred over it and gone with it: opening a room, consumption entry
+    // and the counter sale.
+    void roomWindowsSitOnTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("open") << "DoOpenHouse"
+                              << "101"
+                              << "frmOpenHouse";
+        QTest::newRow("consumption") << "DoAddExpense"
+                                     << "102"
+                                     << "frmExpenseDetail";
+        QTest::newRow("counter sale") << "ShowOutSale"
+                                      << ""
+                                      << "frmOutSale";
+    }
+
+    void roomWindowsSitOnTheMainWindow()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, code);
+        QFETCH(QString, window);
+        if (!code.isEmpty())
+            QVERIFY(m_board->select(code));
+        QWidget *parent = nullptr;
+        TestSupport::MessageRecorder rec;
+        TestSupport::ModalDriver driver;
+        driver.on(window, [&](QDialog *d) {
+            parent = d->parentWidget();
+            d->reject();
+        });
+        QVERIFY(MainCommands::run(command));
+        if (driver.shown.isEmpty()) {
+            // Modeless: still open after the command.
+            QWidget *shown = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == window && w->isVisible())
+                    shown = w;
+            QVERIFY(shown);
+            parent = shown->parentWidget();
+            shown->close();
+        }
+        QCOMPARE(parent, static_cast<QWidget *>(m));
     }
 
     // The interim list needs no right: it prints the running bill once and
