@@ -686,10 +686,10 @@ QString frmCloseHouse::storeData()
     switch (result.outcome) {
     case CheckoutQueries::Outcome::Saved:
         if (!result.printError.isEmpty())
-            m_printError = mdThisPrint::savedNotPrintedText(m_mode == CheckoutQueries::Mode::Settlement
-                                                                ? QStringLiteral("结算已完成")
-                                                                : QStringLiteral("结帐已完成"),
-                                                            result.printError);
+            m_printError = mdThisPrint::savedNotPrintedText(
+                m_mode == CheckoutQueries::Mode::Settlement ? QStringLiteral("结算已完成")
+                                                            : QStringLiteral("结帐已完成"),
+                mdThisPrint::EndBillName + QStringLiteral("：") + result.printError);
         return m_billKey;
     case CheckoutQueries::Outcome::BillGone:
         return QString(); // the base shows the text and closes with false

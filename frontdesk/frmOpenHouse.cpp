@@ -251,7 +251,8 @@ QString frmOpenHouse::storeData()
         ErrorTrap::runRead([&] { bill = Bills::findBill(expenseID); });
         const QString failure = mdThisPrint::PrintOpenSlip(bill, txtHouseCode->text(), txtStartMoney->text()).error;
         if (!failure.isEmpty())
-            m_printError = mdThisPrint::savedNotPrintedText(QStringLiteral("开台已完成"), failure);
+            m_printError = mdThisPrint::savedNotPrintedText(QStringLiteral("开台已完成"),
+                                                            mdThisPrint::OpenSlipName + QStringLiteral("：") + failure);
     }
     return expenseID;
 }

@@ -109,6 +109,14 @@ frmChongzhi::frmChongzhi(QWidget *parent) : EditorBase(parent)
     connect(txtMemberCode, &QLineEdit::returnPressed, this, &frmChongzhi::lookupMember);
     for (QLineEdit *e : {txtFactPay, txtThisMemoney, txtDesc})
         connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+    // Once left, an amount shows the figure 保存 takes (600.555 shows
+    // 600.56, "1,100" 1100); what a save refuses stays as typed.
+    for (QLineEdit *e : {txtFactPay, txtThisMemoney})
+        connect(e, &QLineEdit::editingFinished, this, [e] {
+            Money amount;
+            if (Money::readEntry(e->text(), amount) == Money::Read::Ok)
+                e->setText(amount.toFen().toCompactString(2));
+        });
     FormHelpers::enterMovesOn({chkPrint});
     setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
 }
@@ -293,8 +301,10 @@ void frmChongzhi::PrintReceipt()
             report.printReport(1);
         });
     } catch (...) {
-        Dialogs::message(QMessageBox::NoIcon,
-                         mdThisPrint::savedNotPrintedText(QStringLiteral("充值已完成"),
-                                                          PrinterSwitch::errorDescription(std::current_exception())));
+        Dialogs::message(
+            QMessageBox::NoIcon,
+            mdThisPrint::savedNotPrintedText(QStringLiteral("充值已完成"),
+                                             mdThisPrint::TopUpReceiptName + QStringLiteral("：")
+                                                 + PrinterSwitch::errorDescription(std::current_exception())));
     }
 }
