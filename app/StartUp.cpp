@@ -27,17 +27,17 @@ void ShowLogin()
         auto login = std::make_unique<frmLogin>(false);
         Dialogs::execModal(login.get());
     } catch (...) {
-        ErrorTrap::refuse(ErrorTrap::Refusal::error(std::current_exception(), QStringLiteral("没有找到初始的数据！")));
+        ErrorTrap::show(Failure::caught().inContext(QStringLiteral("没有找到初始的数据！")));
     }
 }
 
 bool openDatabase()
 {
-    const Result result = DbConnection::OpenDB();
+    const Result<void> result = DbConnection::OpenDB();
     if (!result)
-        Dialogs::messageWithDetails(QMessageBox::Critical,
-                                    QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！"),
-                                    result.reason());
+        ErrorTrap::show(Failure::refusal(QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！"),
+                                         Failure::Icon::Critical)
+                            .withDetails(result.failure().text()));
     return bool(result);
 }
 

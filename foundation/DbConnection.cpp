@@ -69,7 +69,7 @@ void dropConnection(const QString &name)
     QSqlDatabase::removeDatabase(name);
 }
 
-Result OpenDB()
+Result<void> OpenDB()
 {
     DbLinkComponent link;
     bool ok = false;
@@ -80,11 +80,11 @@ Result OpenDB()
     }
     if (ok) {
         setConnection(link.connectionName());
-        return Result::done();
+        return {};
     }
     if (!link.lastError().isEmpty())
         qWarning("OpenDB: %s", qPrintable(link.lastError()));
-    return Result::failed(link.lastError());
+    return Failure::refusal(link.lastError(), Failure::Icon::Critical);
 }
 
 QSqlDatabase DbConnection()

@@ -16,7 +16,7 @@ namespace DbConnection {
 // the old one and shows nothing; the reason (a damaged file, a folder that
 // cannot be written ...) is handed back and the login tells it
 // (StartUp::openDatabase).
-Result OpenDB();
+Result<void> OpenDB();
 // The current connection (invalid before the first OpenDB).
 QSqlDatabase DbConnection();
 bool isOpen();

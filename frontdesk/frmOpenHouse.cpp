@@ -207,7 +207,7 @@ bool frmOpenHouse::CheckData()
     return true;
 }
 
-QString frmOpenHouse::storeData()
+Result<QString> frmOpenHouse::storeData()
 {
     m_printError.clear();
     // The price plan as the room's type holds it now.
@@ -216,7 +216,7 @@ QString frmOpenHouse::storeData()
     if (!ErrorTrap::runRead([&] { room = RoomStates::findRoom(m_theID); }))
         throw DbError(-1, QStringLiteral("包厢数据读取失败"));
     if (!room)
-        return refuse({RoomGoneText});
+        return Failure::refusal(RoomGoneText);
 
     Bills::Opening o;
     o.theID = m_theID;
@@ -241,7 +241,7 @@ QString frmOpenHouse::storeData()
         RoomStates::Room stored;
         if (!ErrorTrap::runRead([&] { stored = RoomStates::Read(m_theID); }))
             throw DbError(-1, QStringLiteral("包厢数据读取失败"));
-        return refuse({stored.found ? RoomTakenText : RoomGoneText});
+        return Failure::refusal(stored.found ? RoomTakenText : RoomGoneText);
     }
 
     if (chkPrint->isChecked()) {

@@ -191,7 +191,7 @@ void frmMemberSetup::initEditor()
     txtDesc->clear();
 }
 
-bool frmMemberSetup::LoadData(const QString &key)
+Result<bool> frmMemberSetup::LoadData(const QString &key)
 {
     MemberLevel level;
     bool found = false;
@@ -229,7 +229,7 @@ bool frmMemberSetup::CheckData()
     return true;
 }
 
-QString frmMemberSetup::storeData()
+Result<QString> frmMemberSetup::storeData()
 {
     using Utils::val;
     MemberLevel level;
