@@ -25,7 +25,7 @@ void ShowLogin()
         auto login = std::make_unique<frmLogin>(false);
         Dialogs::execModal(login.get());
     } catch (...) {
-        ErrorTrap::refuse(ErrorTrap::Refusal::error(std::current_exception(), QStringLiteral("没有找到初始的数据！")));
+        ErrorTrap::show(Failure::caught().inContext(QStringLiteral("没有找到初始的数据！")));
     }
 }
 

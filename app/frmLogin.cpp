@@ -129,11 +129,11 @@ void frmLogin::formLoad()
 
 bool frmLogin::openDatabase()
 {
-    const Result result = DbLinkComponent::OpenDB();
+    const Result<void> result = DbLinkComponent::OpenDB();
     if (!result)
-        Dialogs::messageWithDetails(QMessageBox::Critical,
-                                    QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！"),
-                                    result.reason());
+        ErrorTrap::show(Failure::refusal(QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！"),
+                                         Failure::Icon::Critical)
+                            .withDetails(result.failure().text()));
     return bool(result);
 }
 

@@ -12,6 +12,12 @@ namespace AutoRun {
 
 namespace {
 
+// A switch the desktop refuses: its reason in a plain box.
+Failure refused(const QString &why)
+{
+    return Failure::refusal(why, Failure::Icon::None);
+}
+
 const QString EntryGroup = QStringLiteral("Desktop Entry");
 // As the menu entry shows the program (scripts/program-folder.sh).
 const QString ShownName = QStringLiteral("青禾 KTV");
@@ -82,24 +88,24 @@ bool IsAutoRun(const QString &valueName)
     return hidden.compare(QLatin1String("true"), Qt::CaseInsensitive) != 0;
 }
 
-Result SetAutoRun(const QString &valueName, const QString &command, bool isOn)
+Result<void> SetAutoRun(const QString &valueName, const QString &command, bool isOn)
 {
     if (!validName(valueName))
-        return Result::failed(QStringLiteral("自动运行项名称无效：") + valueName);
+        return refused(QStringLiteral("自动运行项名称无效：") + valueName);
     const QString file = autostartFile(valueName);
     if (!isOn) {
         if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
-            return Result::done();
+            return {};
         QFile entry(file);
         if (entry.remove())
-            return Result::done();
-        return Result::failed(
+            return {};
+        return refused(
             QStringLiteral("无法删除自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), entry.errorString()));
     }
     if (command.trimmed().isEmpty() || command.contains(QLatin1Char('\n')) || command.contains(QLatin1Char('\r')))
-        return Result::failed(QStringLiteral("自动运行的程序路径无效：") + command);
+        return refused(QStringLiteral("自动运行的程序路径无效：") + command);
     if (!QDir().mkpath(autostartDir()))
-        return Result::failed(QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(autostartDir())));
+        return refused(QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(autostartDir())));
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=%1\n"
@@ -107,11 +113,11 @@ Result SetAutoRun(const QString &valueName, const QString &command, bool isOn)
                                         "Icon=%3\n"
                                         "X-GNOME-Autostart-enabled=true\n")
                              .arg(ShownName, execArgument(command), IconName);
-    const Result written = SafeFile::write(file, text.toUtf8());
+    const Result<void> written = SafeFile::write(file, text.toUtf8());
     if (!written)
-        return Result::failed(
-            QStringLiteral("无法写入自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), written.reason()));
-    return Result::done();
+        return refused(
+            QStringLiteral("无法写入自动运行项 %1：%2").arg(QDir::toNativeSeparators(file), written.failure().text()));
+    return {};
 }
 
 QString programEntry()
@@ -129,9 +135,9 @@ bool isProgramAutoRun()
     return IsAutoRun(programEntry()) || IsAutoRun(formerEntry());
 }
 
-Result setProgramAutoRun(const QString &command, bool isOn)
+Result<void> setProgramAutoRun(const QString &command, bool isOn)
 {
-    const Result result = SetAutoRun(programEntry(), command, isOn);
+    const Result<void> result = SetAutoRun(programEntry(), command, isOn);
     if (!result)
         return result;
     return SetAutoRun(formerEntry(), command, false);

@@ -21,7 +21,7 @@ bool IsAutoRun(const QString &valueName);
 // (the program's path, quoted as one argument when needed). Off: removes the entry. When the entry could not be
 // written or removed (an empty command cannot be switched on) the reason is
 // handed back; the window shows it alone (OK, no icon) and goes on.
-Result SetAutoRun(const QString &valueName, const QString &command, bool isOn);
+Result<void> SetAutoRun(const QString &valueName, const QString &command, bool isOn);
 
 // The program's own entry, "qinghe": the autostart entry shares its file
 // name, shown name ("青禾 KTV") and icon with the menu entry that
@@ -34,6 +34,6 @@ QString formerEntry();
 bool isProgramAutoRun();
 // Switches the program's entry; a former entry is removed either way, so the
 // program never starts twice.
-Result setProgramAutoRun(const QString &command, bool isOn);
+Result<void> setProgramAutoRun(const QString &command, bool isOn);
 
 } // namespace AutoRun

@@ -279,9 +279,9 @@ void ReadDataDB(const QString &table, const QString &column, const QString &keyF
     const QByteArray bytes = v.isNull() ? QByteArray() : v.toByteArray();
     if (DbConnection::isDatabaseFile(fileName))
         throw DbError(-1, QStringLiteral("不能使用正在使用的数据库文件: ") + fileName, procedure);
-    const Result written = SafeFile::write(fileName, bytes);
+    const Result<void> written = SafeFile::write(fileName, bytes);
     if (!written)
-        throw DbError(-1, written.reason() + QStringLiteral(": ") + fileName, procedure);
+        throw DbError(-1, written.failure().text() + QStringLiteral(": ") + fileName, procedure);
 }
 
 void failWriteAt(int n)

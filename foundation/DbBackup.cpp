@@ -619,7 +619,7 @@ void pruneAutoBackups(const QString &newest)
     writeAutoBackupList(names);
 }
 
-Result BackupDB(const QString &target, const Progress &progress)
+Result<void> BackupDB(const QString &target, const Progress &progress)
 {
     const bool automatic = target.isEmpty();
     const QString file = automatic ? autoBackupFileName() : target;
@@ -630,10 +630,10 @@ Result BackupDB(const QString &target, const Progress &progress)
     const QString error = isLiveFile(file) ? QStringLiteral("不能备份到正在使用的数据库文件")
                                            : backupTo(file, automatic, true, progress, listIt);
     if (!error.isEmpty())
-        return Result::failed(QStringLiteral("数据备份时出错！\n错误描述：") + error);
+        return Failure::refusal(QStringLiteral("数据备份时出错！\n错误描述：") + error, Failure::Icon::Critical);
     if (automatic)
         pruneAutoBackups(file);
-    return Result::done();
+    return {};
 }
 
 QString checkProgramDatabase(const QString &fileName)
@@ -659,9 +659,12 @@ QString leftOutSentence(const QStringList &objects)
     return QStringLiteral("恢复文件中本系统没有的内容没有恢复：%1。").arg(shown.join(QStringLiteral("、")));
 }
 
-Result RestoreDB(const QString &source, QString *notes, const Progress &progress)
+Result<void> RestoreDB(const QString &source, QString *notes, const Progress &progress)
 {
-    auto fail = [](const QString &why) { return Result::failed(QStringLiteral("数据恢复时出错！\n错误描述：") + why); };
+    auto fail = [](const QString &why) {
+        return Result<void>(
+            Failure::refusal(QStringLiteral("数据恢复时出错！\n错误描述：") + why, Failure::Icon::Critical));
+    };
     if (notes)
         notes->clear();
     const QString live = databaseFile();
@@ -750,7 +753,7 @@ Result RestoreDB(const QString &source, QString *notes, const Progress &progress
         sentences.removeAll(QString());
         *notes = sentences.join(QLatin1Char('\n'));
     }
-    return Result::done();
+    return {};
 }
 
 } // namespace DbBackup

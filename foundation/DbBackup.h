@@ -22,7 +22,7 @@ using Progress = std::function<bool(int done, int total)>;
 // WAL and shared memory of the file it replaces are removed first. Shows
 // nothing: a failure hands back the text the window shows in its error box
 // ("数据备份时出错！" and the reason).
-Result BackupDB(const QString &target = QString(), const Progress &progress = {});
+Result<void> BackupDB(const QString &target = QString(), const Progress &progress = {});
 
 // Replaces the database's content with the rows of source, a sound database
 // of this program: a new database is made from the program's own schema and
@@ -44,7 +44,7 @@ Result BackupDB(const QString &target = QString(), const Progress &progress = {}
 // caller ends the program after. A failure leaves the database as it was and
 // hands back the text the window shows in its error box ("数据恢复时出错！"
 // and the reason).
-Result RestoreDB(const QString &source, QString *notes = nullptr, const Progress &progress = {});
+Result<void> RestoreDB(const QString &source, QString *notes = nullptr, const Progress &progress = {});
 
 // The automatic backup file for the current minute.
 QString autoBackupFileName();

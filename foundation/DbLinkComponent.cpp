@@ -88,7 +88,7 @@ QString readResource(const QString &path, QByteArray &out)
 
 } // namespace
 
-Result DbLinkComponent::OpenDB()
+Result<void> DbLinkComponent::OpenDB()
 {
     DbLinkComponent link;
     bool ok = false;
@@ -99,11 +99,11 @@ Result DbLinkComponent::OpenDB()
     }
     if (ok) {
         DbConnection::setConnection(link.connectionName());
-        return Result::done();
+        return {};
     }
     if (!link.lastError().isEmpty())
         qWarning("OpenDB: %s", qPrintable(link.lastError()));
-    return Result::failed(link.lastError());
+    return Failure::refusal(link.lastError(), Failure::Icon::Critical);
 }
 
 bool DbLinkComponent::reopenDB()

@@ -29,7 +29,7 @@ public:
     // closed). On failure keeps the old one and shows nothing; the reason (a
     // damaged file, a folder that cannot be written ...) is handed back for
     // the login to tell.
-    static Result OpenDB();
+    static Result<void> OpenDB();
     // Opens the program's connection again on the same file with the same
     // settings (after DbConnection::disconnectDB, or closing it first when
     // open). False when the file does not open as a sound database.

@@ -10,7 +10,7 @@ namespace {
 
 struct Open
 {
-    std::vector<Noted> reads;
+    std::vector<Failure> reads;
     bool gathering = false;
 };
 
@@ -30,7 +30,7 @@ FailedReads::Presenter &presenter()
 
 // A failure's box, through the windows' presenter; without windows (a tool
 // or a test of the engine alone) the failure goes to the log.
-void show(const Noted &failed)
+void show(const Failure &failed)
 {
     if (presenter())
         presenter()(failed);
@@ -39,29 +39,21 @@ void show(const Noted &failed)
 }
 
 // The innermost collector, or null when none is open.
-std::vector<Noted> *innermost()
+std::vector<Failure> *innermost()
 {
     return open().empty() || !open().back() ? nullptr : &open().back()->reads;
 }
 
 // Notes under the innermost collector, or shows at once with none open.
-void note(const Noted &failed)
+void note(const Failure &failed)
 {
-    if (std::vector<Noted> *collector = innermost())
+    if (std::vector<Failure> *collector = innermost())
         collector->push_back(failed);
     else
         show(failed);
 }
 
 } // namespace
-
-QString Noted::text() const
-{
-    if (!m_read)
-        return m_text;
-    return Utils::moduleErrorText(m_read->number(), m_read->description(), m_read->procedure(),
-                                  QStringLiteral("ZRmdDbAccess"));
-}
 
 void setPresenter(Presenter present)
 {
@@ -75,16 +67,16 @@ Collector::Collector()
 
 Collector::~Collector()
 {
-    std::vector<Noted> left = std::move(open().back()->reads);
+    std::vector<Failure> left = std::move(open().back()->reads);
     open().pop_back();
-    if (std::vector<Noted> *outer = innermost()) {
+    if (std::vector<Failure> *outer = innermost()) {
         outer->insert(outer->end(), left.begin(), left.end());
         return;
     }
     // Also while an error unwinds: its box (shown where it is caught) then
     // follows the reads that failed before it, as they happened.
     try {
-        for (const Noted &failed : left)
+        for (const Failure &failed : left)
             show(failed);
     } catch (...) {} // a destructor that may run while unwinding must not throw
 }
@@ -109,14 +101,14 @@ Apart::~Apart()
     open().pop_back();
 }
 
-void add(const DbError &read)
+void add(const Failure &failed)
 {
-    note(Noted(read));
+    note(failed);
 }
 
-void addText(const QString &text)
+void add(const DbError &read)
 {
-    note(Noted(text));
+    note(Failure::read(read.number(), read.description(), read.procedure()));
 }
 
 bool tolerate(const std::function<void()> &read)
@@ -130,30 +122,33 @@ bool tolerate(const std::function<void()> &read)
     }
 }
 
-void runStep(const std::function<void()> &step, const FailureText &textOf)
+void runStep(const std::function<void()> &step, const QString &procedure, const QString &holder,
+             Utils::ErrorPlace place)
 {
     try {
         step();
-    } catch (const DbError &e) {
-        if (!e.procedure().isEmpty())
-            add(e);
-        else
-            addText(textOf(e.number(), e.description()));
     } catch (...) {
+        // A step's failure of any kind, a damaged figure too, is an error of
+        // the step; only a read that failed under its own procedure says so.
         const std::exception_ptr error = std::current_exception();
-        addText(textOf(ErrorText::errorNumber(error), ErrorText::errorDescription(error)));
+        const Failure failed = Failure::caught(error);
+        if (failed.isRead())
+            add(failed);
+        else
+            add(Failure::error(ErrorText::errorNumber(error), ErrorText::errorDescription(error), procedure, holder,
+                               place));
     }
 }
 
-std::vector<Noted> take()
+std::vector<Failure> take()
 {
-    std::vector<Noted> *collector = innermost();
-    return collector ? std::exchange(*collector, {}) : std::vector<Noted>();
+    std::vector<Failure> *collector = innermost();
+    return collector ? std::exchange(*collector, {}) : std::vector<Failure>();
 }
 
 int pending()
 {
-    const std::vector<Noted> *collector = innermost();
+    const std::vector<Failure> *collector = innermost();
     return collector ? int(collector->size()) : 0;
 }
 

@@ -212,9 +212,9 @@ bool save(const QString &fileName, const IniText &ini, QString *why)
         bytes += ini.raw.at(i).isEmpty() ? ini.lines.at(i).toUtf8() : ini.raw.at(i);
         bytes += ini.endings.at(i).toLatin1();
     }
-    const Result written = SafeFile::write(fileName, bytes);
+    const Result<void> written = SafeFile::write(fileName, bytes);
     if (!written && why)
-        *why = written.reason();
+        *why = written.failure().text();
     return bool(written);
 }
 

@@ -137,9 +137,9 @@ QString reasonText(int error)
 
 namespace {
 
-Result failed(int error)
+Failure failed(int error)
 {
-    return Result::failed(reasonText(error));
+    return Failure::refusal(reasonText(error), Failure::Icon::Critical);
 }
 
 // The file a name stands for: a link's target, so that the link itself stays.
@@ -200,7 +200,7 @@ void syncFolder(const QByteArray &file)
 
 } // namespace
 
-Result write(const QString &fileName, const QByteArray &bytes)
+Result<void> write(const QString &fileName, const QByteArray &bytes)
 {
     const bool injected = ++g_count >= g_failAt && g_failAt > 0;
     if (fileName.isEmpty())
@@ -251,7 +251,7 @@ Result write(const QString &fileName, const QByteArray &bytes)
         return failed(error);
     }
     syncFolder(target);
-    return Result::done();
+    return {};
 }
 
 void failWriteAt(int n)

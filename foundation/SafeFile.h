@@ -17,7 +17,7 @@ namespace SafeFile {
 // back in Chinese. An existing file that may not be written is refused as
 // well. A new file gets the usual permissions, a replaced one keeps its own.
 // Partial files of fileName that a killed program left go first.
-Result write(const QString &fileName, const QByteArray &bytes);
+Result<void> write(const QString &fileName, const QByteArray &bytes);
 
 // The name a file is written under until it is complete:
 // "<file>.qinghe-part-<process id>", a name no other program makes, so

@@ -25,7 +25,7 @@ void setSetupValue(const SetupValueRecord &value)
     g_setupValue = value;
 }
 
-Result LoadSetupValue()
+Result<void> LoadSetupValue()
 {
     // Filled on a copy that becomes current before any box: whatever loaded
     // before a failure counts.
@@ -40,19 +40,18 @@ Result LoadSetupValue()
         const QString text = Settings::text(k.id, &ok);
         if (!ok) {
             g_setupValue = s;
-            return Result::failed(
-                Utils::moduleErrorText(-2147467259, QStringLiteral("设置存储不能读取：") + QString::fromLatin1(k.name),
-                                       QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis")));
+            return Failure::error(-2147467259, QStringLiteral("设置存储不能读取：") + QString::fromLatin1(k.name),
+                                  QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis"),
+                                  Utils::ErrorPlace::Module);
         }
         if (!Settings::adopt(s, k.id, text))
             bad << QString::fromLatin1(k.name) + QStringLiteral(" = ") + text;
     }
     g_setupValue = s;
     if (!bad.isEmpty())
-        return Result::failed(Utils::moduleErrorText(Utils::OverflowErrorNumber,
-                                                     QStringLiteral("Overflow: ") + bad.join(QStringLiteral("; ")),
-                                                     QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis")));
-    return Result::done();
+        return Failure::error(Utils::OverflowErrorNumber, QStringLiteral("Overflow: ") + bad.join(QStringLiteral("; ")),
+                              QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis"), Utils::ErrorPlace::Module);
+    return {};
 }
 
 void LoadCompanyInfo()
@@ -68,9 +67,7 @@ void LoadCompanyInfo()
 
 void runLoadStep(const QString &procedure, const std::function<void()> &step)
 {
-    FailedReads::runStep(step, [&](qint64 number, const QString &description) {
-        return Utils::moduleErrorText(number, description, procedure, QStringLiteral("mdThis"));
-    });
+    FailedReads::runStep(step, procedure, QStringLiteral("mdThis"), Utils::ErrorPlace::Module);
 }
 
 void LoadSystemInfo()
@@ -78,9 +75,9 @@ void LoadSystemInfo()
     // Each step on its own: one that fails must not keep the others from running.
     runLoadStep(QStringLiteral("InitSetupObject"), [] { SystemInfo::InitSetupObject(); });
     runLoadStep(QStringLiteral("LoadSetupValue"), [] {
-        const Result settings = LoadSetupValue();
+        const Result<void> settings = LoadSetupValue();
         if (!settings)
-            FailedReads::addText(settings.reason());
+            FailedReads::add(settings.failure());
     });
     runLoadStep(QStringLiteral("LoadCompanyInfo"), [] { FailedReads::tolerate(LoadCompanyInfo); });
 }

@@ -36,7 +36,7 @@ void runLoadStep(const QString &procedure, const std::function<void()> &step);
 // unexpected-error text at the end. A store that does not answer stops the
 // load with that text (earlier fields keep their new values). Shows nothing:
 // the failure's reason is the text of the box the window shows.
-Result LoadSetupValue();
+Result<void> LoadSetupValue();
 // Fills the venue's details from the first CompanyInfo row; none: unchanged.
 // A failed read raises DbError naming its procedure (no box).
 void LoadCompanyInfo();

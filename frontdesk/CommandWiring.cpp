@@ -76,7 +76,7 @@ RoomCommand::BoardUpdate changeRoomState(const MainCommands::Procedure &command,
         if (update())
             return done;
     } catch (const DbError &) {
-        ErrorTrap::report(std::current_exception(), command.name, QStringLiteral("frmMain"));
+        ErrorTrap::show(Failure::caught().within(command.name, QStringLiteral("frmMain")));
         return RoomCommand::BoardUpdate::None();
     }
     Dialogs::message(QMessageBox::Warning, QStringLiteral("这个包厢的状态已被其他用户改变，请刷新后再试！"));
@@ -101,7 +101,7 @@ void printInterimList(const QString &expenseID)
         else
             Bills::markListPrinted(expenseID);
     } catch (const DbError &) {
-        ErrorTrap::report(std::current_exception(), Procedures::PrintExpenseList.name, QStringLiteral("frmMain"));
+        ErrorTrap::show(Failure::caught().within(Procedures::PrintExpenseList.name, QStringLiteral("frmMain")));
     }
 }
 void registerFrontDesk(QWidget *main, RoomBoard *board)

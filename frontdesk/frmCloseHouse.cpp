@@ -49,13 +49,11 @@ const QString SaveFailedText = QStringLiteral("结帐数据没有保存成功，
 const QString BillGoneText = QStringLiteral("此消费单已被其他用户结帐或删除，请关闭本窗口，刷新主窗口中的数据后再试！");
 const QString CardTooLowText = QStringLiteral("您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！");
 
-// A save the window refuses after the rollback: its box and the field to fix.
-struct SaveRefused : std::runtime_error
+// A checkout the save refused: told after the rollback, as "not saved".
+Failure refused(const QString &text, QWidget *field = nullptr)
 {
-    SaveRefused(const QStringList &texts, QWidget *field) : std::runtime_error("refused"), texts(texts), field(field) {}
-    QStringList texts;
-    QWidget *field;
-};
+    return Failure::refusal(text).focusOn(field);
+}
 
 QDateTime toMinute(const QDateTime &t)
 {
@@ -279,7 +277,7 @@ bool frmCloseHouse::DoPayAfter()
     return EditorBase::Add();
 }
 
-bool frmCloseHouse::LoadData(const QString &key)
+Result<bool> frmCloseHouse::LoadData(const QString &key)
 {
     m_billKey = key;
     m_kind = Bills::Paid;
@@ -500,7 +498,7 @@ Money frmCloseHouse::GetMemberOught(Money money, double factor)
             throw DbError(-1, QStringLiteral("会员全价商品的金额汇总失败"));
         return memberOught(money, factor, excluded);
     } catch (...) {
-        ErrorTrap::report(std::current_exception(), QStringLiteral("GetMemberOught"), objectName());
+        ErrorTrap::show(Failure::caught().within(QStringLiteral("GetMemberOught"), objectName()));
         return money.times(factor);
     }
 }
@@ -652,7 +650,7 @@ bool frmCloseHouse::CheckData()
     return true;
 }
 
-QString frmCloseHouse::storeData()
+Result<QString> frmCloseHouse::storeData()
 {
     m_printError.clear();
     CheckoutQueries::SaveRequest r;
@@ -680,50 +678,45 @@ QString frmCloseHouse::storeData()
     if (m_kind == Bills::Paid && !memberPanel->txtCustomerCode->text().isEmpty() && memberPanel->taken())
         r.memberCode = memberPanel->member().code;
 
-    FailedReads::Collector reads;
-    const CheckoutQueries::SaveResult result = CheckoutQueries::save(r);
-    ErrorTrap::showFailedReads();
+    CheckoutQueries::SaveResult result;
+    {
+        FailedReads::Collector reads;
+        try {
+            result = CheckoutQueries::save(r);
+        } catch (...) {
+            // Whatever broke the save, the cashier is told it was not saved
+            // (the save rolled itself back); the reads it noted come first.
+            return refused(SaveFailedText);
+        }
+        ErrorTrap::showFailedReads();
+    }
     switch (result.outcome) {
     case CheckoutQueries::Outcome::Saved:
         if (!result.printError.isEmpty())
-            m_printError = mdThisPrint::savedNotPrintedText(m_mode == CheckoutQueries::Mode::Settlement
-                                                                ? QStringLiteral("结算已完成")
-                                                                : QStringLiteral("结帐已完成"),
-                                                            result.printError);
+            m_printError = mdThisPrint::savedNotPrintedText(
+                m_mode == CheckoutQueries::Mode::Settlement ? QStringLiteral("结算已完成")
+                                                            : QStringLiteral("结帐已完成"),
+                mdThisPrint::EndBillName + QStringLiteral("：") + result.printError);
         return m_billKey;
     case CheckoutQueries::Outcome::BillGone:
         return QString(); // the base shows the text and closes with false
     case CheckoutQueries::Outcome::RoomMissing:
-        throw SaveRefused({QStringLiteral("没有找到这包厢，请检查这个包厢是否已被删除！"), SaveFailedText}, nullptr);
+        return refused(SaveFailedText).after(refused(QStringLiteral("没有找到这包厢，请检查这个包厢是否已被删除！")));
     case CheckoutQueries::Outcome::MemberMissing:
-        throw SaveRefused({CloseHouseMember::MemberMissingText}, memberPanel->txtCustomerCode);
+        return refused(CloseHouseMember::MemberMissingText, memberPanel->txtCustomerCode);
     case CheckoutQueries::Outcome::CardStopped:
-        throw SaveRefused({CloseHouseMember::CardStoppedText}, memberPanel->txtCustomerCode);
+        return refused(CloseHouseMember::CardStoppedText, memberPanel->txtCustomerCode);
     case CheckoutQueries::Outcome::BalanceTooLow:
     case CheckoutQueries::Outcome::CardWithoutMember:
-        throw SaveRefused({CardTooLowText}, txtChongzhiD);
+        return refused(CardTooLowText, txtChongzhiD);
     case CheckoutQueries::Outcome::OutOfRange:
-        throw SaveRefused({Money::entryRangeText()}, nullptr);
+        return refused(Money::entryRangeText());
     case CheckoutQueries::Outcome::DamagedFigure:
-        throw SaveRefused({result.errorText}, memberPanel->txtCustomerCode);
+        return refused(result.errorText, memberPanel->txtCustomerCode);
     case CheckoutQueries::Outcome::Failed:
         break;
     }
-    throw SaveRefused({SaveFailedText}, nullptr);
-}
-
-void frmCloseHouse::reportStoreError(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const SaveRefused &refused) {
-        for (const QString &text : refused.texts)
-            Dialogs::warning(text);
-        if (refused.field)
-            FormHelpers::SelectControl(refused.field);
-    } catch (...) {
-        Dialogs::warning(SaveFailedText);
-    }
+    return refused(SaveFailedText);
 }
 
 void frmCloseHouse::afterStore()

@@ -97,10 +97,9 @@ public:
     QPushButton *CancelButton;
 
 protected:
-    bool LoadData(const QString &key) override;
+    Result<bool> LoadData(const QString &key) override;
     bool CheckData() override;
-    QString storeData() override;
-    void reportStoreError(std::exception_ptr error) override;
+    Result<QString> storeData() override;
     QString vanishedText() const override;
     void afterStore() override;
     bool eventFilter(QObject *watched, QEvent *event) override;

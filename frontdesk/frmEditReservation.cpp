@@ -196,7 +196,7 @@ void frmEditReservation::startTimeChanged()
     dtpEndTime->setDateTime(dtpStartTime->dateTime().addSecs(3600));
 }
 
-bool frmEditReservation::LoadData(const QString &key)
+Result<bool> frmEditReservation::LoadData(const QString &key)
 {
     RecordSet rs;
     mustRead(ErrorTrap::runRead([&] { rs = ReservationQueries::row(key); }));
@@ -261,7 +261,7 @@ bool frmEditReservation::CheckData()
     return true;
 }
 
-QString frmEditReservation::storeData()
+Result<QString> frmEditReservation::storeData()
 {
     ReservationQueries::Reservation r;
     r.customerName = txtCustomerName->text();
@@ -298,8 +298,8 @@ QString frmEditReservation::storeData()
         RoomStates::Room stored;
         mustRead(ErrorTrap::runRead([&] { stored = RoomStates::read(r.theID); }));
         if (stored.found)
-            return refuse({RoomTakenText, QMessageBox::Information, imgcmbHouse});
-        return refuse({RoomGoneText});
+            return Failure::refusal(RoomTakenText, Failure::Icon::Information).focusOn(imgcmbHouse);
+        return Failure::refusal(RoomGoneText);
     }
     m_heldRoom = m_tickedAtSave ? r.theID : QString();
     return key;

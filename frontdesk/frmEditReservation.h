@@ -53,9 +53,9 @@ public:
 
 protected:
     void initEditor() override;
-    bool LoadData(const QString &key) override;
+    Result<bool> LoadData(const QString &key) override;
     bool CheckData() override;
-    QString storeData() override;
+    Result<QString> storeData() override;
     QString vanishedText() const override { return NotFoundText; }
     void afterStore() override;
 

@@ -26,6 +26,7 @@ const QString frmExpenseAmalgamate::SameRoomText = QStringLiteral("要并台的�
 frmExpenseAmalgamate::frmExpenseAmalgamate(QWidget *parent) : EditorBase(parent)
 {
     setObjectName(QStringLiteral("frmExpenseAmalgamate"));
+    setStoreProcedure(QStringLiteral("OKButton_Click"));
     setWindowTitle(QStringLiteral("并台"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
@@ -104,22 +105,18 @@ bool frmExpenseAmalgamate::chargeRoom(const QString &code, const QDateTime &at, 
     return true;
 }
 
-QString frmExpenseAmalgamate::storeData()
+Result<QString> frmExpenseAmalgamate::storeData()
 {
     const Bills::MergeResult result = Bills::merge({txt1->text(), txt2->text(), m_mergedBill, m_receivingBill, m_at});
     if (result == Bills::MergeResult::OutOfRange)
-        return refuse({Money::entryRangeText()});
+        return Failure::refusal(Money::entryRangeText());
     if (result == Bills::MergeResult::ChargeFailed)
-        return refuse({CheckoutRules::ChargeFailedText});
+        return Failure::refusal(CheckoutRules::ChargeFailedText);
     if (result != Bills::MergeResult::Merged) {
         const bool first = result == Bills::MergeResult::MergedRoomNotInUse;
-        return refuse({first ? MergedNotInUseText : ReceivingNotInUseText, QMessageBox::Warning, first ? txt1 : txt2,
-                       WrongCodeCaption});
+        return Failure::refusal(first ? MergedNotInUseText : ReceivingNotInUseText)
+            .focusOn(first ? txt1 : txt2)
+            .titled(WrongCodeCaption);
     }
     return m_mergedBill;
-}
-
-void frmExpenseAmalgamate::reportStoreError(std::exception_ptr error)
-{
-    ErrorTrap::report(error, QStringLiteral("OKButton_Click"), objectName());
 }

@@ -412,9 +412,8 @@ void frmExpenseDetail::CloseAndPrint()
     for (const QString &warning : printed.warnings)
         Dialogs::warning(warning);
     if (printed.failed())
-        ErrorTrap::refuse(
-            ErrorTrap::Refusal::error(mdThisPrint::savedNotPrintedText(QStringLiteral("消费已保存"), printed.error),
-                                      mdThisPrint::ExpenseThisErrorContext));
+        ErrorTrap::show(Failure::errorBox(mdThisPrint::savedNotPrintedText(QStringLiteral("消费已保存"), printed.error),
+                                          mdThisPrint::ExpenseThisErrorContext));
     m_batchCode.clear();
     QDialog::done(QDialog::Accepted);
 }

@@ -45,9 +45,10 @@ void frmExpenseDetailInfo::SaveData()
     try {
         stored = Bills::setLineRemark(m_detailID, text);
     } catch (...) {
-        ErrorTrap::refuse(ErrorTrap::Refusal::under(
-            QMessageBox::Warning, QStringLiteral("未找到此消费项目，可能已被其他人删除！\n错误信息： "),
-            std::current_exception(), QStringLiteral("SaveData"), FormName));
+        ErrorTrap::show(
+            Failure::caught()
+                .within(QStringLiteral("SaveData"), FormName)
+                .under(QStringLiteral("未找到此消费项目，可能已被其他人删除！\n错误信息： "), Failure::Icon::Warning));
         return;
     }
     // A line deleted at another station: nothing to keep.

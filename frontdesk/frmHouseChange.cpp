@@ -78,7 +78,7 @@ frmHouseChange::frmHouseChange(QWidget *parent) : EditorBase(parent)
     FormHelpers::onEnter(txtDesc, [this] { OKButton->setFocus(); });
 }
 
-bool frmHouseChange::LoadData(const QString &expenseID)
+Result<bool> frmHouseChange::LoadData(const QString &expenseID)
 {
     FormHelpers::SetFormIcon(this);
     m_oldTheID.clear();
@@ -111,14 +111,14 @@ bool frmHouseChange::CheckData()
     return true;
 }
 
-QString frmHouseChange::storeData()
+Result<QString> frmHouseChange::moveBill()
 {
     std::optional<RoomStates::RoomRow> room;
     // The read's box waits for the rollback, before the save's own box.
     if (!ErrorTrap::runRead([&] { room = RoomStates::findRoomByCode(txtNewHouseCode->text()); }))
         throw DbError(-1, QStringLiteral("包厢数据读取失败"));
     if (!room)
-        return refuse({NewRoomTakenText, QMessageBox::Warning, txtNewHouseCode});
+        return Failure::refusal(NewRoomTakenText).focusOn(txtNewHouseCode);
 
     Bills::Move m;
     m.expenseID = key();
@@ -130,9 +130,9 @@ QString frmHouseChange::storeData()
     m.operatorName = AppState::ThisOperatorName;
     const Bills::MoveResult result = Bills::moveTo(m);
     if (result == Bills::MoveResult::NewRoomTaken)
-        return refuse({NewRoomTakenText, QMessageBox::Warning, txtNewHouseCode});
+        return Failure::refusal(NewRoomTakenText).focusOn(txtNewHouseCode);
     if (result != Bills::MoveResult::Moved)
-        return refuse({BillMovedAwayText});
+        return Failure::refusal(BillMovedAwayText);
 
     // A failed log row does not stop the move.
     OperationLog::WriteLog(Clock::now(), m.operatorName, QStringLiteral("日常营业"), QStringLiteral("更换包厢"),
@@ -142,8 +142,13 @@ QString frmHouseChange::storeData()
     return m.expenseID;
 }
 
-void frmHouseChange::reportStoreError(std::exception_ptr error)
+Result<QString> frmHouseChange::storeData()
 {
-    ErrorTrap::refuse(ErrorTrap::Refusal::under(QMessageBox::Critical, QStringLiteral("换台失败！\n"), error,
-                                                QStringLiteral("SaveData"), objectName()));
+    // An error of the move is told under the window's own "换台失败！".
+    const Result<QString> moved = attempt([this] { return moveBill(); });
+    if (!moved)
+        return moved.failure()
+            .within(QStringLiteral("SaveData"), objectName())
+            .under(QStringLiteral("换台失败！\n"), Failure::Icon::Critical);
+    return moved;
 }

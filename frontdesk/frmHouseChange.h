@@ -27,11 +27,12 @@ public:
     QPushButton *CancelButton;
 
 protected:
-    bool LoadData(const QString &expenseID) override;
+    Result<bool> LoadData(const QString &expenseID) override;
     bool CheckData() override;
-    QString storeData() override;
-    void reportStoreError(std::exception_ptr error) override;
+    Result<QString> storeData() override;
 
 private:
+    // The move itself; storeData tells its error in the window's words.
+    Result<QString> moveBill();
     QString m_oldTheID; // the room the bill ran in when the window loaded
 };

@@ -731,14 +731,14 @@ void frmMain::SaveInfo()
     {
         // The steps' failures, told together in one box once all have run.
         FailedReads::Gathering failures;
-        const FailedReads::FailureText textOf = [](qint64 number, const QString &description) {
-            return Utils::formErrorText(number, description, QStringLiteral("SaveInfo"), FormName);
-        };
+        const QString procedure = QStringLiteral("SaveInfo");
         auto fail = [&](qint64 number, const QString &description) {
-            FailedReads::addText(textOf(number, description));
+            FailedReads::add(Failure::error(number, description, procedure, FormName));
         };
         // Runs one step; whatever it raises is noted and the next step runs.
-        auto step = [&](const std::function<void()> &body) { FailedReads::runStep(body, textOf); };
+        auto step = [&](const std::function<void()> &body) {
+            FailedReads::runStep(body, procedure, FormName, Utils::ErrorPlace::Form);
+        };
         using ConfigIni::Id;
         auto written = [&](Id id, bool ok, const QString &why) {
             if (!ok)
@@ -789,13 +789,13 @@ void frmMain::SaveInfo()
     // The backup comes last and runs whatever failed before it; its own box
     // tells the reason.
     if (SystemInfo::SetupValue().IsDBBackup) {
-        Result backup = Result::done();
+        Result<void> backup;
         {
             ProgressBox progress(this, QStringLiteral("正在备份数据，请稍候……"));
             backup = DbBackup::BackupDB(QString(), progress.callback());
         }
         if (!backup)
-            Dialogs::critical(backup.reason());
+            ErrorTrap::show(backup.failure());
     }
 }
 

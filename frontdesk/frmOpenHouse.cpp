@@ -206,7 +206,7 @@ bool frmOpenHouse::CheckData()
     return true;
 }
 
-QString frmOpenHouse::storeData()
+Result<QString> frmOpenHouse::storeData()
 {
     m_printError.clear();
     // The price plan as the room's type holds it now.
@@ -215,7 +215,7 @@ QString frmOpenHouse::storeData()
     if (!ErrorTrap::runRead([&] { room = RoomStates::findRoom(m_theID); }))
         throw DbError(-1, QStringLiteral("包厢数据读取失败"));
     if (!room)
-        return refuse({RoomGoneText});
+        return Failure::refusal(RoomGoneText);
 
     Bills::Opening o;
     o.theID = m_theID;
@@ -240,7 +240,7 @@ QString frmOpenHouse::storeData()
         RoomStates::Room stored;
         if (!ErrorTrap::runRead([&] { stored = RoomStates::read(m_theID); }))
             throw DbError(-1, QStringLiteral("包厢数据读取失败"));
-        return refuse({stored.found ? RoomTakenText : RoomGoneText});
+        return Failure::refusal(stored.found ? RoomTakenText : RoomGoneText);
     }
 
     if (chkPrint->isChecked()) {
@@ -250,7 +250,8 @@ QString frmOpenHouse::storeData()
         ErrorTrap::runRead([&] { bill = Bills::findBill(expenseID); });
         const QString failure = mdThisPrint::PrintOpenSlip(bill, txtHouseCode->text(), txtStartMoney->text()).error;
         if (!failure.isEmpty())
-            m_printError = mdThisPrint::savedNotPrintedText(QStringLiteral("开台已完成"), failure);
+            m_printError = mdThisPrint::savedNotPrintedText(QStringLiteral("开台已完成"),
+                                                            mdThisPrint::OpenSlipName + QStringLiteral("：") + failure);
     }
     return expenseID;
 }

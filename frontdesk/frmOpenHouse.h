@@ -44,9 +44,9 @@ public:
 
 protected:
     void initEditor() override;
-    bool LoadData(const QString &) override { return true; }
+    Result<bool> LoadData(const QString &) override { return true; }
     bool CheckData() override;
-    QString storeData() override;
+    Result<QString> storeData() override;
     void afterStore() override;
 
 private:

@@ -514,18 +514,19 @@ bool frmOutSale::SaveData()
     ErrorTrap::showFailedReads();
     if (!saved.saved) {
         m_result = false;
-        ErrorTrap::report(saved.error, QStringLiteral("SaveData"), FormName, Utils::ErrorPlace::Form, NotSavedText);
+        ErrorTrap::show(
+            Failure::caught(saved.error).within(QStringLiteral("SaveData"), FormName).withOutcome(NotSavedText));
         return false;
     }
     m_result = true;
     m_lastSaleID = saved.saleID;
     // The prints ran before the commit; what failed there is told now.
     if (!saved.receiptError.isEmpty())
-        ErrorTrap::refuse(
-            ErrorTrap::Refusal::error(mdThisPrint::savedNotPrintedText(QStringLiteral("外卖收银已完成"),
-                                                                       mdThisPrint::OutSaleReceiptName
-                                                                           + QStringLiteral("：") + saved.receiptError),
-                                      mdThisPrint::OutSaleErrorContext));
+        ErrorTrap::show(
+            Failure::errorBox(mdThisPrint::savedNotPrintedText(QStringLiteral("外卖收银已完成"),
+                                                               mdThisPrint::OutSaleReceiptName + QStringLiteral("：")
+                                                                   + saved.receiptError),
+                              mdThisPrint::OutSaleErrorContext));
     for (const QString &warning : saved.kitchenWarnings)
         Dialogs::warning(warning);
     ClearForm();

@@ -178,5 +178,5 @@ void frmPrintHC::reprint()
     for (const QString &warning : warnings)
         Dialogs::warning(warning);
     if (error)
-        ErrorTrap::refuse(ErrorTrap::Refusal::error(error, mdThisPrint::ExpenseThisErrorContext));
+        ErrorTrap::show(Failure::caught(error).inContext(mdThisPrint::ExpenseThisErrorContext));
 }

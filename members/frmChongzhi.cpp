@@ -30,24 +30,14 @@ namespace {
 
 const QString StoppedText = QStringLiteral("不能操作此会员的数据，因为此会员已暂停服务！");
 
-// Raised inside the save when the card was stopped after it was looked up.
-struct CardStoppedAtSave : std::runtime_error
-{
-    CardStoppedAtSave() : std::runtime_error("card stopped") {}
-};
-
-// Raised inside the save when the card was deleted after it was looked up.
-struct MemberGoneAtSave : std::runtime_error
-{
-    MemberGoneAtSave() : std::runtime_error("member gone") {}
-};
-
 } // namespace
 
 frmChongzhi::frmChongzhi(QWidget *parent) : EditorBase(parent)
 {
     setObjectName(QStringLiteral("frmChongzhi"));
     setWindowTitle(QStringLiteral("储值卡充值"));
+    // Nobody left to top up: a plain box, and the dialog closes.
+    setVanishedIcon(Failure::Icon::None);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
     txtMemberCode = FormParts::lineEdit(this, QStringLiteral("txtMemberCode"), 10);
@@ -109,6 +99,14 @@ frmChongzhi::frmChongzhi(QWidget *parent) : EditorBase(parent)
     connect(txtMemberCode, &QLineEdit::returnPressed, this, &frmChongzhi::lookupMember);
     for (QLineEdit *e : {txtFactPay, txtThisMemoney, txtDesc})
         connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+    // Once left, an amount shows the figure 保存 takes (600.555 shows
+    // 600.56, "1,100" 1100); what a save refuses stays as typed.
+    for (QLineEdit *e : {txtFactPay, txtThisMemoney})
+        connect(e, &QLineEdit::editingFinished, this, [e] {
+            Money amount;
+            if (Money::readEntry(e->text(), amount) == Money::Read::Ok)
+                e->setText(amount.toFen().toCompactString(2));
+        });
     FormHelpers::enterMovesOn({chkPrint});
     setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
 }
@@ -167,13 +165,12 @@ void frmChongzhi::lookup(bool keepAmounts)
         return;
     }
     if (!member.found) {
-        Dialogs::warning(QStringLiteral("没找到这个会员！请检查您输入的会员编号是否正确！"));
-        FormHelpers::SelectControl(txtMemberCode);
+        ErrorTrap::show(Failure::refusal(QStringLiteral("没找到这个会员！请检查您输入的会员编号是否正确！"))
+                            .focusOn(txtMemberCode));
         return;
     }
     if (member.state == MemberCards::Stopped) {
-        Dialogs::warning(StoppedText);
-        FormHelpers::SelectControl(txtMemberCode);
+        ErrorTrap::show(Failure::refusal(StoppedText).focusOn(txtMemberCode));
         return;
     }
     m_code = member.code;
@@ -211,7 +208,7 @@ bool frmChongzhi::CheckData()
     return true;
 }
 
-QString frmChongzhi::storeData()
+Result<QString> frmChongzhi::storeData()
 {
     m_stoppedAtSave = false;
     MemberCards::TopUp topUp;
@@ -227,11 +224,12 @@ QString frmChongzhi::storeData()
     case MemberCards::TopUpResult::ToppedUp:
         break;
     case MemberCards::TopUpResult::MemberMissing:
-        throw MemberGoneAtSave();
+        return QString(); // nobody left to top up: the dialog closes
     case MemberCards::TopUpResult::CardStopped:
-        throw CardStoppedAtSave();
+        return Failure::refusal(StoppedText);
     case MemberCards::TopUpResult::BelowZero:
-        return refuse({MemberCards::belowZeroText(done.balance), QMessageBox::Information, txtThisMemoney});
+        return Failure::refusal(MemberCards::belowZeroText(done.balance), Failure::Icon::Information)
+            .focusOn(txtThisMemoney);
     }
     // The receipt prints what was stored, the balance as the save left it.
     m_newBalance = done.balance;
@@ -241,21 +239,6 @@ QString frmChongzhi::storeData()
     m_savedReceived = done.received;
     m_savedCredited = done.credited;
     return done.topUpID;
-}
-
-void frmChongzhi::reportStoreError(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const CardStoppedAtSave &) {
-        Dialogs::warning(StoppedText);
-    } catch (const MemberGoneAtSave &) {
-        // A plain box, and the dialog closes: there is nobody left to top up.
-        Dialogs::message(QMessageBox::NoIcon, vanishedText());
-        reject();
-    } catch (...) {
-        EditorBase::reportStoreError(error);
-    }
 }
 
 QString frmChongzhi::vanishedText() const
@@ -272,29 +255,29 @@ void frmChongzhi::afterStore()
 void frmChongzhi::PrintReceipt()
 {
     // A receipt that fails is told once the printer is back; the top-up stays.
-    try {
-        PrinterSwitch::runPrintJob(QString(), [this] {
-            const QString s4 = QStringLiteral("Section4");
-            const QString s2 = QStringLiteral("Section2");
-            Report &report = Report::get(QStringLiteral("DRChongzhi"));
-            report.setDataSource(ReportData());
-            report.setLabelCaption(s4, QStringLiteral("lblCompanyName"), SystemInfo::ThisCompanyName);
-            report.setLabelCaption(s4, QStringLiteral("lblAddress"), SystemInfo::ThisCompanyAddress);
-            report.setLabelCaption(s4, QStringLiteral("lblPhone"), SystemInfo::ThisCompanyPhone);
-            report.setLabelCaption(s2, QStringLiteral("lblOperatorTime"),
-                                   m_savedTime.toString(QStringLiteral("yyyy-MM-dd  HH:mm")));
-            report.setLabelCaption(s2, QStringLiteral("lblOperatorName"), AppState::ThisOperatorName);
-            report.setLabelCaption(s2, QStringLiteral("lblFactPay"), m_savedReceived.toGroupedString(2));
-            report.setLabelCaption(s2, QStringLiteral("lblThisMemoney"), m_savedCredited.toGroupedString(2));
-            report.setLabelCaption(s2, QStringLiteral("lblChongzhi"), m_newBalance.toGroupedString(2));
-            // The member credited, whatever the boxes show by now.
-            report.setLabelCaption(s2, QStringLiteral("lblMemberName"), m_savedName);
-            report.setLabelCaption(s2, QStringLiteral("lblMemberCode"), m_savedCode);
-            report.printReport(1);
-        });
-    } catch (...) {
-        Dialogs::message(QMessageBox::NoIcon,
-                         mdThisPrint::savedNotPrintedText(QStringLiteral("充值已完成"),
-                                                          PrinterSwitch::errorDescription(std::current_exception())));
-    }
+    const Result<void> printed = PrinterSwitch::printJob(QString(), [this] {
+        const QString s4 = QStringLiteral("Section4");
+        const QString s2 = QStringLiteral("Section2");
+        Report &report = Report::get(QStringLiteral("DRChongzhi"));
+        report.setDataSource(ReportData());
+        report.setLabelCaption(s4, QStringLiteral("lblCompanyName"), SystemInfo::ThisCompanyName);
+        report.setLabelCaption(s4, QStringLiteral("lblAddress"), SystemInfo::ThisCompanyAddress);
+        report.setLabelCaption(s4, QStringLiteral("lblPhone"), SystemInfo::ThisCompanyPhone);
+        report.setLabelCaption(s2, QStringLiteral("lblOperatorTime"),
+                               m_savedTime.toString(QStringLiteral("yyyy-MM-dd  HH:mm")));
+        report.setLabelCaption(s2, QStringLiteral("lblOperatorName"), AppState::ThisOperatorName);
+        report.setLabelCaption(s2, QStringLiteral("lblFactPay"), m_savedReceived.toGroupedString(2));
+        report.setLabelCaption(s2, QStringLiteral("lblThisMemoney"), m_savedCredited.toGroupedString(2));
+        report.setLabelCaption(s2, QStringLiteral("lblChongzhi"), m_newBalance.toGroupedString(2));
+        // The member credited, whatever the boxes show by now.
+        report.setLabelCaption(s2, QStringLiteral("lblMemberName"), m_savedName);
+        report.setLabelCaption(s2, QStringLiteral("lblMemberCode"), m_savedCode);
+        report.printReport(1);
+    });
+    if (!printed)
+        ErrorTrap::show(
+            Failure::refusal(mdThisPrint::savedNotPrintedText(QStringLiteral("充值已完成"),
+                                                              mdThisPrint::TopUpReceiptName + QStringLiteral("：")
+                                                                  + printed.failure().description()),
+                             Failure::Icon::None));
 }

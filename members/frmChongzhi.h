@@ -39,10 +39,9 @@ public:
 
 protected:
     void initEditor() override;
-    bool LoadData(const QString &) override { return true; }
+    Result<bool> LoadData(const QString &) override { return true; }
     bool CheckData() override;
-    QString storeData() override;
-    void reportStoreError(std::exception_ptr error) override;
+    Result<QString> storeData() override;
     QString vanishedText() const override;
     void afterStore() override;
 

@@ -222,7 +222,7 @@ void frmMember::ApplySetupInitValue()
         txtMemberValue->setText(ReportFormat::plainText(QVariant(level.initValue)));
 }
 
-bool frmMember::LoadData(const QString &key)
+Result<bool> frmMember::LoadData(const QString &key)
 {
     MemberRecord m;
     bool found = false;
@@ -285,7 +285,7 @@ bool frmMember::CheckData()
     return true;
 }
 
-QString frmMember::storeData()
+Result<QString> frmMember::storeData()
 {
     MemberRecord m;
     m.code = txtMemberCode->text();
@@ -323,24 +323,24 @@ QString frmMember::storeData()
         m.photo = m_photo.bytes();
         break;
     }
-    switch (saveMember(m, isAdding() ? QString() : key())) {
+    const Result<SaveMemberResult> saved = saveMember(m, isAdding() ? QString() : key());
+    if (!saved) {
+        // Above all a code another member has: told so, the cause under it.
+        return saved.failure()
+            .within(QStringLiteral("SaveData"), objectName())
+            .under(QStringLiteral("会员编号为： ") + txtMemberCode->text()
+                       + QStringLiteral(" 的会员已存在，请重新输入会员编号！\n错误信息： "),
+                   Failure::Icon::Warning);
+    }
+    switch (*saved) {
     case SaveMemberResult::Saved:
         break;
     case SaveMemberResult::Missing:
         return QString();
     case SaveMemberResult::CodeCarried:
-        return refuse({codeCarriedText(txtMemberCode->text()), QMessageBox::Warning, txtMemberCode});
+        return Failure::refusal(codeCarriedText(txtMemberCode->text())).focusOn(txtMemberCode);
     }
     return m.code;
-}
-
-void frmMember::reportStoreError(std::exception_ptr error)
-{
-    ErrorTrap::refuse(
-        ErrorTrap::Refusal::under(QMessageBox::Warning,
-                                  QStringLiteral("会员编号为： ") + txtMemberCode->text()
-                                      + QStringLiteral(" 的会员已存在，请重新输入会员编号！\n错误信息： "),
-                                  error, QStringLiteral("SaveData"), objectName()));
 }
 
 void frmMember::clearForNext()

@@ -82,11 +82,10 @@ public:
 
 protected:
     void initEditor() override;
-    bool LoadData(const QString &key) override;
+    Result<bool> LoadData(const QString &key) override;
     bool CheckData() override;
-    QString storeData() override;
+    Result<QString> storeData() override;
     void clearForNext() override;
-    void reportStoreError(std::exception_ptr error) override;
 
 private:
     void LoadSetupCombo();

@@ -80,7 +80,7 @@ void frmMemberSetup::initEditor()
     txtDesc->clear();
 }
 
-bool frmMemberSetup::LoadData(const QString &key)
+Result<bool> frmMemberSetup::LoadData(const QString &key)
 {
     MemberLevel level;
     bool found = false;
@@ -118,7 +118,7 @@ bool frmMemberSetup::CheckData()
     return true;
 }
 
-QString frmMemberSetup::storeData()
+Result<QString> frmMemberSetup::storeData()
 {
     using Utils::val;
     MemberLevel level;

@@ -157,8 +157,8 @@ frmBusReorder::frmBusReorder(QWidget *parent) : PeriodFrame(reorderFrame(), pare
         ErrorTrap::runRead([this] { BillLineLists::LoadEmployeeCombo(cboEmployee); });
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        FailedReads::addText(Utils::formErrorText(ErrorText::errorNumber(error), ErrorText::errorDescription(error),
-                                                  QStringLiteral("Form_Load"), objectName()));
+        FailedReads::add(Failure::error(ErrorText::errorNumber(error), ErrorText::errorDescription(error),
+                                        QStringLiteral("Form_Load"), objectName()));
     }
 }
 

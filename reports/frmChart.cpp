@@ -123,8 +123,7 @@ void frmChart::LoadExpense()
                                    counter ? QString() : stateCondition(), groups);
     });
     if (!ok) {
-        ErrorTrap::refuse(ErrorTrap::Refusal::unexpected(5, QStringLiteral("查询没有结果"),
-                                                         QStringLiteral("LoadExpense"), objectName()));
+        ErrorTrap::show(Failure::error(5, QStringLiteral("查询没有结果"), QStringLiteral("LoadExpense"), objectName()));
         return;
     }
     lvwExpense->beginUpdate();

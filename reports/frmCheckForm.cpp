@@ -216,12 +216,12 @@ void frmCheckForm::cmdOK_Click()
         break;
     case Outcome::Changed:
         m_result = false;
-        ErrorTrap::refuse(ErrorTrap::Refusal::error(QStringLiteral("帐单在列出之后已被改动"), CheckFailed));
+        ErrorTrap::show(Failure::errorBox(QStringLiteral("帐单在列出之后已被改动"), CheckFailed), this);
         LoadData();
         break;
     case Outcome::Failed:
         m_result = false;
-        ErrorTrap::refuse(ErrorTrap::Refusal::error(failure, CheckFailed));
+        ErrorTrap::show(Failure::errorBox(failure, CheckFailed), this);
         break;
     }
 }

@@ -68,8 +68,8 @@ QStringList columnKeys(const ListView *list)
 // A failed statement has shown its own box; the procedure's box follows.
 void reportFailedQuery(const QString &procedure)
 {
-    ErrorTrap::refuse(ErrorTrap::Refusal::unexpected(ErrorText::GeneralErrorNumber, QStringLiteral("查询没有结果"),
-                                                     procedure, QStringLiteral("frmFind")));
+    ErrorTrap::show(Failure::error(ErrorText::GeneralErrorNumber, QStringLiteral("查询没有结果"), procedure,
+                                   QStringLiteral("frmFind")));
 }
 
 } // namespace

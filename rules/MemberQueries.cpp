@@ -144,7 +144,7 @@ bool readMember(const QString &code, MemberRecord *out)
     return true;
 }
 
-SaveMemberResult saveMember(const MemberRecord &m, const QString &editedCode)
+Result<SaveMemberResult> saveMember(const MemberRecord &m, const QString &editedCode)
 {
     const bool adding = editedCode.isEmpty();
     QStringList columns{QStringLiteral("MemberCode"), QStringLiteral("MemberName"),  QStringLiteral("Sex"),
@@ -173,36 +173,38 @@ SaveMemberResult saveMember(const MemberRecord &m, const QString &editedCode)
                        : QVariant(QMetaType(QMetaType::QByteArray)));
     }
 
-    JoinedTransaction trans;
-    if ((adding || m.code != editedCode) && codeCarried(m.code))
-        return SaveMemberResult::CodeCarried;
-    if (adding) {
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        ExecuteSQL(QStringLiteral("insert into Member (") + columns.join(QLatin1Char(','))
-                       + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
-                   values);
-    } else {
-        QStringList sets;
-        for (const QString &c : columns)
-            sets << c + QStringLiteral("=?");
-        values << editedCode;
-        if (ExecuteSQL(QStringLiteral("update Member set ") + sets.join(QLatin1Char(','))
-                           + QStringLiteral(" where MemberCode=?"),
-                       values)
-            == 0)
-            return SaveMemberResult::Missing; // nothing written
-        if (m.code != editedCode) {
-            MemberCards::renameTopUps(editedCode, m.code);
-            Bills::renameMember(editedCode, m.code);
+    return attempt([&] {
+        JoinedTransaction trans;
+        if ((adding || m.code != editedCode) && codeCarried(m.code))
+            return SaveMemberResult::CodeCarried;
+        if (adding) {
+            QStringList marks;
+            for (int i = 0; i < columns.size(); ++i)
+                marks << QStringLiteral("?");
+            ExecuteSQL(QStringLiteral("insert into Member (") + columns.join(QLatin1Char(','))
+                           + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
+                       values);
+        } else {
+            QStringList sets;
+            for (const QString &c : columns)
+                sets << c + QStringLiteral("=?");
+            values << editedCode;
+            if (ExecuteSQL(QStringLiteral("update Member set ") + sets.join(QLatin1Char(','))
+                               + QStringLiteral(" where MemberCode=?"),
+                           values)
+                == 0)
+                return SaveMemberResult::Missing; // nothing written
+            if (m.code != editedCode) {
+                MemberCards::renameTopUps(editedCode, m.code);
+                Bills::renameMember(editedCode, m.code);
+            }
         }
-    }
-    OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, QStringLiteral("会员管理"),
-                           QStringLiteral("会员资料"), adding ? OperationLog::LogAdd : OperationLog::LogChange, true,
-                           QStringLiteral("会员资料：") + m.code + QStringLiteral(" ") + m.name);
-    trans.commit();
-    return SaveMemberResult::Saved;
+        OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, QStringLiteral("会员管理"),
+                               QStringLiteral("会员资料"), adding ? OperationLog::LogAdd : OperationLog::LogChange,
+                               true, QStringLiteral("会员资料：") + m.code + QStringLiteral(" ") + m.name);
+        trans.commit();
+        return SaveMemberResult::Saved;
+    });
 }
 
 QString searchStatement(const QString &name, const QString &code, Params *params)

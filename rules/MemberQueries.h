@@ -4,6 +4,7 @@
 #include "Money.h"
 #include "PeriodRules.h"
 #include "RecordSet.h"
+#include "Result.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -97,9 +98,9 @@ enum class SaveMemberResult { Saved, Missing, CodeCarried };
 // record is left pointing at the old code. A code that no member has but
 // top-ups or bills still carry (a deleted member's) is refused with
 // CodeCarried: the new member would take over that history. The log row of
-// the save is written in the transaction too. Raises DbError (a code already
-// taken among them); nothing is stored then.
-SaveMemberResult saveMember(const MemberRecord &member, const QString &editedCode);
+// the save is written in the transaction too. A statement that fails (a code
+// already taken among them) is answered as its error; nothing is stored then.
+Result<SaveMemberResult> saveMember(const MemberRecord &member, const QString &editedCode);
 
 // The search of the member list: name and code each narrow by "contains"
 // when not blank after trimming (the text as typed; % and _ keep their LIKE

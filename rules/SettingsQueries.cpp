@@ -395,31 +395,35 @@ RecordSet activeEmployees()
                                 "by employeeName COLLATE PINYIN"));
 }
 
-QString saveHouse(const QString &id, const QString &code, const QString &assortID, const QString &employeeIDText,
-                  const QString &description)
+Result<QString> saveHouse(const QString &id, const QString &code, const QString &assortID,
+                          const QString &employeeIDText, const QString &description)
 {
     // No waiter is the empty text, never Null.
     const QString employeeID = employeeIDText.isNull() ? QStringLiteral("") : employeeIDText;
-    if (id.isEmpty()) {
-        const QString key = NewID::GetNewID();
-        ExecuteSQL(
-            QStringLiteral("insert into The (theid, theCode, AssortID, employeeID, theDesc) values (?, ?, ?, ?, ?)"),
-            Params{key, code, assortID, employeeID, description});
-        return key;
-    }
-    const qint64 n = ExecuteSQL(
-        QStringLiteral("update The set theCode=?, AssortID=?, employeeID=?, theDesc=? where theid=?"),
-        Params{code, assortID, employeeID, description, id});
-    return n > 0 ? id : QString();
+    return attempt([&] {
+        if (id.isEmpty()) {
+            const QString key = NewID::GetNewID();
+            ExecuteSQL(QStringLiteral(
+                           "insert into The (theid, theCode, AssortID, employeeID, theDesc) values (?, ?, ?, ?, ?)"),
+                       Params{key, code, assortID, employeeID, description});
+            return key;
+        }
+        const qint64 n = ExecuteSQL(
+            QStringLiteral("update The set theCode=?, AssortID=?, employeeID=?, theDesc=? where theid=?"),
+            Params{code, assortID, employeeID, description, id});
+        return n > 0 ? id : QString();
+    });
 }
 
-void addHouses(const QStringList &codes, const QString &assortID, const QString &description)
+Result<void> addHouses(const QStringList &codes, const QString &assortID, const QString &description)
 {
-    JoinedTransaction tr;
-    for (const QString &code : codes)
-        ExecuteSQL(QStringLiteral("insert into The (theid, theCode, AssortID, theDesc) values (?, ?, ?, ?)"),
-                   Params{NewID::GetNewID(), code, assortID, description});
-    tr.commit();
+    return attempt([&] {
+        JoinedTransaction tr;
+        for (const QString &code : codes)
+            ExecuteSQL(QStringLiteral("insert into The (theid, theCode, AssortID, theDesc) values (?, ?, ?, ?)"),
+                       Params{NewID::GetNewID(), code, assortID, description});
+        tr.commit();
+    });
 }
 
 bool houseCodeTaken(const QString &code, const QString &exceptID)

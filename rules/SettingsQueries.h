@@ -2,6 +2,7 @@
 
 #include "PayLevelRules.h"
 #include "RecordSet.h"
+#include "Result.h"
 #include "Settings.h"
 
 #include <QString>
@@ -118,12 +119,12 @@ QString saveHouseAssort(const QString &id, const QString &name, const QString &p
 RecordSet assortChoices();
 RecordSet activeEmployees(); // state 0, by name
 // Adds (id empty) or updates a room; answers its key, "" when the room to
-// update is gone. Raises DbError.
-QString saveHouse(const QString &id, const QString &code, const QString &assortID, const QString &employeeID,
-                  const QString &description);
-// One room per code, all in one transaction (the caller's when one is open).
-// Raises DbError; nothing stays then.
-void addHouses(const QStringList &codes, const QString &assortID, const QString &description);
+// update is gone, or the statement's error.
+Result<QString> saveHouse(const QString &id, const QString &code, const QString &assortID, const QString &employeeID,
+                          const QString &description);
+// One room per code, all in one transaction (the caller's when one is open),
+// or the error of the first that failed; nothing stays then.
+Result<void> addHouses(const QStringList &codes, const QString &assortID, const QString &description);
 // True when a room other than exceptID holds the code.
 bool houseCodeTaken(const QString &code, const QString &exceptID = QString());
 

@@ -64,41 +64,45 @@ QVariantMap lineValues(const QString &table, const QString &docColumn, const QSt
 
 } // namespace
 
-QString saveWareIn(const Header &header, const QVector<Line> &lines, bool keepStock)
+Result<QString> saveWareIn(const Header &header, const QVector<Line> &lines, bool keepStock)
 {
     if (header.supplierID.isEmpty())
-        throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("没有选择供应商，进货单不能保存。"));
-    const QString id = NewID::GetNewID();
-    DbConnection::Transaction t;
-    QVariantMap h = headerValues(QStringLiteral("WareInID"), id, header);
-    h.insert(QStringLiteral("SupplierID"), header.supplierID);
-    h.insert(QStringLiteral("sumMoney"), DbValues::bindValue(header.sumMoney));
-    insertRow(QStringLiteral("WareIn"), h);
-    for (const Line &l : lines) {
-        QVariantMap v = lineValues(QStringLiteral("WareInList"), QStringLiteral("WareInID"), id, l);
-        v.insert(QStringLiteral("SupplierID"), l.supplierID);
-        insertRow(QStringLiteral("WareInList"), v);
-        if (keepStock && StockCost::StockIn(l.wareID, l.num, l.money) == StockCost::StockInResult::GoodsMissing)
-            throw ErrorText::Failure(ErrorText::GeneralErrorNumber,
-                                     QStringLiteral("商品“%1”已不存在，进货单没有保存。").arg(l.wareID));
-    }
-    t.commit();
-    return id;
+        return Failure::error(ErrorText::GeneralErrorNumber, QStringLiteral("没有选择供应商，进货单不能保存。"));
+    return attempt([&]() -> Result<QString> {
+        const QString id = NewID::GetNewID();
+        DbConnection::Transaction t;
+        QVariantMap h = headerValues(QStringLiteral("WareInID"), id, header);
+        h.insert(QStringLiteral("SupplierID"), header.supplierID);
+        h.insert(QStringLiteral("sumMoney"), DbValues::bindValue(header.sumMoney));
+        insertRow(QStringLiteral("WareIn"), h);
+        for (const Line &l : lines) {
+            QVariantMap v = lineValues(QStringLiteral("WareInList"), QStringLiteral("WareInID"), id, l);
+            v.insert(QStringLiteral("SupplierID"), l.supplierID);
+            insertRow(QStringLiteral("WareInList"), v);
+            if (keepStock && StockCost::StockIn(l.wareID, l.num, l.money) == StockCost::StockInResult::GoodsMissing)
+                return Failure::error(ErrorText::GeneralErrorNumber,
+                                      QStringLiteral("商品“%1”已不存在，进货单没有保存。").arg(l.wareID));
+        }
+        t.commit();
+        return id;
+    });
 }
 
-QString saveWareLoss(const Header &header, const QVector<Line> &lines, bool keepStock)
+Result<QString> saveWareLoss(const Header &header, const QVector<Line> &lines, bool keepStock)
 {
-    const QString id = NewID::GetNewID();
-    DbConnection::Transaction t;
-    insertRow(QStringLiteral("WareLoss"), headerValues(QStringLiteral("WareLossID"), id, header));
-    for (const Line &l : lines) {
-        insertRow(QStringLiteral("WareLossList"),
-                  lineValues(QStringLiteral("WareLossList"), QStringLiteral("WareLossID"), id, l));
-        if (keepStock)
-            StockCost::overflowOrLoss(l.wareID, l.num);
-    }
-    t.commit();
-    return id;
+    return attempt([&] {
+        const QString id = NewID::GetNewID();
+        DbConnection::Transaction t;
+        insertRow(QStringLiteral("WareLoss"), headerValues(QStringLiteral("WareLossID"), id, header));
+        for (const Line &l : lines) {
+            insertRow(QStringLiteral("WareLossList"),
+                      lineValues(QStringLiteral("WareLossList"), QStringLiteral("WareLossID"), id, l));
+            if (keepStock)
+                StockCost::overflowOrLoss(l.wareID, l.num);
+        }
+        t.commit();
+        return id;
+    });
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "Money.h"
 #include "Quantity.h"
 #include "RecordSet.h"
+#include "Result.h"
 
 #include <QDate>
 #include <QString>
@@ -51,9 +52,10 @@ Money stockInPrice(Quantity num, Money amount);
 // to the fen. Raises Utils::OverflowError past what Money holds.
 Money lossAmount(Quantity num, Money price);
 
-// Answer the new document's key; raise on failure (nothing stored then).
-QString saveWareIn(const Header &header, const QVector<Line> &lines, bool keepStock);
-QString saveWareLoss(const Header &header, const QVector<Line> &lines, bool keepStock);
+// Answer the new document's key, or why it was not stored (nothing stored
+// then): an error, numbered 5 where the document itself is at fault.
+Result<QString> saveWareIn(const Header &header, const QVector<Line> &lines, bool keepStock);
+Result<QString> saveWareLoss(const Header &header, const QVector<Line> &lines, bool keepStock);
 
 // The reads below raise DbError naming their procedure and show no box; the
 // window shows it (ErrorTrap::runRead).

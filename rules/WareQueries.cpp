@@ -3,6 +3,7 @@
 #include "DbAccess.h"
 #include "DbError.h"
 #include "DbValues.h"
+#include "Result.h"
 #include "Utils.h"
 
 #include <utility>
@@ -36,7 +37,7 @@ bool readWareType(const QString &id, WareTypeRecord *out)
     return true;
 }
 
-void insertWareType(const WareTypeRecord &type)
+Result<void> insertWareType(const WareTypeRecord &type)
 {
     QVariantMap v{{QStringLiteral("WareTypeID"), type.id},
                   {QStringLiteral("wareTypeName"), type.name},
@@ -44,10 +45,10 @@ void insertWareType(const WareTypeRecord &type)
                   {QStringLiteral("isNomember"), flag(type.isNomember)}};
     for (int i = 0; i < 5; ++i)
         v.insert(QString::fromLatin1(StationColumns[i]), flag(type.stations[i]));
-    insertRow(QStringLiteral("WareType"), v);
+    return attempt([&] { insertRow(QStringLiteral("WareType"), v); });
 }
 
-qint64 updateWareType(const WareTypeRecord &type, bool keepStations)
+Result<qint64> updateWareType(const WareTypeRecord &type, bool keepStations)
 {
     QString set = QStringLiteral("wareTypeName = ?, isDoDiscount = ?, isNomember = ?");
     Params p{type.name, flag(type.isDoDiscount), flag(type.isNomember)};
@@ -58,7 +59,7 @@ qint64 updateWareType(const WareTypeRecord &type, bool keepStations)
         }
     }
     p << type.id;
-    return UpdateTable(QStringLiteral("WareType"), set, QStringLiteral("WareTypeID = ?"), p);
+    return attempt([&] { return UpdateTable(QStringLiteral("WareType"), set, QStringLiteral("WareTypeID = ?"), p); });
 }
 
 RecordSet wareTypes()

@@ -3,6 +3,7 @@
 #include "Money.h"
 #include "Quantity.h"
 #include "RecordSet.h"
+#include "Result.h"
 
 #include <QString>
 #include <QVector>
@@ -26,10 +27,10 @@ struct WareTypeRecord
 
 // False when no type has that key.
 bool readWareType(const QString &id, WareTypeRecord *out);
-void insertWareType(const WareTypeRecord &type);
+Result<void> insertWareType(const WareTypeRecord &type);
 // Rows changed (0: the type is gone). With keepStations the stored station
 // flags stay as they are.
-qint64 updateWareType(const WareTypeRecord &type, bool keepStations);
+Result<qint64> updateWareType(const WareTypeRecord &type, bool keepStations);
 // Every type as the database returns them: WareTypeID, wareTypeName.
 RecordSet wareTypes();
 

@@ -125,6 +125,11 @@ void runPrintJob(const QString &printer, const std::function<void()> &body)
     RestorePrinter();
 }
 
+Result<void> printJob(const QString &printer, const std::function<void()> &body)
+{
+    return attempt([&] { runPrintJob(printer, body); });
+}
+
 void rememberDefaultPrinter()
 {
     SystemInfo::DefaultPrinterName = CupsQueue::defaultDestination();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 #include <QStringList>
 #include <exception>
@@ -73,6 +75,9 @@ inline int copies(long long n)
 // raises inside, the default printer is restored first and the error goes on
 // to the caller, who reports it its own way.
 void runPrintJob(const QString &printer, const std::function<void()> &body);
+// The same job answering how it ended: done, or its error, whose
+// description is errorDescription's.
+Result<void> printJob(const QString &printer, const std::function<void()> &body);
 
 // The text of an error for the user's box (ReportError, DbError, others).
 QString errorDescription(const std::exception &e);

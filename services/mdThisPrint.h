@@ -57,6 +57,9 @@ inline const QString ExpenseThisErrorContext = QStringLiteral("打印时发生�
 inline const QString ConsumptionTicketName = QStringLiteral("消费单");
 inline const QString KitchenTicketName = QStringLiteral("后厨单");
 inline const QString OutSaleReceiptName = QStringLiteral("外卖结帐单");
+inline const QString EndBillName = QStringLiteral("结帐单");
+inline const QString OpenSlipName = QStringLiteral("开单单据");
+inline const QString TopUpReceiptName = QStringLiteral("储值卡充值单");
 // Said after the kitchen tickets that were numbered but did not print.
 inline const QString KitchenReprintHint = QStringLiteral("没有打印的后厨单保留了单号，可在“补打后厨单据”中补打。");
 // One failed kitchen ticket: "后厨单 <number>（后厨打印机<station>）：<why>";

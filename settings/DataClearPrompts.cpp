@@ -21,8 +21,7 @@ bool ClearSystemData(bool full)
     try {
         n = DataClear::DeleteSystemData(full);
     } catch (const std::exception &) {
-        ErrorTrap::refuse(ErrorTrap::Refusal::error(std::current_exception(),
-                                                    QStringLiteral("系统初始化时发生错误，请重新启动计算机后重试！")));
+        ErrorTrap::show(Failure::caught().inContext(QStringLiteral("系统初始化时发生错误，请重新启动计算机后重试！")));
         return false;
     }
     Dialogs::information(QStringLiteral("系统共清除了") + QString::number(n)
@@ -39,9 +38,8 @@ bool ClearPassword(const QString &memberCode)
     try {
         return DataClear::ClearPassword(memberCode);
     } catch (const DbError &error) {
-        ErrorTrap::refuse(ErrorTrap::Refusal::unexpected(error.number(), error.description(),
-                                                         QStringLiteral("ClearPassword"), QStringLiteral("mdThisSql"),
-                                                         Utils::ErrorPlace::Module));
+        ErrorTrap::show(Failure::error(error.number(), error.description(), QStringLiteral("ClearPassword"),
+                                       QStringLiteral("mdThisSql"), Utils::ErrorPlace::Module));
     }
     return false;
 }

@@ -62,7 +62,6 @@ void OptionPageCheckout::saveCheckoutDefaults()
         SettingsQueries::saveCheckoutDefaults(QString::number(qMax(0, cmbCloseHouseCur->currentIndex())),
                                               txtLockTime->text());
     } catch (const DbError &e) {
-        ErrorTrap::refuse(
-            ErrorTrap::Refusal::unexpected(0, e.description(), QStringLiteral("cmdSaveCZ_Click"), FormName));
+        ErrorTrap::show(Failure::error(0, e.description(), QStringLiteral("cmdSaveCZ_Click"), FormName));
     }
 }

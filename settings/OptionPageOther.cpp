@@ -4,6 +4,7 @@
 #include "AutoRun.h"
 #include "ConfigIni.h"
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "OptionHooks.h"
 #include "OptionPageParts.h"
@@ -367,10 +368,10 @@ void OptionPageOther::saveOutsideDatabase()
 {
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     // A switch that cannot be written tells its reason; the rest still saves.
-    const Result autoRun = AutoRun::setProgramAutoRun(AppState::AppPath + QLatin1Char('/') + program,
-                                                      chkIsAutoRun->isChecked());
+    const Result<void> autoRun = AutoRun::setProgramAutoRun(AppState::AppPath + QLatin1Char('/') + program,
+                                                            chkIsAutoRun->isChecked());
     if (!autoRun)
-        Dialogs::message(QMessageBox::NoIcon, autoRun.reason());
+        ErrorTrap::show(autoRun.failure());
     if (!ConfigIni::write(ConfigIni::Id::ThisTopWeb, QString::number(qMax(0, cmbTopWeb->currentIndex()))))
         Dialogs::warning(QStringLiteral("系统首页的设置没有保存：config.ini 不能写入。"));
 }

@@ -112,9 +112,7 @@ bool storedFlag(Settings::Id id)
 
 void step(const std::function<void()> &body)
 {
-    FailedReads::runStep(body, [](qint64 number, const QString &description) {
-        return Utils::moduleErrorText(number, description, QStringLiteral("Form_Load"), QStringLiteral("ZRmdDbAccess"));
-    });
+    FailedReads::runStep(body, QStringLiteral("Form_Load"), QStringLiteral("ZRmdDbAccess"), Utils::ErrorPlace::Module);
 }
 
 void follow(ListView *upper, QObject *context, const std::function<void()> &load)

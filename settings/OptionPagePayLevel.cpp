@@ -162,8 +162,7 @@ void OptionPagePayLevel::saveDiscount()
         SettingsQueries::saveDiscount(format, on, factor, content);
         return;
     } catch (const DbError &e) {
-        ErrorTrap::refuse(
-            ErrorTrap::Refusal::unexpected(0, e.description(), QStringLiteral("cmdAllDiscount_Click"), FormName));
+        ErrorTrap::show(Failure::error(0, e.description(), QStringLiteral("cmdAllDiscount_Click"), FormName));
     }
     OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, Module, QStringLiteral("商品及服务设置"),
                            OperationLog::LogChange, false, content);

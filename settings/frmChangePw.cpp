@@ -82,40 +82,36 @@ frmChangePw::frmChangePw(int kind, const QString &id, QWidget *parent)
     resize(340, 170);
 }
 
-bool frmChangePw::CheckData()
+Result<void> frmChangePw::CheckData()
 {
-    if (txtpw->text() != txtpw1->text()) {
-        Dialogs::information(QStringLiteral("您输入的新密码和重复密码不一样，请重新输入！"));
-        FormHelpers::SelectControl(txtpw);
-        return false;
-    }
+    if (txtpw->text() != txtpw1->text())
+        return Failure::refusal(QStringLiteral("您输入的新密码和重复密码不一样，请重新输入！"),
+                                Failure::Icon::Information)
+            .focusOn(txtpw);
     bool matches = false;
     if (m_kind == 2) {
         if (!MemberCards::read(m_id).found)
-            throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("没有找到这张会员卡"));
+            return Failure::error(ErrorText::GeneralErrorNumber, QStringLiteral("没有找到这张会员卡"));
         ErrorTrap::runRead([&] { matches = MemberCards::checkPassword(m_id, txtNowPw->text()); });
     } else {
         bool found = false;
         QString stored;
         ErrorTrap::runRead([&] { stored = AdminQueries::operatorPassword(m_id, &found); });
         if (!found)
-            throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("没有找到这个操作员"));
+            return Failure::error(ErrorText::GeneralErrorNumber, QStringLiteral("没有找到这个操作员"));
         matches = Password::verify(txtNowPw->text(), stored);
     }
-    if (!matches) {
-        Dialogs::information(QStringLiteral("您输入的当前密码不正确，请重新输入！"));
-        FormHelpers::SelectControl(txtNowPw);
-        return false;
-    }
-    return true;
+    if (!matches)
+        return Failure::refusal(QStringLiteral("您输入的当前密码不正确，请重新输入！"), Failure::Icon::Information)
+            .focusOn(txtNowPw);
+    return {};
 }
 
 bool frmChangePw::SaveData()
 {
-    bool saved = false;
-    ErrorTrap::run(QStringLiteral("SaveData"), QStringLiteral("frmChangePW"), [&] {
-        if (!CheckData())
-            return;
+    const bool saved = ErrorTrap::run(QStringLiteral("SaveData"), QStringLiteral("frmChangePW"), [&]() -> Result<void> {
+        if (const Result<void> checked = CheckData(); !checked)
+            return checked;
         const QString plain = txtpw->text();
         bool written = false;
         if (m_kind == 2)
@@ -124,8 +120,8 @@ bool frmChangePw::SaveData()
             written = AdminQueries::setOperatorPassword(
                 m_id, plain.isEmpty() ? QStringLiteral("") : Password::makeHash(plain));
         if (!written)
-            throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("密码没有保存"));
-        saved = true;
+            return Failure::error(ErrorText::GeneralErrorNumber, QStringLiteral("密码没有保存"));
+        return {};
     });
     if (!saved)
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -19,7 +21,7 @@ public:
     bool SaveData();
 
 private:
-    bool CheckData();
+    Result<void> CheckData();
 
     int m_kind;
     QString m_id;

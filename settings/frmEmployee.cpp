@@ -171,7 +171,7 @@ void frmEmployee::initEditor()
     m_photo.clear();
 }
 
-bool frmEmployee::LoadData(const QString &key)
+Result<bool> frmEmployee::LoadData(const QString &key)
 {
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = EmployeeQueries::employeeRow(key); }) || rs.isEmpty())
@@ -202,7 +202,7 @@ bool frmEmployee::LoadData(const QString &key)
         : rs.value(QStringLiteral("ThisPhoto")).toByteArray();
     // Bytes that are no picture stay stored; only the picture is missing.
     if (!m_photo.showStored(stored))
-        ErrorTrap::refuse(ErrorTrap::Refusal::error(PhotoFile::notPictureText()));
+        showFailure(Failure::errorBox(PhotoFile::notPictureText()));
     return true;
 }
 
@@ -215,7 +215,7 @@ bool frmEmployee::CheckData()
     return true;
 }
 
-QString frmEmployee::storeData()
+Result<QString> frmEmployee::storeData()
 {
     EmployeeQueries::EmployeeValues v;
     v.code = txtEmployeeCode->text();

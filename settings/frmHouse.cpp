@@ -93,11 +93,11 @@ void frmHouse::initEditor()
     imgcmbEmployee->setCurrentIndex(0);
 }
 
-bool frmHouse::LoadData(const QString &key)
+Result<bool> frmHouse::LoadData(const QString &key)
 {
     std::optional<RoomStates::RoomRow> room;
     if (!ErrorTrap::runRead([&] { room = RoomStates::findRoom(key); }))
-        throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("包厢不能读取"));
+        return Failure::error(ErrorText::GeneralErrorNumber, QStringLiteral("包厢不能读取"));
     if (!room)
         return false;
     txtHouseCode->setText(room->theCode);
@@ -106,13 +106,13 @@ bool frmHouse::LoadData(const QString &key)
     // the blank waiter stays shown, and a save stores what is shown.
     const int type = imgcmbAssort->findData(QStringLiteral("K") + room->assortID);
     if (type < 0)
-        throw ErrorText::Failure(35601, QStringLiteral("找不到元素"));
+        return Failure::error(35601, QStringLiteral("找不到元素"));
     imgcmbAssort->setCurrentIndex(type);
     const QString employee = room->employeeID;
     if (!employee.isEmpty()) {
         const int e = imgcmbEmployee->findData(QStringLiteral("k") + employee);
         if (e < 0)
-            throw ErrorText::Failure(35601, QStringLiteral("找不到元素"));
+            return Failure::error(35601, QStringLiteral("找不到元素"));
         imgcmbEmployee->setCurrentIndex(e);
     }
     return true;
@@ -125,12 +125,20 @@ bool frmHouse::CheckData()
     return true;
 }
 
-QString frmHouse::storeData()
+Result<QString> frmHouse::storeData()
 {
     m_code = txtHouseCode->text();
-    return SettingsQueries::saveHouse(
-        isAdding() ? QString() : key(), m_code, NewID::GetKeyID(imgcmbAssort->currentData().toString()),
+    const QString id = isAdding() ? QString() : key();
+    const Result<QString> saved = SettingsQueries::saveHouse(
+        id, m_code, NewID::GetKeyID(imgcmbAssort->currentData().toString()),
         NewID::GetKeyID(imgcmbEmployee->currentData().toString()), txtDesc->toPlainText());
+    // A code another room has is told as such; any other failure as it is.
+    bool taken = false;
+    if (!saved)
+        ErrorTrap::runRead([&] { taken = SettingsQueries::houseCodeTaken(m_code, id); });
+    if (taken)
+        return Failure::refusal(HouseRules::DuplicateMessage, Failure::Icon::Information);
+    return saved;
 }
 
 void frmHouse::writeLog(bool succeeded)
@@ -140,15 +148,9 @@ void frmHouse::writeLog(bool succeeded)
                            QStringLiteral("编辑包厢数据，包厢号：") + m_code);
 }
 
-void frmHouse::reportStoreError(std::exception_ptr error)
+void frmHouse::afterFailedStore()
 {
     writeLog(false);
-    bool taken = false;
-    ErrorTrap::runRead([&] { taken = SettingsQueries::houseCodeTaken(m_code, isAdding() ? QString() : key()); });
-    if (taken)
-        Dialogs::information(HouseRules::DuplicateMessage);
-    else
-        EditorBase::reportStoreError(error);
 }
 
 void frmHouse::afterStore()

@@ -34,6 +34,9 @@ frmHouseAddBat::frmHouseAddBat(QWidget *parent) : EditorBase(parent)
     setObjectName(FormName);
     setWindowTitle(QStringLiteral("新增包厢"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // The batch is rolled back before a failure is looked into, so that a
+    // taken code is one of another room, never one of this batch.
+    setOwnTransaction(true);
     auto *root = new QVBoxLayout(this);
     auto *g = new QGridLayout;
     txtHouseCode = FormParts::lineEdit(this, QStringLiteral("txtHouseCode"), 10);
@@ -81,22 +84,18 @@ bool frmHouseAddBat::CheckData()
     return true;
 }
 
-QString frmHouseAddBat::storeData()
+Result<QString> frmHouseAddBat::storeData()
 {
-    SettingsQueries::addHouses(m_codes, NewID::GetKeyID(imgcmbAssort->currentData().toString()),
-                               txtDesc->toPlainText());
-    return m_codes.first();
-}
-
-void frmHouseAddBat::reportStoreError(std::exception_ptr error)
-{
+    const Result<void> added = SettingsQueries::addHouses(
+        m_codes, NewID::GetKeyID(imgcmbAssort->currentData().toString()), txtDesc->toPlainText());
+    if (added)
+        return m_codes.first();
+    // A code another room has is told as such; any other failure as it is.
     for (const QString &code : m_codes) {
         bool taken = false;
         ErrorTrap::runRead([&] { taken = SettingsQueries::houseCodeTaken(code); });
-        if (taken) {
-            Dialogs::information(HouseRules::DuplicateMessage);
-            return;
-        }
+        if (taken)
+            return Failure::refusal(HouseRules::DuplicateMessage, Failure::Icon::Information);
     }
-    EditorBase::reportStoreError(error);
+    return added.failure();
 }

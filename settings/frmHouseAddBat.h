@@ -18,10 +18,9 @@ public:
 
 protected:
     void initEditor() override;
-    bool LoadData(const QString &) override { return false; }
+    Result<bool> LoadData(const QString &) override { return false; }
     bool CheckData() override;
-    QString storeData() override;
-    void reportStoreError(std::exception_ptr error) override;
+    Result<QString> storeData() override;
 
 private:
     QStringList m_codes;

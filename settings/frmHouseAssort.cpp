@@ -70,11 +70,11 @@ void frmHouseAssort::initEditor()
     FormHelpers::SetFormIcon(this);
 }
 
-bool frmHouseAssort::LoadData(const QString &key)
+Result<bool> frmHouseAssort::LoadData(const QString &key)
 {
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = SettingsQueries::houseAssort(key); }))
-        throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("包厢分类不能读取"));
+        return Failure::error(ErrorText::GeneralErrorNumber, QStringLiteral("包厢分类不能读取"));
     if (rs.isEmpty())
         return false;
     rs.moveFirst();
@@ -82,7 +82,7 @@ bool frmHouseAssort::LoadData(const QString &key)
     const int i = imgcmbAssort->findData(QStringLiteral("K") + rs.text(QStringLiteral("PayLevelID")));
     // A deleted plan: the name shows and no plan is chosen.
     if (i < 0)
-        throw ErrorText::Failure(35601, QStringLiteral("找不到元素"));
+        return Failure::error(35601, QStringLiteral("找不到元素"));
     imgcmbAssort->setCurrentIndex(i);
     return true;
 }
@@ -96,7 +96,7 @@ bool frmHouseAssort::CheckData()
     return true;
 }
 
-QString frmHouseAssort::storeData()
+Result<QString> frmHouseAssort::storeData()
 {
     return SettingsQueries::saveHouseAssort(key(), txtAssortName->text(),
                                             NewID::GetKeyID(imgcmbAssort->currentData().toString()));

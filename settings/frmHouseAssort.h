@@ -17,9 +17,9 @@ public:
 
 protected:
     void initEditor() override;
-    bool LoadData(const QString &key) override;
+    Result<bool> LoadData(const QString &key) override;
     bool CheckData() override;
-    QString storeData() override;
+    Result<QString> storeData() override;
 
 private:
     QLineEdit *txtAssortName = nullptr;

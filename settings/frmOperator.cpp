@@ -161,7 +161,7 @@ bool frmOperator::eventFilter(QObject *watched, QEvent *event)
     return EditorBase::eventFilter(watched, event);
 }
 
-bool frmOperator::LoadData(const QString &key)
+Result<bool> frmOperator::LoadData(const QString &key)
 {
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = AdminQueries::operatorRow(key); }) || rs.isEmpty())
@@ -234,7 +234,7 @@ bool frmOperator::CheckData()
     return true;
 }
 
-QString frmOperator::storeData()
+Result<QString> frmOperator::storeData()
 {
     AdminQueries::OperatorValues v;
     v.name = txtOperatorName->text();

@@ -127,6 +127,23 @@ void frmOption::LoadOption()
 
 // ---- Saving -----------------------------------------------------------------
 
+namespace {
+
+// How a save that failed is told, after the rollback: the warehouse switch
+// refused; the venue row that could not be read (the read's box, then
+// this); any other error by its description.
+Failure saveFailure(const DbError &e)
+{
+    if (e.number() == SettingsQueries::WareHouseRefusedNumber)
+        return Failure::refusal(QStringLiteral("库存管理设置未成功，请稍候再试！"));
+    if (!e.procedure().isEmpty())
+        return Failure::refusal(QStringLiteral("单位信息不能读取"), Failure::Icon::Critical)
+            .after(Failure::read(e.number(), e.description(), e.procedure()));
+    return Failure::refusal(e.description(), Failure::Icon::Critical);
+}
+
+} // namespace
+
 void frmOption::SaveOption()
 {
     if (!RightCheck::CheckPuissance(Rights::OtherSettings))
@@ -138,16 +155,7 @@ void frmOption::SaveOption()
     try {
         SettingsQueries::saveOtherSettings(v);
     } catch (const DbError &e) {
-        // Told after the rollback: the venue row that could not be read shows
-        // the read's box and then says so.
-        if (e.number() == SettingsQueries::WareHouseRefusedNumber) {
-            Dialogs::warning(QStringLiteral("库存管理设置未成功，请稍候再试！"));
-        } else if (!e.procedure().isEmpty()) {
-            FailedReads::add(e);
-            ErrorTrap::refuse({QStringLiteral("单位信息不能读取"), QMessageBox::Critical, nullptr, QString()});
-        } else {
-            Dialogs::critical(e.description());
-        }
+        ErrorTrap::show(saveFailure(e), this);
         OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, Module, QStringLiteral("其它设置"),
                                OperationLog::LogChange, false, QString());
         return;

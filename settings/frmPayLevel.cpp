@@ -245,19 +245,20 @@ void frmPayLevel::initEditor()
     showSlots();
 }
 
-bool frmPayLevel::LoadData(const QString &key)
+Result<bool> frmPayLevel::LoadData(const QString &key)
 {
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = SettingsQueries::payLevel(key); }))
-        throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("计费标准不能读取"));
+        return ::Failure::error(ErrorText::GeneralErrorNumber, QStringLiteral("计费标准不能读取"));
     if (rs.isEmpty())
         return false;
     rs.moveFirst();
-    ShowData(rs);
+    if (const Result<void> shown = ShowData(rs); !shown)
+        return shown.failure();
     return true;
 }
 
-void frmPayLevel::ShowData(const RecordSet &rs)
+Result<void> frmPayLevel::ShowData(const RecordSet &rs)
 {
     txtPayLevelName->setText(rs.text(QStringLiteral("PayLevelName")));
     txtDesc->setText(rs.text(QStringLiteral("Description")));
@@ -271,8 +272,9 @@ void frmPayLevel::ShowData(const RecordSet &rs)
     }
     const bool slotsOk = showStored(m_slots, start, end);
     showSlots();
+    // A value the boxes cannot take stops the showing where it is.
     if (!slotsOk)
-        throw ErrorText::Failure(380, QStringLiteral("无效的属性值。"));
+        return ::Failure::error(380, QStringLiteral("无效的属性值。"));
 
     // Amounts as stored: a re-save must not change a plan without a word.
     for (int i = 0; i < SlotCount; ++i) {
@@ -285,10 +287,11 @@ void frmPayLevel::ShowData(const RecordSet &rs)
     txtUnit->setText(rs.text(QStringLiteral("Unit")));
     const qint64 notOne = OptionRules::wholeNumber(rs.text(QStringLiteral("NotOne")));
     if (notOne < 0 || notOne > 2)
-        throw ErrorText::Failure(380, QStringLiteral("无效的属性值。"));
+        return ::Failure::error(380, QStringLiteral("无效的属性值。"));
     optNotOne[notOne]->setChecked(true);
     notOneClicked(int(notOne));
     txtPrivilegeTime->setText(OptionRules::numberText(rs.text(QStringLiteral("PrivilegeTime"))));
+    return {};
 }
 
 void frmPayLevel::showSlots()
@@ -363,7 +366,7 @@ bool frmPayLevel::CheckData()
     return false;
 }
 
-QString frmPayLevel::storeData()
+Result<QString> frmPayLevel::storeData()
 {
     return SettingsQueries::savePayLevel(key(), toRow(entries()));
 }
@@ -375,10 +378,9 @@ void frmPayLevel::writeLog(bool succeeded)
                            QStringLiteral("编辑计费标准 ") + txtPayLevelName->text());
 }
 
-void frmPayLevel::reportStoreError(std::exception_ptr error)
+void frmPayLevel::afterFailedStore()
 {
     writeLog(false);
-    EditorBase::reportStoreError(error);
 }
 
 void frmPayLevel::afterStore()

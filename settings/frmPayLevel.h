@@ -25,14 +25,14 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void initEditor() override;
-    bool LoadData(const QString &key) override;
+    Result<bool> LoadData(const QString &key) override;
     bool CheckData() override;
-    QString storeData() override;
-    void reportStoreError(std::exception_ptr error) override;
+    Result<QString> storeData() override;
+    void afterFailedStore() override;
     void afterStore() override;
 
 private:
-    void ShowData(const RecordSet &row);
+    Result<void> ShowData(const RecordSet &row);
     void showSlots();
     void endChosen(int slot, int index);
     void notOneClicked(int index);

@@ -5,6 +5,7 @@
 #include "DataClearPrompts.h"
 #include "DbBackup.h"
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "Result.h"
@@ -180,7 +181,7 @@ void frmSetup::cmdBackup_Click()
     const QString file = txtBackupFileName->text();
     if (file.trimmed().isEmpty())
         return;
-    Result backup = Result::done();
+    Result<void> backup;
     {
         ProgressBox progress(this, QStringLiteral("正在备份数据，请稍候……"));
         backup = DbBackup::BackupDB(file, progress.callback());
@@ -188,7 +189,7 @@ void frmSetup::cmdBackup_Click()
     if (backup)
         Dialogs::information(QStringLiteral("备份数据成功！"));
     else
-        Dialogs::critical(backup.reason());
+        ErrorTrap::show(backup.failure(), this);
 }
 
 void frmSetup::cmdResume_Click()
@@ -203,13 +204,13 @@ void frmSetup::cmdResume_Click()
     // The file is checked first; a refused or failed restore leaves the
     // database as it was, and the window stays.
     QString notes;
-    Result restore = Result::done();
+    Result<void> restore;
     {
         ProgressBox progress(this, QStringLiteral("正在恢复数据，请稍候……"));
         restore = DbBackup::RestoreDB(file, &notes, progress.callback());
     }
     if (!restore) {
-        Dialogs::critical(restore.reason());
+        ErrorTrap::show(restore.failure(), this);
         return;
     }
     // How the version was read and what of the file stayed out (a console

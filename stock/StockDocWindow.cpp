@@ -183,15 +183,10 @@ bool StockDocWindow::SaveData()
     m_result = false;
     if (!checkDocument())
         return false;
-    std::exception_ptr error;
-    try {
-        Store(headerFromBoxes(), linesFromList());
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error) {
+    const Result<void> stored = attempt([&] { return Store(headerFromBoxes(), linesFromList()); });
+    if (!stored) {
         // The transaction is over: the lines stay for another try.
-        ErrorTrap::refuse(ErrorTrap::Refusal::error(error));
+        ErrorTrap::show(stored.failure().inContext(), this);
         return false;
     }
     m_result = true;

@@ -3,6 +3,7 @@
 #include "FormHelpers.h"
 #include "Money.h"
 #include "Quantity.h"
+#include "Result.h"
 #include "StockDocQueries.h"
 
 #include <QDialog>
@@ -69,8 +70,8 @@ protected:
     // Before the save: false (the box shown) stops it.
     virtual bool checkDocument() { return true; }
     StockDocQueries::Header headerFromBoxes() const;
-    // Stores the document (raises on failure).
-    virtual void Store(const StockDocQueries::Header &header, const QVector<StockDocQueries::Line> &lines) = 0;
+    // Stores the document, or answers why not (nothing stored then).
+    virtual Result<void> Store(const StockDocQueries::Header &header, const QVector<StockDocQueries::Line> &lines) = 0;
     // After a line was added or removed.
     virtual void linesChanged() {}
     // The goods found: price for the windows that need it.

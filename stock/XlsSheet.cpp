@@ -1,5 +1,7 @@
 #include "XlsSheet.h"
+
 #include "DbConnection.h"
+#include "ErrorText.h"
 
 #include <QFile>
 
@@ -59,22 +61,19 @@ QString notWorkbookText()
     return QStringLiteral("此文件不是Excel工作簿（.xls格式），不能读取。请选择用Excel保存的.xls文件。");
 }
 
-XlsError::XlsError(const QString &description, bool notWorkbook)
-    : std::runtime_error(description.toStdString()), m_description(description), m_notWorkbook(notWorkbook)
-{}
-
-XlsSheet readXlsSheet(const QString &path, const QString &sheetName)
+Result<XlsSheet> readXlsSheet(const QString &path, const QString &sheetName)
 {
+    const auto unread = [](const QString &why) { return Failure::error(ErrorText::GeneralErrorNumber, why); };
     XlsSheet sheet;
     XlsSheet *out = &sheet;
     // The reader's own descriptor on the database file would drop its locks.
     if (DbConnection::isDatabaseFile(path))
-        throw XlsError(QStringLiteral("不能打开正在使用的数据库文件"));
+        return unread(QStringLiteral("不能打开正在使用的数据库文件"));
     Handle x;
     const QByteArray file = QFile::encodeName(path);
     int rc = freexl_open(file.constData(), &x.h);
     if (rc != FREEXL_OK)
-        throw XlsError(notWorkbookText(), true);
+        return Failure::refusal(notWorkbookText());
     unsigned sheets = 0;
     freexl_get_info(x.h, FREEXL_BIFF_SHEET_COUNT, &sheets);
     int found = -1;
@@ -85,12 +84,12 @@ XlsSheet readXlsSheet(const QString &path, const QString &sheetName)
             found = int(i);
     }
     if (found < 0)
-        throw XlsError(QStringLiteral("找不到工作表“%1”").arg(sheetName));
+        return unread(QStringLiteral("找不到工作表“%1”").arg(sheetName));
     unsigned rows = 0;
     unsigned short cols = 0;
     if (freexl_select_active_worksheet(x.h, static_cast<unsigned short>(found)) != FREEXL_OK
         || freexl_worksheet_dimensions(x.h, &rows, &cols) != FREEXL_OK)
-        throw XlsError(QStringLiteral("不能读取工作表“%1”").arg(sheetName));
+        return unread(QStringLiteral("不能读取工作表“%1”").arg(sheetName));
     if (rows == 0)
         return sheet;
     for (unsigned short c = 0; c < cols; ++c) {

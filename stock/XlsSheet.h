@@ -1,10 +1,11 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-#include <stdexcept>
 
 // One sheet of an .xls workbook read with FreeXL: the first row holds the
 // headings, every further row is data. Each column is numeric when all its
@@ -23,21 +24,9 @@ struct XlsSheet
     QVector<QVector<bool>> emptyCells;
 };
 
-// Why a sheet could not be read: the file is no workbook (description
-// notWorkbookText(), a wrong file chosen rather than a fault), the sheet is
-// missing or unreadable, or the file is the live database.
-class XlsError : public std::runtime_error
-{
-public:
-    XlsError(const QString &description, bool notWorkbook = false);
-    QString description() const { return m_description; }
-    bool notWorkbook() const { return m_notWorkbook; }
-
-private:
-    QString m_description;
-    bool m_notWorkbook;
-};
-
 QString notWorkbookText();
-// The sheet of that name (compared without case); raises XlsError.
-XlsSheet readXlsSheet(const QString &path, const QString &sheetName);
+// The sheet of that name (compared without case), or why it could not be
+// read: a file that is no workbook is a refusal (notWorkbookText(), a wrong
+// file chosen rather than a fault); a sheet missing or unreadable, or the
+// live database file, an error describing it.
+Result<XlsSheet> readXlsSheet(const QString &path, const QString &sheetName);

@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "Dialogs.h"
 #include "ErrorText.h"
+#include "ErrorTrap.h"
 #include "FailedReads.h"
 #include "FormHelpers.h"
 #include "ListView.h"
@@ -137,34 +138,31 @@ bool frmDataImport::ShowData()
 {
     const QString path = txtFileName->text();
     if (path.trimmed().isEmpty() || !QFileInfo(path).isFile()) {
-        Dialogs::warning(QStringLiteral("没找到") + path + QStringLiteral("文件，请检查此文件是否存在！"));
-        FormHelpers::SelectControl(txtFileName);
+        ErrorTrap::show(
+            Failure::refusal(QStringLiteral("没找到") + path + QStringLiteral("文件，请检查此文件是否存在！"))
+                .focusOn(txtFileName));
         return false;
     }
     lvwThis->clearItems();
     cmdDo->setEnabled(false);
-    XlsSheet sheet;
-    QString error;
-    try {
-        sheet = readXlsSheet(path, txtSheetName->text());
-        if (sheet.headings.size() < headings().size())
-            error = QStringLiteral("工作表只有 %1 列，需要 %2 列").arg(sheet.headings.size()).arg(headings().size());
-    } catch (const XlsError &e) {
-        if (e.notWorkbook()) {
-            // A wrong file chosen, not a fault: said plainly.
-            Dialogs::warning(e.description());
-            return false;
-        }
-        error = e.description();
+    const Result<XlsSheet> read = readXlsSheet(path, txtSheetName->text());
+    if (!read && read.failure().isRefusal()) {
+        // A wrong file chosen, not a fault: said plainly.
+        ErrorTrap::show(read.failure(), this);
+        return false;
     }
+    QString error = read ? QString() : read.failure().description();
+    if (read && read->headings.size() < headings().size())
+        error = QStringLiteral("工作表只有 %1 列，需要 %2 列").arg(read->headings.size()).arg(headings().size());
     if (!error.isEmpty()) {
-        Dialogs::warning(
+        ErrorTrap::show(Failure::refusal(
             QStringLiteral(
                 "显示数据过程中出错！\n错误信息： %1 (%2) in procedure cmdShowData_Click of Form frmDataImport")
                 .arg(ErrorText::GeneralErrorNumber)
-                .arg(error));
+                .arg(error)));
         return false;
     }
+    const XlsSheet &sheet = *read;
     lblRowCount->setText(QStringLiteral("共有 %1 行数据").arg(sheet.rows.size()));
     lvwThis->beginUpdate();
     for (int i = 0; i < sheet.rows.size(); ++i) {

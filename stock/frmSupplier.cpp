@@ -86,7 +86,7 @@ void frmSupplier::initEditor()
         field(QStringLiteral("WEb"))->setText(QStringLiteral("http://"));
 }
 
-bool frmSupplier::LoadData(const QString &key)
+Result<bool> frmSupplier::LoadData(const QString &key)
 {
     QVariantMap values;
     bool found = false;
@@ -104,7 +104,7 @@ bool frmSupplier::CheckData()
     return true;
 }
 
-QString frmSupplier::storeData()
+Result<QString> frmSupplier::storeData()
 {
     QVariantMap values;
     for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)

@@ -22,9 +22,9 @@ public:
 
 protected:
     void initEditor() override;
-    bool LoadData(const QString &key) override;
+    Result<bool> LoadData(const QString &key) override;
     bool CheckData() override;
-    QString storeData() override;
+    Result<QString> storeData() override;
 
 private:
     QHash<QString, QLineEdit *> m_fields;

@@ -148,7 +148,7 @@ void frmWare::ClearData(bool all)
     }
 }
 
-bool frmWare::LoadData(const QString &key)
+Result<bool> frmWare::LoadData(const QString &key)
 {
     WareQueries::WareRecord w;
     bool found = false;
@@ -208,7 +208,7 @@ bool frmWare::CheckData()
     return true;
 }
 
-QString frmWare::storeData()
+Result<QString> frmWare::storeData()
 {
     WareQueries::WareRecord w;
     w.id = isAdding() ? NewID::GetNewID() : key();

@@ -226,7 +226,7 @@ bool frmWareIn::checkDocument()
     return false;
 }
 
-void frmWareIn::Store(const StockDocQueries::Header &header, const QVector<StockDocQueries::Line> &lines)
+Result<void> frmWareIn::Store(const StockDocQueries::Header &header, const QVector<StockDocQueries::Line> &lines)
 {
     StockDocQueries::Header h = header;
     h.supplierID = imgcmbSupplier->currentIndex() >= 0 ? NewID::GetKeyID(imgcmbSupplier->currentData().toString())
@@ -235,5 +235,8 @@ void frmWareIn::Store(const StockDocQueries::Header &header, const QVector<Stock
     QVector<StockDocQueries::Line> withSuppliers = lines;
     for (int row = 0; row < withSuppliers.size(); ++row)
         withSuppliers[row].supplierID = lvwThis->text(row, ColSupplierID);
-    StockDocQueries::saveWareIn(h, withSuppliers, StockCost::isKeepingStock());
+    const Result<QString> saved = StockDocQueries::saveWareIn(h, withSuppliers, StockCost::isKeepingStock());
+    if (!saved)
+        return saved.failure();
+    return {};
 }

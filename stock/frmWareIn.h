@@ -38,7 +38,7 @@ public:
     enum { ColSupplierID = 5, ColSupplier = 6 };
 
 protected:
-    void Store(const StockDocQueries::Header &header, const QVector<StockDocQueries::Line> &lines) override;
+    Result<void> Store(const StockDocQueries::Header &header, const QVector<StockDocQueries::Line> &lines) override;
     void linesChanged() override { SumMoney(); }
     bool checkDocument() override;
     bool eventFilter(QObject *watched, QEvent *event) override;

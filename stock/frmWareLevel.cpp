@@ -124,16 +124,17 @@ void frmWareLevel::chain(int k)
     }
 }
 
-void frmWareLevel::selectHour(int k, int hour)
+Result<void> frmWareLevel::selectHour(int k, int hour)
 {
     const int i = cmbEnd[k]->findText(QString::number(hour));
     if (i < 0)
-        throw ErrorText::Failure(ErrorText::GeneralErrorNumber,
-                                 QStringLiteral("时段%1的结束时间 %2 不在可选范围内").arg(k + 1).arg(hour));
+        return Failure::error(ErrorText::GeneralErrorNumber,
+                              QStringLiteral("时段%1的结束时间 %2 不在可选范围内").arg(k + 1).arg(hour));
     m_busy = true;
     cmbEnd[k]->setCurrentIndex(i);
     m_busy = false;
     chain(k);
+    return {};
 }
 
 void frmWareLevel::initEditor()
@@ -152,7 +153,7 @@ void frmWareLevel::initEditor()
     txtDesc->clear();
 }
 
-bool frmWareLevel::LoadData(const QString &key)
+Result<bool> frmWareLevel::LoadData(const QString &key)
 {
     WareQueries::WareLevelRecord l;
     bool found = false;
@@ -162,18 +163,18 @@ bool frmWareLevel::LoadData(const QString &key)
     for (int k = 1; k < 4; ++k)
         cmbEnd[k]->clear();
     txtWareLevelName->setText(l.name);
-    selectHour(0, l.ends[0]);
+    // An end hour the list does not offer stops the loading where it is.
+    if (const Result<void> shown = selectHour(0, l.ends[0]); !shown)
+        return shown.failure();
     txtStart[1]->setText(QString::number(l.starts[1]));
-    if (l.ends[1] != 0)
-        selectHour(1, l.ends[1]);
-    if (l.starts[2] != 0)
-        txtStart[2]->setText(QString::number(l.starts[2]));
-    if (l.ends[2] != 0)
-        selectHour(2, l.ends[2]);
-    if (l.starts[3] != 0)
-        txtStart[3]->setText(QString::number(l.starts[3]));
-    if (l.ends[3] != 0)
-        selectHour(3, l.ends[3]);
+    for (int k = 1; k < 4; ++k) {
+        if (k > 1 && l.starts[k] != 0)
+            txtStart[k]->setText(QString::number(l.starts[k]));
+        if (l.ends[k] == 0)
+            continue;
+        if (const Result<void> shown = selectHour(k, l.ends[k]); !shown)
+            return shown.failure();
+    }
     for (int k = 0; k < 4; ++k)
         txtDiscount[k]->setText(QString::number(l.discounts[k], 'f', 2));
     txtDesc->setPlainText(l.description);
@@ -229,7 +230,7 @@ QString frmWareLevel::slotText() const
     return parts.join(QStringLiteral("，"));
 }
 
-QString frmWareLevel::storeData()
+Result<QString> frmWareLevel::storeData()
 {
     m_composed.clear();
     WareQueries::WareLevelRecord l;
@@ -248,10 +249,9 @@ QString frmWareLevel::storeData()
     return l.id;
 }
 
-void frmWareLevel::reportStoreError(std::exception_ptr error)
+void frmWareLevel::afterFailedStore()
 {
     // The failure is logged after the rollback, so the row stays.
     OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, LogModule, LogAction, OperationLog::LogChange,
                            false, QStringLiteral("修改为：") + m_composed);
-    EditorBase::reportStoreError(error);
 }

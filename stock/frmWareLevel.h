@@ -33,16 +33,16 @@ public:
 
 protected:
     void initEditor() override;
-    bool LoadData(const QString &key) override;
+    Result<bool> LoadData(const QString &key) override;
     bool CheckData() override;
-    QString storeData() override;
-    void reportStoreError(std::exception_ptr error) override;
+    Result<QString> storeData() override;
+    void afterFailedStore() override;
 
 private:
     // An hour was chosen in the list of slot k (0-based).
     void endChosen(int k);
     void chain(int k);
-    void selectHour(int k, int hour);
+    Result<void> selectHour(int k, int hour);
     bool m_busy = false;
     QString m_composed; // the slot text once the row is stored
 };

@@ -127,7 +127,10 @@ bool frmWareLoss::AddLine()
     return true;
 }
 
-void frmWareLoss::Store(const StockDocQueries::Header &header, const QVector<StockDocQueries::Line> &lines)
+Result<void> frmWareLoss::Store(const StockDocQueries::Header &header, const QVector<StockDocQueries::Line> &lines)
 {
-    StockDocQueries::saveWareLoss(header, lines, StockCost::isKeepingStock());
+    const Result<QString> saved = StockDocQueries::saveWareLoss(header, lines, StockCost::isKeepingStock());
+    if (!saved)
+        return saved.failure();
+    return {};
 }

@@ -17,7 +17,7 @@ public:
     bool CheckLine();
 
 protected:
-    void Store(const StockDocQueries::Header &header, const QVector<StockDocQueries::Line> &lines) override;
+    Result<void> Store(const StockDocQueries::Header &header, const QVector<StockDocQueries::Line> &lines) override;
     void wareFound(Money price) override;
 
 private:

@@ -96,7 +96,7 @@ void frmWareType::initEditor()
     }
 }
 
-bool frmWareType::LoadData(const QString &key)
+Result<bool> frmWareType::LoadData(const QString &key)
 {
     WareQueries::WareTypeRecord t;
     bool found = false;
@@ -121,7 +121,7 @@ bool frmWareType::CheckData()
     return true;
 }
 
-QString frmWareType::storeData()
+Result<QString> frmWareType::storeData()
 {
     WareQueries::WareTypeRecord t;
     t.id = isAdding() ? txtWareTypeID->text() : key();
@@ -130,21 +130,24 @@ QString frmWareType::storeData()
     t.isNomember = chkIsNoMember->isChecked();
     for (int i = 0; i < 5; ++i)
         t.stations[i] = station(i)->isChecked();
+    // Most often a key that exists already; the cause is named under it.
+    const auto keyTaken = [](const Failure &f) {
+        return Failure::refusal(
+            QStringLiteral(
+                "您输入的分类编号已存在，请重新输入！\n错误信息： %1 (%2) in procedure SaveData of Form frmWareType")
+                .arg(f.number())
+                .arg(f.description()));
+    };
     if (isAdding()) {
-        WareQueries::insertWareType(t);
+        const Result<void> added = WareQueries::insertWareType(t);
+        if (!added)
+            return keyTaken(added.failure());
         return t.id;
     }
     // With kitchen printing off the boxes were never filled: the stored
     // station flags stay as they are.
-    return WareQueries::updateWareType(t, !kitchenOn()) > 0 ? t.id : QString();
-}
-
-void frmWareType::reportStoreError(std::exception_ptr error)
-{
-    // Most often a key that exists already; the cause is named under it.
-    Dialogs::warning(
-        QStringLiteral(
-            "您输入的分类编号已存在，请重新输入！\n错误信息： %1 (%2) in procedure SaveData of Form frmWareType")
-            .arg(ErrorText::errorNumber(error))
-            .arg(ErrorText::errorDescription(error)));
+    const Result<qint64> changed = WareQueries::updateWareType(t, !kitchenOn());
+    if (!changed)
+        return keyTaken(changed.failure());
+    return *changed > 0 ? t.id : QString();
 }

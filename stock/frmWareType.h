@@ -29,10 +29,9 @@ public:
 
 protected:
     void initEditor() override;
-    bool LoadData(const QString &key) override;
+    Result<bool> LoadData(const QString &key) override;
     bool CheckData() override;
-    QString storeData() override;
-    void reportStoreError(std::exception_ptr error) override;
+    Result<QString> storeData() override;
 
 private:
     QCheckBox *station(int i) const;

@@ -5,6 +5,7 @@
 #include "ErrorTrap.h"
 #include "NewID.h"
 #include "RecordSet.h"
+#include "Result.h"
 
 #include <QComboBox>
 
@@ -53,16 +54,14 @@ bool DeleteAutoInput(const QString &kind, const QString &text)
 {
     if (kind.isEmpty() || text.isEmpty())
         return false;
-    try {
+    const Result<void> deleted = attempt([&] {
         DbAccess::ExecuteSQL(
             QStringLiteral("delete from sys_AutoInput where autoInputType = ? and thisValue = ? collate binary"),
             {kind, text});
-        return true;
-    } catch (const std::exception &) {
-        ErrorTrap::refuse(
-            ErrorTrap::Refusal::error(std::current_exception(), QStringLiteral("删除失败，请稍候再试！")));
-        return false;
-    }
+    });
+    if (!deleted)
+        ErrorTrap::show(deleted.failure().inContext(QStringLiteral("删除失败，请稍候再试！")));
+    return bool(deleted);
 }
 
 } // namespace AutoInput

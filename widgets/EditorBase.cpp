@@ -85,12 +85,18 @@ bool EditorBase::run(Mode mode, const QString &key)
     bool loaded = true;
     bool found = true;
     if (mode == Mode::Edit && (initialised || !m_closeOnInitError))
-        loaded = ErrorTrap::run(QStringLiteral("Init"), objectName(), [this, &found] { found = LoadData(m_key); });
+        loaded = ErrorTrap::run(QStringLiteral("Init"), objectName(), [this, &found]() -> Result<void> {
+            const Result<bool> shown = LoadData(m_key);
+            if (!shown)
+                return shown.failure();
+            found = *shown;
+            return {};
+        });
     restoreLengthLimits();
     if ((!initialised || !loaded) && m_closeOnInitError)
         return false;
     if (loaded && !found) {
-        Dialogs::warning(vanishedText());
+        showFailure(Failure::refusal(vanishedText(), m_vanishedIcon));
         return false;
     }
     Dialogs::execModal(this);
@@ -101,37 +107,26 @@ bool EditorBase::SaveData()
 {
     if (!CheckData())
         return false;
-    QString stored;
-    std::exception_ptr error;
-    m_refusal.reset();
-    try {
-        if (m_ownTransaction) {
-            stored = storeData();
-        } else {
-            DbConnection::Transaction transaction;
-            stored = storeData();
-            if (!stored.isEmpty() && !m_refusal)
-                transaction.commit();
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const Result<QString> stored = attempt([this]() -> Result<QString> {
+        if (m_ownTransaction)
+            return storeData();
+        DbConnection::Transaction transaction;
+        const Result<QString> key = storeData();
+        if (key && !key->isEmpty())
+            transaction.commit();
+        return key;
+    });
     // Boxes only once the transaction is over.
-    if (error) {
-        m_refusal.reset();
-        reportStoreError(error);
+    if (!stored) {
+        afterFailedStore();
+        showFailure(stored.failure());
         return false;
     }
-    if (m_refusal) {
-        const ErrorTrap::Refusal refusal = *std::exchange(m_refusal, std::nullopt);
-        ErrorTrap::refuse(refusal);
-        return false;
-    }
-    if (stored.isEmpty()) {
+    if (stored->isEmpty()) {
         vanished();
         return false;
     }
-    m_key = stored;
+    m_key = *stored;
     m_result = true;
     afterStore();
     if (m_mode == Mode::Add && m_addLoop)
@@ -143,39 +138,18 @@ bool EditorBase::SaveData()
 
 void EditorBase::vanished()
 {
-    Dialogs::warning(vanishedText());
+    showFailure(Failure::refusal(vanishedText(), m_vanishedIcon));
     reject();
 }
 
-void EditorBase::reportStoreError(std::exception_ptr error)
+void EditorBase::showFailure(const Failure &failure, const QString &procedure)
 {
-    ErrorTrap::report(error, QStringLiteral("SaveData"), objectName());
-}
-
-QString EditorBase::refuse(const ErrorTrap::Refusal &refusal)
-{
-    m_refusal = refusal;
-    return QString();
+    ErrorTrap::show(failure.within(procedure.isEmpty() ? m_storeProcedure : procedure, objectName()), this);
 }
 
 bool EditorBase::failCheck(QWidget *field, const QString &text, QMessageBox::Icon icon)
 {
-    Dialogs::message(icon, text);
-    if (!field)
-        return false;
-    // Bring forward every tab page or stacked page that holds the field.
-    for (QWidget *child = field, *parent = field->parentWidget(); parent && child != this;
-         child = parent, parent = parent->parentWidget()) {
-        auto *stack = qobject_cast<QStackedWidget *>(parent);
-        if (!stack || stack->indexOf(child) < 0)
-            continue;
-        // A tab widget's pages sit in its stack; its tab bar must follow.
-        if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
-            tabs->setCurrentWidget(child);
-        else
-            stack->setCurrentWidget(child);
-    }
-    FormHelpers::SelectControl(field);
+    showFailure(Failure::refusal(text, ErrorTrap::iconOf(icon)).focusOn(field));
     return false;
 }
 

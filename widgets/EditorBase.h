@@ -1,12 +1,11 @@
 #pragma once
 
-#include "ErrorTrap.h"
+#include "Failure.h"
+#include "Result.h"
 
 #include <QDialog>
 #include <QMessageBox>
 #include <QString>
-#include <exception>
-#include <optional>
 
 class QPushButton;
 
@@ -17,10 +16,10 @@ class QPushButton;
 // store in one transaction and reports what goes wrong:
 // - a record that vanished before Edit could load it, or before OK could
 //   store it: a box (vanishedText), the editor closes and answers false;
-// - a save the rules refuse (refuse): rolled back, then its box;
-// - an error raised by the store: rolled back and the unexpected-error box
-//   for procedure "SaveData" of the editor's object name (reportStoreError
-//   may be overridden for a message of the editor's own); the editor stays
+// - a store that answers a failure (a refusal of the rules, a service's
+//   failure told in the editor's words) or raises an error: rolled back,
+//   then its box (showFailure; an error raised is the unexpected-error box
+//   for procedure "SaveData" of the editor's object name); the editor stays
 //   open with the input.
 // With the add loop on, a save in add mode keeps the editor open for the
 // next record (clearForNext prepares it) and Add() answers true when any
@@ -53,36 +52,38 @@ protected:
 
     // Fills lists and combos; runs before LoadData on every showing. Neither
     // cuts what it puts into a length-limited box: a stored value longer than
-    // its box allows is shown whole (the box then takes no more than that). An error
-    // raised here or in LoadData shows the unexpected-error box for "Init";
-    // the editor then still opens with what was filled, unless
-    // setCloseOnInitError is on.
+    // its box allows is shown whole (the box then takes no more than that). A
+    // failure LoadData answers, or an error raised here or there, shows its
+    // box placed in "Init"; the editor then still opens with what was filled,
+    // unless setCloseOnInitError is on.
     virtual void initEditor() {}
     // Shows the record of key; false when it does not exist.
-    virtual bool LoadData(const QString &key) = 0;
+    virtual Result<bool> LoadData(const QString &key) = 0;
     // Checks the input; a failed check calls failCheck and answers false.
     virtual bool CheckData() = 0;
     // Writes the record (add: a new one under a new key, which it answers;
     // edit: the record of key()). Runs inside a transaction; answers an
-    // empty key when the edited record is gone. Raises on failure.
-    virtual QString storeData() = 0;
+    // empty key when the edited record is gone, and the failure that keeps
+    // it from saving (the base rolls back, then shows it). A store running
+    // its own transaction rolls it back itself.
+    virtual Result<QString> storeData() = 0;
     // Prepares the next record in the add loop (focus, cleared boxes).
     virtual void clearForNext() {}
-    // Reports an error raised by storeData (after the rollback).
-    virtual void reportStoreError(std::exception_ptr error);
     // Text for a vanished record; the default is defaultVanishedText().
     virtual QString vanishedText() const;
     // Runs after a successful store and commit (a message, a refresh).
     virtual void afterStore() {}
+    // Runs after a store that failed, once it is rolled back and before its
+    // box (a log row that says so).
+    virtual void afterFailedStore() {}
 
-    // Refuses the save from inside storeData, which then answers what this
-    // answers (""): the base rolls the transaction back, then shows the
-    // refusal (ErrorTrap::refuse). A store running its own transaction rolls
-    // it back itself.
-    QString refuse(const ErrorTrap::Refusal &refusal);
+    // Shows a failure of this editor (ErrorTrap::show): an error not placed
+    // yet is placed in procedure of the editor (by default the procedure the
+    // store runs in).
+    void showFailure(const Failure &failure, const QString &procedure = QString());
 
-    // Shows the check's box and puts the focus on field with its text
-    // selected, first bringing forward the tab page that holds it. Answers
+    // Shows the check's refusal (showFailure) with the focus on field, its
+    // text selected and the tab page that holds it brought forward. Answers
     // false so a check can "return failCheck(...)".
     bool failCheck(QWidget *field, const QString &text, QMessageBox::Icon icon = QMessageBox::Information);
 
@@ -93,9 +94,13 @@ protected:
     // Some stores must not run inside a transaction of the base (they open
     // their own); off by default.
     void setOwnTransaction(bool on) { m_ownTransaction = on; }
+    // The procedure an error of the store is placed in; "SaveData" by default.
+    void setStoreProcedure(const QString &procedure) { m_storeProcedure = procedure; }
     // An editor that cannot show a half-loaded record closes after the
     // "Init" box instead of opening; off by default.
     void setCloseOnInitError(bool on) { m_closeOnInitError = on; }
+    // The icon of the vanished record's box; a warning by default.
+    void setVanishedIcon(Failure::Icon icon) { m_vanishedIcon = icon; }
 
 private:
     bool run(Mode mode, const QString &key);
@@ -111,5 +116,6 @@ private:
     bool m_addLoop = false;
     bool m_ownTransaction = false;
     bool m_closeOnInitError = false;
-    std::optional<ErrorTrap::Refusal> m_refusal;
+    QString m_storeProcedure = QStringLiteral("SaveData");
+    Failure::Icon m_vanishedIcon = Failure::Icon::Warning;
 };

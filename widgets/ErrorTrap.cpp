@@ -3,67 +3,116 @@
 #include "AppState.h"
 #include "DbError.h"
 #include "Dialogs.h"
-#include "ErrorText.h"
 #include "FailedReads.h"
 #include "FormHelpers.h"
 #include "PlainLabels.h"
 
 #include <QEvent>
 #include <QMetaEnum>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QWidget>
 
 namespace ErrorTrap {
 
 namespace {
 
-// The plain boxes under the trap's entry points.
-// The unexpected-error box: OK button, no icon, application title.
-void unexpectedBox(const QString &text)
+QMessageBox::Icon boxIcon(Failure::Icon icon)
 {
-    Dialogs::message(QMessageBox::NoIcon, text);
+    switch (icon) {
+    case Failure::Icon::Information:
+        return QMessageBox::Information;
+    case Failure::Icon::Warning:
+        return QMessageBox::Warning;
+    case Failure::Icon::Critical:
+        return QMessageBox::Critical;
+    case Failure::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
 }
 
-// A noted failure's own box; for an error the database module raised under
-// its own procedure (DbError::procedure(): a failed read, a binary column)
-// "Error n (description) in procedure GetRecordSet of Module ZRmdDbAccess".
-void showNoted(const FailedReads::Noted &failed)
+// The input to mend: every tab page or stacked page that holds it brought
+// forward, then its text selected.
+void focusOn(QWidget *field)
 {
-    unexpectedBox(failed.text());
+    QWidget *window = field->window();
+    for (QWidget *child = field, *parent = field->parentWidget(); parent && child != window;
+         child = parent, parent = parent->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(parent);
+        if (!stack || stack->indexOf(child) < 0)
+            continue;
+        // A tab widget's pages sit in its stack; its tab bar must follow.
+        if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+            tabs->setCurrentWidget(child);
+        else
+            stack->setCurrentWidget(child);
+    }
+    FormHelpers::SelectControl(field);
+}
+
+// One failure's boxes, in order, and then its focus. The read that raised a
+// placed error has shown nothing yet: its box comes before the error's.
+void present(const Failure &failure, QWidget *window)
+{
+    for (const Failure &first : failure.before())
+        present(first, window);
+    if (failure.isRead() && !failure.procedure().isEmpty())
+        Dialogs::message(QMessageBox::NoIcon, failure.readText());
+    Dialogs::messageWithDetails(boxIcon(failure.icon()), failure.text(), failure.details(), QMessageBox::Ok,
+                                QMessageBox::NoButton, failure.caption());
+    QWidget *focus = qobject_cast<QWidget *>(failure.focus());
+    if (!focus && window && !failure.focusName().isEmpty())
+        focus = window->findChild<QWidget *>(failure.focusName());
+    if (focus)
+        focusOn(focus);
+}
+
+// Failures the engine could not hold back: their boxes as they come.
+void presentNoted(const Failure &failure)
+{
+    present(failure, nullptr);
 }
 
 } // namespace
 
-void report(std::exception_ptr error, const QString &procedure, const QString &holder, Utils::ErrorPlace place,
-            const QString &outcome)
+Failure::Icon iconOf(QMessageBox::Icon icon)
 {
-    // The reads that failed on the way, then a read that raised: none has
-    // shown anything yet, and each comes before the error they led to.
-    showFailedReads();
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const DamagedFigure &e) {
-        // Refused before anything was written: the figure to mend, not a fault.
-        Dialogs::warning(e.description());
-        return;
-    } catch (const DbError &e) {
-        if (!e.procedure().isEmpty())
-            showNoted(e);
-    } catch (...) {} // only sorting out the kind: every other error has its box below
-    QString text = Utils::unexpectedErrorText(ErrorText::errorNumber(error), ErrorText::errorDescription(error),
-                                              procedure, holder, place);
-    if (!outcome.isEmpty())
-        text += QLatin1Char('\n') + outcome;
-    unexpectedBox(text);
+    switch (icon) {
+    case QMessageBox::Information:
+        return Failure::Icon::Information;
+    case QMessageBox::Warning:
+        return Failure::Icon::Warning;
+    case QMessageBox::Critical:
+        return Failure::Icon::Critical;
+    default:
+        break;
+    }
+    return Failure::Icon::None;
 }
 
-bool run(const QString &procedure, const QString &holder, const std::function<void()> &body, Utils::ErrorPlace place)
+void show(const Failure &failure, QWidget *window)
+{
+    // The failures noted on the way come first: none has shown anything
+    // yet, and each came before the one they led to.
+    showFailedReads();
+    present(failure, window);
+}
+
+void show(const std::vector<Failure> &failures, QWidget *window)
+{
+    showFailedReads();
+    for (const Failure &failure : failures)
+        present(failure, window);
+}
+
+bool runBody(const QString &procedure, const QString &holder, const std::function<Result<void>()> &body,
+             Utils::ErrorPlace place)
 {
     FailedReads::Collector reads;
-    try {
-        body();
-    } catch (...) {
-        report(std::current_exception(), procedure, holder, place);
+    const Result<void> done = attempt(body);
+    if (!done) {
+        show(done.failure().within(procedure, holder, place));
         return false;
     }
     showFailedReads();
@@ -73,73 +122,38 @@ bool run(const QString &procedure, const QString &holder, const std::function<vo
 bool run(const QString &context, const std::function<void()> &body)
 {
     FailedReads::Collector reads;
-    try {
-        body();
-    } catch (...) {
-        refuse(Refusal::error(std::current_exception(), context));
+    const Result<void> done = attempt(body);
+    if (!done) {
+        show(done.failure().inContext(context));
         return false;
     }
     showFailedReads();
     return true;
 }
 
-Refusal Refusal::error(const QString &description, const QString &context)
-{
-    return Refusal{Utils::showErrorText(description, context), QMessageBox::Critical, nullptr, QString()};
-}
-
-Refusal Refusal::error(std::exception_ptr error, const QString &context)
-{
-    return Refusal::error(ErrorText::errorDescription(error), context);
-}
-
-Refusal Refusal::unexpected(qint64 number, const QString &description, const QString &procedure, const QString &holder,
-                            Utils::ErrorPlace place)
-{
-    return Refusal{Utils::unexpectedErrorText(number, description, procedure, holder, place), QMessageBox::NoIcon,
-                   nullptr, QString()};
-}
-
-Refusal Refusal::under(QMessageBox::Icon icon, const QString &message, std::exception_ptr error,
-                       const QString &procedure, const QString &holder)
-{
-    return Refusal{message
-                       + Utils::formErrorText(ErrorText::errorNumber(error), ErrorText::errorDescription(error),
-                                              procedure, holder),
-                   icon, nullptr, QString()};
-}
-
-void refuse(const Refusal &refusal)
-{
-    showFailedReads();
-    Dialogs::message(refusal.icon, refusal.text, QMessageBox::Ok, QMessageBox::NoButton, refusal.caption);
-    if (refusal.focus)
-        FormHelpers::SelectControl(refusal.focus);
-}
-
 namespace {
 // Failures the engine could not hold back show as the windows' boxes from
 // the start, in every program that has the trap.
-[[maybe_unused]] const bool presenterInstalled = (FailedReads::setPresenter(&showNoted), true);
+[[maybe_unused]] const bool presenterInstalled = (FailedReads::setPresenter(&presentNoted), true);
 } // namespace
 
 void showFailedReads()
 {
     const bool together = FailedReads::gathering();
-    const std::vector<FailedReads::Noted> noted = FailedReads::take();
+    const std::vector<Failure> noted = FailedReads::take();
     if (!together) {
-        for (const FailedReads::Noted &failed : noted)
-            showNoted(failed);
+        for (const Failure &failed : noted)
+            present(failed, nullptr);
         return;
     }
     QStringList texts;
-    for (const FailedReads::Noted &failed : noted) {
+    for (const Failure &failed : noted) {
         const QString text = failed.text();
         if (!texts.contains(text))
             texts << text;
     }
     if (!texts.isEmpty())
-        unexpectedBox(texts.join(QLatin1Char('\n')));
+        Dialogs::message(QMessageBox::NoIcon, texts.join(QLatin1Char('\n')));
 }
 
 bool runRead(const std::function<void()> &body)
@@ -150,10 +164,11 @@ bool runRead(const std::function<void()> &body)
     } catch (const DbError &e) {
         if (e.procedure().isEmpty())
             throw;
+        const Failure read = Failure::read(e.number(), e.description(), e.procedure());
         if (FailedReads::gathering())
-            FailedReads::add(e);
+            FailedReads::add(read);
         else
-            showNoted(e);
+            present(read, nullptr);
         return false;
     }
 }
@@ -232,7 +247,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     AppState::useChineseLocale();
     PlainLabels::install(*this);
-    FailedReads::setPresenter(&showNoted);
+    FailedReads::setPresenter(&presentNoted);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)
@@ -245,7 +260,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
         ++g_escaped;
         Utils::ErrorPlace place = Utils::ErrorPlace::Form;
         const QString holder = holderOf(receiver, &place);
-        report(std::current_exception(), procedureOf(receiver, event), holder, place);
+        show(Failure::caught().within(procedureOf(receiver, event), holder, place));
         return true;
     }
 }

@@ -1,5 +1,7 @@
 #include "FormControl.h"
 
+#include "Result.h"
+
 #include "DbAccess.h"
 #include "DbError.h"
 #include "DbValues.h"
@@ -256,12 +258,12 @@ bool LoadListViewByName(RecordSet &records, const QString &key, ListView *list, 
     if (!ErrorTrap::runRead([&] { rows = readFormControl(key); }))
         return false;
     if (rows.isEmpty() && records.isValid()) {
-        try {
-            CreateFormControl(key, records);
-        } catch (const DbError &e) {
-            ErrorTrap::refuse(ErrorTrap::Refusal::unexpected(e.number(), e.description(),
-                                                             QStringLiteral("CreateFormControl"),
-                                                             QStringLiteral("ZRmdDB"), Utils::ErrorPlace::Module));
+        const Result<void> created = attempt([&] { CreateFormControl(key, records); });
+        if (!created) {
+            // Told as the list module's own error, never as the read's.
+            const Failure &f = created.failure();
+            ErrorTrap::show(Failure::error(f.number(), f.description(), QStringLiteral("CreateFormControl"),
+                                           QStringLiteral("ZRmdDB"), Utils::ErrorPlace::Module));
             return false;
         }
         if (!ErrorTrap::runRead([&] { rows = readFormControl(key); }))

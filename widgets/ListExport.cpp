@@ -164,9 +164,9 @@ void reportNotWritten(const QString &path, const QString &why)
 // the path written, or "" when it was not (the box told why).
 QString writeAndOpen(const QString &path, const QByteArray &bytes)
 {
-    const Result written = SafeFile::write(path, bytes);
+    const Result<void> written = SafeFile::write(path, bytes);
     if (!written) {
-        reportNotWritten(path, written.reason());
+        reportNotWritten(path, written.failure().text());
         return QString();
     }
     if (!openWithDesktop(path))

@@ -2,6 +2,7 @@
 
 #include "DbConnection.h"
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "Result.h"
 
@@ -31,44 +32,40 @@ QString choose(QWidget *parent, const QString &current)
     return FormHelpers::SelectFile(&dialog, QStringLiteral("bmp,jpg,gif图象文件|*.jpg;*.gif;*.bmp"), current);
 }
 
-Result read(const QString &fileName, QByteArray *bytes, QImage *image)
+Result<Picture> read(const QString &fileName)
 {
+    const Failure notPicture = Failure::refusal(notPictureText(), Failure::Icon::Information);
+    const Failure tooLarge = Failure::refusal(tooLargeText(), Failure::Icon::Information);
     // Opening the database file here would drop its locks (and it is no picture).
     if (DbConnection::isDatabaseFile(fileName))
-        return Result::NotPicture;
+        return notPicture;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return Result::Unreadable;
+        return notPicture;
     if (file.size() > MaxBytes)
-        return Result::TooLarge;
+        return tooLarge;
     // A file still growing is cut at the limit plus one byte and refused.
     const QByteArray data = file.read(MaxBytes + 1);
     if (data.size() > MaxBytes)
-        return Result::TooLarge;
+        return tooLarge;
     if (file.error() != QFile::NoError)
-        return Result::Unreadable;
+        return notPicture;
     QImage picture;
     if (!picture.loadFromData(data))
-        return Result::NotPicture;
-    *bytes = data;
-    *image = picture;
-    return Result::Ok;
+        return notPicture;
+    return Picture{data, picture};
 }
 
 bool load(const QString &fileName, QByteArray *bytes, QImage *image)
 {
-    switch (read(fileName, bytes, image)) {
-    case Result::Ok:
-        return true;
-    case Result::TooLarge:
-        Dialogs::information(tooLargeText());
-        return false;
-    case Result::Unreadable:
-    case Result::NotPicture:
-        Dialogs::information(notPictureText());
+    const Result<Picture> picture = read(fileName);
+    if (!picture) {
+        ErrorTrap::show(picture.failure());
         return false;
     }
-    return false;
+    *bytes = picture->bytes;
+    *image = picture->image;
+    return true;
 }
 
 } // namespace PhotoFile

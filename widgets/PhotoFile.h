@@ -18,18 +18,23 @@ constexpr qint64 MaxBytes = 5 * 1024 * 1024;
 QString tooLargeText();
 QString notPictureText();
 
-enum class Result { Ok, Unreadable, TooLarge, NotPicture };
+// A picture file read whole: its bytes as stored and the picture they show.
+struct Picture
+{
+    QByteArray bytes;
+    QImage image;
+};
 
-// Reads the whole file; bytes and image are set only on Ok. A file above
-// MaxBytes is refused before it is read.
-Result read(const QString &fileName, QByteArray *bytes, QImage *image);
+// Reads the whole file, or refuses it (an information box: too large, or
+// not a picture, which an unreadable file counts as). A file above MaxBytes
+// is refused before it is read.
+Result<Picture> read(const QString &fileName);
 
 // The file dialog ("dlgThis") offering bmp, jpg and gif pictures, starting
 // at current. Answers the chosen file, or current when nothing was chosen.
 QString choose(QWidget *parent, const QString &current);
 
-// read(), and when the file is refused the information box saying why
-// (an unreadable file counts as not a picture). True on Ok.
+// read(), and when the file is refused its box. True when it was read.
 bool load(const QString &fileName, QByteArray *bytes, QImage *image);
 
 } // namespace PhotoFile

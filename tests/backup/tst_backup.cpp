@@ -434,10 +434,10 @@ void tst_Backup::backupRefused()
         target = live;
     else if (!target.startsWith('/'))
         target = dir.file(target);
-    const Result backup = DbBackup::BackupDB(target);
+    const Result<void> backup = DbBackup::BackupDB(target);
     QVERIFY(!backup);
     QVERIFY(boxes.shown.isEmpty()); // the window shows the text
-    QVERIFY(backup.reason().startsWith(QStringLiteral("数据备份时出错！\n错误描述：")));
+    QVERIFY(backup.failure().text().startsWith(QStringLiteral("数据备份时出错！\n错误描述：")));
     // A folder the user chose is not made; nothing is left behind.
     QVERIFY(!QFileInfo::exists(dir.file("no-such-folder")));
     QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList({"*part*"}, QDir::Files), QStringList());
@@ -487,10 +487,10 @@ void tst_Backup::restoreRefusesNonDatabase()
         f.write(content);
     }
     const QString live = DbConnection::DbConnection().databaseName();
-    const Result restore = DbBackup::RestoreDB(source);
+    const Result<void> restore = DbBackup::RestoreDB(source);
     QVERIFY(!restore);
     QVERIFY(boxes.shown.isEmpty()); // the window shows the text
-    QVERIFY(restore.reason().startsWith(QStringLiteral("数据恢复时出错！\n错误描述：")));
+    QVERIFY(restore.failure().text().startsWith(QStringLiteral("数据恢复时出错！\n错误描述：")));
     QCOMPARE(DbConnection::DbConnection().databaseName(), live);
     QCOMPARE(value("probe"), QString("live"));
 }
@@ -636,8 +636,8 @@ void tst_Backup::restoreLeavesOutWhatIsNotOurs()
     setValue("probe", "changed later");
 
     QString leftOut;
-    const Result restore = DbBackup::RestoreDB(source, &leftOut);
-    QVERIFY2(restore, qPrintable(restore.reason()));
+    const Result<void> restore = DbBackup::RestoreDB(source, &leftOut);
+    QVERIFY2(restore, qPrintable(restore.failure().text()));
     QVERIFY(boxes.shown.isEmpty());
     // One sentence naming what stayed out.
     QVERIFY2(leftOut.contains(named), qPrintable(leftOut));
@@ -713,10 +713,10 @@ void tst_Backup::restoreRefusesRowsOrTablesItCannotTake()
     QVERIFY(DbBackup::BackupDB(source));
     QVERIFY(runOn(source, statements));
     setValue("probe", "live");
-    const Result restore = DbBackup::RestoreDB(source);
+    const Result<void> restore = DbBackup::RestoreDB(source);
     QVERIFY(!restore);
     QVERIFY(boxes.shown.isEmpty());
-    const QString text = restore.reason();
+    const QString text = restore.failure().text();
     QVERIFY2(text.startsWith(QStringLiteral("数据恢复时出错！\n错误描述：")), qPrintable(text));
     QVERIFY2(text.contains(named), qPrintable(text));
     QCOMPARE(value("probe"), QString("live"));
@@ -751,9 +751,9 @@ void tst_Backup::restoreRefusesAnEmptyKeyInEveryTable()
         QVERIFY(runOn(
             source,
             {QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(", "), values.join(", "))}));
-        const Result restore = DbBackup::RestoreDB(source);
+        const Result<void> restore = DbBackup::RestoreDB(source);
         QVERIFY2(!restore, qPrintable(table));
-        QCOMPARE(restore.reason(),
+        QCOMPARE(restore.failure().text(),
                  QStringLiteral("数据恢复时出错！\n错误描述：恢复文件中表 %1 的数据不符合本系统的要求："
                                 "有空的键值（%1.%2）")
                      .arg(table, key));
@@ -771,8 +771,8 @@ void tst_Backup::restoreTakesABlankKey()
     const QString source = dir.file("blank-key.db");
     QVERIFY(DbBackup::BackupDB(source));
     QVERIFY(runOn(source, {"INSERT INTO Ware (WareID, WareName) VALUES (' ', 'blank')"}));
-    const Result restore = DbBackup::RestoreDB(source);
-    QVERIFY2(restore, qPrintable(restore.reason()));
+    const Result<void> restore = DbBackup::RestoreDB(source);
+    QVERIFY2(restore, qPrintable(restore.failure().text()));
     QCOMPARE(queryValue("SELECT WareName FROM Ware WHERE WareID = ' '"), QString("blank"));
 }
 
@@ -798,15 +798,15 @@ void tst_Backup::restoreWithoutATable()
         QVERIFY(runOn(source, {"DROP TABLE " + table}));
         setValue("probe", "live");
         QString notes;
-        const Result restore = DbBackup::RestoreDB(source, &notes);
+        const Result<void> restore = DbBackup::RestoreDB(source, &notes);
         if (!unused.contains(table)) {
             QVERIFY2(!restore, qPrintable(table));
-            QCOMPARE(restore.reason(),
+            QCOMPARE(restore.failure().text(),
                      QStringLiteral("数据恢复时出错！\n错误描述：不是本系统的数据库（缺少表 %1）").arg(table));
             QCOMPARE(value("probe"), QString("live"));
             continue;
         }
-        QVERIFY2(restore, qPrintable(table + ": " + restore.reason()));
+        QVERIFY2(restore, qPrintable(table + ": " + restore.failure().text()));
         QCOMPARE(notes, QStringLiteral("恢复文件中本系统不使用的表 %1 缺失或不完整，已恢复为空表。").arg(table));
         QCOMPARE(value("probe"), QString("saved"));
         QCOMPARE(queryValue("SELECT count(*) FROM " + table), QString("0"));
@@ -828,12 +828,12 @@ void tst_Backup::restoreWithAnUnusedTableCut()
     DbAccess::forgetColumnKinds();
     setValue("probe", "saved");
     const QString source = dir.file("cut.db");
-    const Result backup = DbBackup::BackupDB(source);
-    QVERIFY2(backup, qPrintable(backup.reason()));
+    const Result<void> backup = DbBackup::BackupDB(source);
+    QVERIFY2(backup, qPrintable(backup.failure().text()));
     setValue("probe", "live");
     QString notes;
-    const Result restore = DbBackup::RestoreDB(source, &notes);
-    QVERIFY2(restore, qPrintable(restore.reason()));
+    const Result<void> restore = DbBackup::RestoreDB(source, &notes);
+    QVERIFY2(restore, qPrintable(restore.failure().text()));
     QCOMPARE(notes, QStringLiteral("恢复文件中本系统不使用的表 Temp1 缺失或不完整，已恢复为空表。"));
     QCOMPARE(value("probe"), QString("saved"));
     QCOMPARE(queryValue("SELECT count(*) FROM Temp1"), QString("0"));
@@ -924,10 +924,10 @@ void tst_Backup::restoreDamagedSourceInShort()
                        "UPDATE sqlite_master SET sql = replace(sql, '(State)', '(OpenTime)') "
                        "WHERE name = 'idx_Expense_State'"}));
     }
-    const Result restore = DbBackup::RestoreDB(source);
+    const Result<void> restore = DbBackup::RestoreDB(source);
     QVERIFY(!restore);
     QVERIFY(boxes.shown.isEmpty());
-    const QString text = restore.reason();
+    const QString text = restore.failure().text();
     QVERIFY2(text.startsWith(QStringLiteral("数据恢复时出错！\n错误描述：文件已损坏，数据库完整性检查没有通过。")),
              qPrintable(text));
     const QStringList lines = text.split('\n');
@@ -1007,16 +1007,16 @@ void tst_Backup::stoppedCopiesLeaveAllAsItWas()
     };
 
     const QString other = dir.file("other.db");
-    const Result backup = DbBackup::BackupDB(other, stopAt(2));
+    const Result<void> backup = DbBackup::BackupDB(other, stopAt(2));
     QVERIFY(!backup);
     QVERIFY(!QFile::exists(other));
     QVERIFY(QDir(dir.path()).entryList({"other.db*"}).isEmpty());
 
     // Stopped while keeping the old content, then while copying the new one in.
     for (const int n : {2, 15}) {
-        const Result restore = DbBackup::RestoreDB(copy, nullptr, stopAt(n));
+        const Result<void> restore = DbBackup::RestoreDB(copy, nullptr, stopAt(n));
         QVERIFY(!restore);
-        QVERIFY(restore.reason().startsWith(QStringLiteral("数据恢复时出错！")));
+        QVERIFY(restore.failure().text().startsWith(QStringLiteral("数据恢复时出错！")));
         QCOMPARE(value("probe"), QString("live"));
     }
 }
@@ -1057,15 +1057,15 @@ void tst_Backup::backupThatDoesNotReadBackIsTold()
     TestSupport::MessageRecorder boxes;
     QVERIFY(QDir().mkpath(dir.file("usb")));
     const QString target = dir.file("usb/copy.db");
-    Result result = Result::done();
+    Result<void> result = Result<void>();
     {
         const FullDisk badSector = FullDisk::unreadable(target);
         result = DbBackup::BackupDB(target);
     }
     QVERIFY(!result);
     QVERIFY(boxes.shown.isEmpty());
-    QVERIFY2(result.reason().startsWith(QStringLiteral("数据备份时出错！\n错误描述：备份文件写入后无法读取：")),
-             qPrintable(result.reason()));
+    QVERIFY2(result.failure().text().startsWith(QStringLiteral("数据备份时出错！\n错误描述：备份文件写入后无法读取：")),
+             qPrintable(result.failure().text()));
     QCOMPARE(QDir(dir.file("usb")).entryList({"*part*"}, QDir::Files), QStringList());
 }
 
@@ -1265,22 +1265,22 @@ void tst_Backup::restoreReadsTheVersion()
     if (onLive)
         ExecuteSQL(change.first());
     const QString source = dir.file("versioned.db");
-    const Result backup = DbBackup::BackupDB(source);
-    QVERIFY2(backup, qPrintable(backup.reason()));
+    const Result<void> backup = DbBackup::BackupDB(source);
+    QVERIFY2(backup, qPrintable(backup.failure().text()));
     if (!onLive)
         QVERIFY(runOn(source, change));
     setValue("probe", "changed later");
 
     QString notes;
-    const Result restore = DbBackup::RestoreDB(source, &notes);
+    const Result<void> restore = DbBackup::RestoreDB(source, &notes);
     QVERIFY(boxes.shown.isEmpty());
     if (outcome.startsWith("refused: ")) {
         QVERIFY(!restore);
-        QCOMPARE(restore.reason(), QStringLiteral("数据恢复时出错！\n错误描述：") + outcome.mid(9));
+        QCOMPARE(restore.failure().text(), QStringLiteral("数据恢复时出错！\n错误描述：") + outcome.mid(9));
         QCOMPARE(value("probe"), QString("changed later"));
         return;
     }
-    QVERIFY2(restore, qPrintable(restore.reason()));
+    QVERIFY2(restore, qPrintable(restore.failure().text()));
     QCOMPARE(notes, outcome);
     QCOMPARE(value("probe"), QString("saved"));
     QCOMPARE(value("dbver"), QString("1.0"));
@@ -1320,17 +1320,17 @@ void tst_Backup::backupIsOneTheRestoreTakes()
     QVERIFY(DbBackup::BackupDB(target));
     setValue("probe", "now");
     ExecuteSQL(statement);
-    const Result backup = DbBackup::BackupDB(target);
+    const Result<void> backup = DbBackup::BackupDB(target);
     QVERIFY(boxes.shown.isEmpty());
     if (reason.isEmpty()) {
-        QVERIFY2(backup, qPrintable(backup.reason()));
+        QVERIFY2(backup, qPrintable(backup.failure().text()));
         QCOMPARE(DbBackup::checkProgramDatabase(target), QString());
         QVERIFY(DbBackup::RestoreDB(target));
         QCOMPARE(value("probe"), QString("now"));
         return;
     }
     QVERIFY(!backup);
-    QCOMPARE(backup.reason(), QStringLiteral("数据备份时出错！\n错误描述：这个备份以后不能恢复：") + reason);
+    QCOMPARE(backup.failure().text(), QStringLiteral("数据备份时出错！\n错误描述：这个备份以后不能恢复：") + reason);
     QCOMPARE(valueIn(target, "probe"), QString("older copy"));
     QCOMPARE(QDir(dir.path()).entryList({"copy.db*"}, QDir::Files), QStringList{"copy.db"});
 }
@@ -1417,10 +1417,10 @@ void tst_Backup::restoreRefusesALockedOutSource()
     QVERIFY(runOn(source, statements));
     setValue("probe", "live");
     const QStringList kept = QDir(dir.file("DBBackup")).entryList(QDir::Files);
-    const Result restore = DbBackup::RestoreDB(source);
+    const Result<void> restore = DbBackup::RestoreDB(source);
     QVERIFY(boxes.shown.isEmpty());
     if (reason.isEmpty()) {
-        QVERIFY2(restore, qPrintable(restore.reason()));
+        QVERIFY2(restore, qPrintable(restore.failure().text()));
         QCOMPARE(value("probe"), QString("saved"));
         // The sign-in and the right check let admin in.
         Puissance::OperatorRecord op;
@@ -1432,7 +1432,7 @@ void tst_Backup::restoreRefusesALockedOutSource()
         return;
     }
     QVERIFY(!restore);
-    QCOMPARE(restore.reason(), QStringLiteral("数据恢复时出错！\n错误描述：") + reason);
+    QCOMPARE(restore.failure().text(), QStringLiteral("数据恢复时出错！\n错误描述：") + reason);
     QCOMPARE(value("probe"), QString("live"));
     QCOMPARE(queryValue("SELECT count(*) FROM Operator WHERE LoginName = 'admin' AND State = 0"), QString("1"));
     QCOMPARE(QDir(dir.file("DBBackup")).entryList(QDir::Files), kept);
@@ -1462,8 +1462,8 @@ void tst_Backup::backupReplacesTheTargetsCompanions()
     else
         crashWriter(target, left == "wal");
     setValue("probe", "the venue's data");
-    const Result backup = DbBackup::BackupDB(target);
-    QVERIFY2(backup, qPrintable(backup.reason()));
+    const Result<void> backup = DbBackup::BackupDB(target);
+    QVERIFY2(backup, qPrintable(backup.failure().text()));
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(readerSees(target, "probe"), QString("the venue's data"));
     QCOMPARE(QDir(dir.file("DBBackup")).entryList({"b2.db*"}, QDir::Files | QDir::Hidden), QStringList{"b2.db"});
@@ -1515,7 +1515,7 @@ void tst_Backup::restoreLeavesAJournalOut()
     setValue("probe", "live");
 
     QString notes;
-    const Result restore = DbBackup::RestoreDB(source, &notes);
+    const Result<void> restore = DbBackup::RestoreDB(source, &notes);
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(folderContent(folder).value("b1.db"), before.value("b1.db"));
     QCOMPARE(folderContent(folder).value("b1.db-journal"), before.value("b1.db-journal"));
@@ -1523,13 +1523,13 @@ void tst_Backup::restoreLeavesAJournalOut()
                                 .arg(QDir::toNativeSeparators(source + "-journal"));
     if (damaged) {
         QVERIFY(!restore);
-        const QString text = restore.reason();
+        const QString text = restore.failure().text();
         QVERIFY2(text.startsWith(QStringLiteral("数据恢复时出错！\n错误描述：文件已损坏")), qPrintable(text));
         QVERIFY2(text.endsWith(leftOut), qPrintable(text));
         QCOMPARE(value("probe"), QString("live"));
         return;
     }
-    QVERIFY2(restore, qPrintable(restore.reason()));
+    QVERIFY2(restore, qPrintable(restore.failure().text()));
     QCOMPARE(value("probe"), QString("saved"));
     QCOMPARE(notes, leftOut);
     // Only the kept content of the live file came into the folder.
@@ -1588,8 +1588,8 @@ void tst_Backup::restoreReadsACrashedCopyAsSqliteWould()
 
     QCOMPARE(DbBackup::checkProgramDatabase(source), QString());
     QString notes;
-    const Result restore = DbBackup::RestoreDB(source, &notes);
-    QVERIFY2(restore, qPrintable(restore.reason()));
+    const Result<void> restore = DbBackup::RestoreDB(source, &notes);
+    QVERIFY2(restore, qPrintable(restore.failure().text()));
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(queryValue("SELECT sum(factpay) FROM Outsale").toDouble(), restoredSum);
     QCOMPARE(queryValue("SELECT count(*) FROM s_log WHERE logid LIKE 'crash-%'").toInt(), crashRows);
@@ -1636,12 +1636,12 @@ void tst_Backup::restoreNamesWhatTheSourceIs()
         sqlite3_close(db);
     }
     setValue("probe", "live");
-    const Result restore = DbBackup::RestoreDB(source);
+    const Result<void> restore = DbBackup::RestoreDB(source);
     QVERIFY(!restore);
     QVERIFY(boxes.shown.isEmpty());
     if (reason.contains("%1"))
         reason = reason.arg(QDir::toNativeSeparators(source));
-    QCOMPARE(restore.reason(), QStringLiteral("数据恢复时出错！\n错误描述：") + reason);
+    QCOMPARE(restore.failure().text(), QStringLiteral("数据恢复时出错！\n错误描述：") + reason);
     QCOMPARE(value("probe"), QString("live"));
 }
 
@@ -1670,7 +1670,7 @@ void tst_Backup::fullDiskIsToldInChinese()
     const QString copy = dir.file("saved.db");
     QVERIFY(DbBackup::BackupDB(copy));
     setValue("probe", "live");
-    Result result = Result::done();
+    Result<void> result = Result<void>();
     {
         const FullDisk full(dir.file(fullFolder));
         result = operation == "backup" ? DbBackup::BackupDB(dir.file("usb/copy.db")) : DbBackup::RestoreDB(copy);
@@ -1679,7 +1679,8 @@ void tst_Backup::fullDiskIsToldInChinese()
     QVERIFY(boxes.shown.isEmpty());
     const QString head = operation == "backup" ? QStringLiteral("数据备份时出错！")
                                                : QStringLiteral("数据恢复时出错！");
-    QCOMPARE(result.reason(), head + QStringLiteral("\n错误描述：磁盘已满，数据没有写入：database or disk is full"));
+    QCOMPARE(result.failure().text(),
+             head + QStringLiteral("\n错误描述：磁盘已满，数据没有写入：database or disk is full"));
     QCOMPARE(value("probe"), QString("live"));
     QCOMPARE(QDir(dir.file("usb")).entryList(QDir::Files), QStringList());
     QCOMPARE(QDir(dir.file("DBBackup")).entryList({"*part*"}, QDir::Files), QStringList());

@@ -341,9 +341,9 @@ void TestBilling::chargeHandsBackFailedReads()
     const Bills::BillCharge c = Bills::charge("E1", at("2024-05-01 19:05"));
     DbAccess::failReadAt(0);
     QVERIFY(rec.shown.isEmpty());
-    const std::vector<FailedReads::Noted> failedReads = FailedReads::take();
+    const std::vector<Failure> failedReads = FailedReads::take();
     QCOMPARE(int(failedReads.size()), 1);
-    QCOMPARE(failedReads.front().read()->procedure(), QStringLiteral("GetRecordSet"));
+    QCOMPARE(failedReads.front().readProcedure(), QStringLiteral("GetRecordSet"));
     QCOMPARE(c.billRead, billRead);
     QCOMPARE(c.goodsMoney.toString(), goods);
     QVERIFY(!c.roomCharge);

@@ -439,11 +439,11 @@ void tst_Bills::addLineWhenTheStationsCannotBeRead()
     DbAccess::failReadAt(1);
     const Bills::AddedLine added = Bills::AddLine(line("E1", "W1", "1"));
     DbAccess::failReadAt(0);
-    const std::vector<FailedReads::Noted> failed = FailedReads::take();
+    const std::vector<Failure> failed = FailedReads::take();
     QVERIFY(added.added);
     QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
     QCOMPARE(failed.size(), size_t(1));
-    QCOMPARE(failed[0].read()->procedure(), QStringLiteral("GetRecordSet"));
+    QCOMPARE(failed[0].readProcedure(), QStringLiteral("GetRecordSet"));
     const RecordSet rs = query("SELECT isPrint1 FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
     QCOMPARE(rs.recordCount(), 1);
     QVERIFY(rs.isNull("isPrint1"));

@@ -442,7 +442,7 @@ void tst_CheckoutData::failedReadsAreHandedBack()
         DbAccess::failReadAt(n);
         FailedReads::Collector reads;
         const CheckoutQueries::SaveResult result = CheckoutQueries::save(r);
-        const std::vector<FailedReads::Noted> failedReads = FailedReads::take();
+        const std::vector<Failure> failedReads = FailedReads::take();
         const bool reached = DbAccess::readCount() >= n;
         DbAccess::failReadAt(0);
         QVERIFY(!DbConnection::inTransaction());
@@ -453,7 +453,7 @@ void tst_CheckoutData::failedReadsAreHandedBack()
         const bool shown = !boxes.texts.isEmpty() && boxes.texts.first().startsWith("Error 9999 ");
         QVERIFY2(handedBack || shown, qPrintable(at));
         if (handedBack)
-            QCOMPARE(failedReads.front().read()->number(), 9999);
+            QCOMPARE(failedReads.front().number(), 9999);
     }
     QVERIFY(n > 1);
 }

@@ -222,8 +222,9 @@ private slots:
         QCOMPARE(balance("A01"), 10.0);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].icon, QMessageBox::NoIcon);
-        QVERIFY2(shown[0].text.startsWith(QStringLiteral("充值已完成，但单据没有打印：")), qPrintable(shown[0].text));
-        QVERIFY(shown[0].text.size() > QStringLiteral("充值已完成，但单据没有打印：").size());
+        const QString head = QStringLiteral("充值已完成，但单据没有打印：储值卡充值单：");
+        QVERIFY2(shown[0].text.startsWith(head), qPrintable(shown[0].text));
+        QVERIFY(shown[0].text.size() > head.size());
         QVERIFY(!inTransactionAtBox);
     }
 
@@ -303,6 +304,52 @@ private slots:
         QVERIFY(!dialog.Add("A01"));
         QCOMPARE(m_boxes->texts(), QStringList{message});
         QCOMPARE(focused, focus);
+        QCOMPARE(count("chongzhi"), 0);
+    }
+
+    // Leaving 实收 or 充值 shows the figure 保存 takes: to the fen, read
+    // whole where thousands are grouped; what a save refuses stays as typed.
+    void amountShowsTheSavedFigureWhenLeft_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("top-up below the fen") << "txtThisMemoney"
+                                              << "600.555"
+                                              << "600.56";
+        QTest::newRow("received grouped, below the fen") << "txtFactPay"
+                                                         << "1,000.005"
+                                                         << "1000.01";
+        QTest::newRow("full-width negative top-up") << "txtThisMemoney" << QStringLiteral("－５０．５") << "-50.5";
+        QTest::newRow("misgrouped stays as typed") << "txtFactPay"
+                                                   << "1,10"
+                                                   << "1,10";
+        QTest::newRow("no number stays as typed") << "txtThisMemoney"
+                                                  << "abc"
+                                                  << "abc";
+    }
+    void amountShowsTheSavedFigureWhenLeft()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QString left;
+        m_modal->on("frmChongzhi", [&](QDialog *d) {
+            auto *edit = child<QLineEdit>(d, box.toLatin1().constData());
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QVERIFY(edit->hasFocus());
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            TestSupport::typeCommitted(edit, typed);
+            QTest::keyClick(edit, Qt::Key_Tab);
+            QVERIFY(!edit->hasFocus());
+            left = edit->text();
+            QTest::mouseClick(child<QPushButton>(d, "cmdCancel"), Qt::LeftButton);
+        });
+        frmChongzhi dialog;
+        QVERIFY(!dialog.Add("A01"));
+        QCOMPARE(left, shown);
         QCOMPARE(count("chongzhi"), 0);
     }
 

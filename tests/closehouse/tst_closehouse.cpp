@@ -819,8 +819,9 @@ void tst_CloseHouse::printFailureIsToldAfterTheCommit()
     qunsetenv("PRINT_TO_PDF_DIR");
     QVERIFY(saved);
     QCOMPARE(rec.shown.size(), 1);
-    // The box says the bill is settled, so the cashier does not settle it twice.
-    QVERIFY2(rec.shown[0].text.startsWith(QStringLiteral("结帐已完成，但单据没有打印：")),
+    // The box says the bill is settled, so the cashier does not settle it
+    // twice, and names the paper that did not come out.
+    QVERIFY2(rec.shown[0].text.startsWith(QStringLiteral("结帐已完成，但单据没有打印：结帐单：")),
              qPrintable(rec.shown[0].text));
     QVERIFY(committedWhenTold);
 }

@@ -113,7 +113,7 @@ void openRefused(const QString &folder, QString *details)
     const bool opened = frmLogin::openDatabase();
     // The database layer itself shows nothing and hands the reason back.
     MessageRecorder quiet;
-    const Result again = DbLinkComponent::OpenDB();
+    const Result<void> again = DbLinkComponent::OpenDB();
     AppState::AppPath = appPath;
     QVERIFY(!opened);
     QCOMPARE(rec.texts(), QStringList{QStringLiteral("没能打开系统的数据库，请检查您的数据库配置是否正确！")});
@@ -123,7 +123,7 @@ void openRefused(const QString &folder, QString *details)
     *details = rec.shown.at(0).details;
     QVERIFY(!again);
     QVERIFY(quiet.shown.isEmpty());
-    QCOMPARE(again.reason(), *details);
+    QCOMPARE(again.failure().text(), *details);
 }
 
 } // namespace
@@ -736,8 +736,8 @@ void TestDbAccess::engineErrorsReadChinese()
         ExecuteSQL(sql);
         QFAIL("no error raised");
     } catch (const DbError &e) {
-        ErrorTrap::refuse(ErrorTrap::Refusal::unexpected(e.number(), e.description(), QStringLiteral("SaveData"),
-                                                         QStringLiteral("frmProbe"), Utils::ErrorPlace::Form));
+        ErrorTrap::show(Failure::error(e.number(), e.description(), QStringLiteral("SaveData"),
+                                       QStringLiteral("frmProbe"), Utils::ErrorPlace::Form));
     }
     QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 0"));
     if (other) {

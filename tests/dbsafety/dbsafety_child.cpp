@@ -95,9 +95,7 @@ int session(const QString &touch)
     if (touch == QLatin1String("backup") && DbBackup::BackupDB(alias))
         return 5;
     if (touch == QLatin1String("photo")) {
-        QByteArray bytes;
-        QImage image;
-        if (PhotoFile::read(alias, &bytes, &image) == PhotoFile::Result::Ok)
+        if (PhotoFile::read(alias))
             return 5;
     }
     QFile::remove(alias);

@@ -77,7 +77,7 @@ protected:
         if (failInit)
             throw DbError(3, QStringLiteral("init broke"));
     }
-    bool LoadData(const QString &key) override
+    Result<bool> LoadData(const QString &key) override
     {
         RecordSet rs = query(QStringLiteral("select * from TstItem where ItemID=?"), {key});
         if (rs.isEmpty())
@@ -95,7 +95,7 @@ protected:
             return failCheck(txtNote, QStringLiteral("备注不对！"), QMessageBox::Warning);
         return true;
     }
-    QString storeData() override
+    Result<QString> storeData() override
     {
         QString id = key();
         if (isAdding()) {

@@ -193,11 +193,15 @@ private slots:
             "Error 75 (config.ini 写入失败：Remind（磁盘空间不足）) in procedure SaveInfo of Form frmMain");
         const QString refurbish = QStringLiteral(
             "Error 5 (设置保存失败：RefurbishTime) in procedure SaveInfo of Form frmMain");
+        const Failure remindFailed = Failure::error(75, QStringLiteral("config.ini 写入失败：Remind（磁盘空间不足）"),
+                                                    QStringLiteral("SaveInfo"), QStringLiteral("frmMain"));
+        const Failure refurbishFailed = Failure::error(5, QStringLiteral("设置保存失败：RefurbishTime"),
+                                                       QStringLiteral("SaveInfo"), QStringLiteral("frmMain"));
         auto note = [&] {
-            FailedReads::addText(remind);
+            FailedReads::add(remindFailed);
             FailedReads::add(DbError(1, QStringLiteral("no such table: s_log"), QStringLiteral("GetRecordSet")));
-            FailedReads::addText(refurbish);
-            FailedReads::addText(remind);
+            FailedReads::add(refurbishFailed);
+            FailedReads::add(remindFailed);
         };
         MessageRecorder boxes;
         {
@@ -219,7 +223,7 @@ private slots:
         QCOMPARE(boxes.shown.at(0).icon, QMessageBox::NoIcon);
 
         boxes.clear();
-        FailedReads::addText(refurbish);
+        FailedReads::add(refurbishFailed);
         QCOMPARE(boxes.texts(), QStringList{refurbish});
         QCOMPARE(boxes.shown.at(0).icon, QMessageBox::NoIcon);
     }

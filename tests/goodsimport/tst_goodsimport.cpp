@@ -73,7 +73,7 @@ private slots:
 
     void readsSheetCellsAsFieldTexts()
     {
-        const XlsSheet sheet = readXlsSheet(fixture(QStringLiteral("goods.xls")), QStringLiteral("sheet1"));
+        const XlsSheet sheet = *readXlsSheet(fixture(QStringLiteral("goods.xls")), QStringLiteral("sheet1"));
         QCOMPARE(sheet.headings, frmDataImport::headings());
         QCOMPARE(sheet.rows.size(), 3);
         QCOMPARE(sheet.rows.at(0),
@@ -87,19 +87,17 @@ private slots:
         QCOMPARE(sheet.emptyCells.at(1).at(6), false);
 
         // Blank rows are left out but counted: the rows keep their sheet numbers.
-        const XlsSheet gaps = readXlsSheet(fixture(QStringLiteral("blank_rows.xls")), QStringLiteral("Sheet1"));
+        const XlsSheet gaps = *readXlsSheet(fixture(QStringLiteral("blank_rows.xls")), QStringLiteral("Sheet1"));
         QCOMPARE(gaps.sheetRows, (QVector<int>{2, 4, 5}));
         QCOMPARE(gaps.rows.at(1).at(0), QStringLiteral("0")); // an empty cell of a numeric column
         QCOMPARE(gaps.emptyCells.at(1).at(0), true);
 
-        // What cannot be read raises, a file that is no workbook as such.
+        // What cannot be read says why, a file that is no workbook as a refusal.
         const auto failure = [](const QString &file, const QString &name) {
-            try {
-                readXlsSheet(fixture(file), name);
-            } catch (const XlsError &e) {
-                return e.notWorkbook() ? QStringLiteral("not a workbook") : e.description();
-            }
-            return QStringLiteral("read");
+            const Result<XlsSheet> read = readXlsSheet(fixture(file), name);
+            if (read)
+                return QStringLiteral("read");
+            return read.failure().isRefusal() ? QStringLiteral("not a workbook") : read.failure().description();
         };
         QCOMPARE(failure(QStringLiteral("goods.xls"), QStringLiteral("Sheet9")),
                  QStringLiteral("找不到工作表“Sheet9”"));

@@ -53,18 +53,17 @@ private slots:
             << QStringList{QStringLiteral("low/B.cpp|#include \"B.h\"\n#include \"A.h\"\n")} << 1
             << QStringLiteral("low/B.cpp:2: includes high/A.h, but high is not below low");
         QTest::newRow("new circle") << QStringList{circle} << 1 << QStringLiteral("new circle in high (2 units: A, C)");
-        QTest::newRow("known circle")
-            << QStringList{circle, QStringLiteral("scripts/include-circles.known|# old\nhigh: A C\n")} << 0
-            << QStringLiteral("known circle in high");
+        QTest::newRow("known circle") << QStringList{circle,
+                                                     QStringLiteral("scripts/include-circles.known|# old\nhigh: A C\n")}
+                                      << 0 << QStringLiteral("known circle in high");
         QTest::newRow("what is left of a known circle")
             << QStringList{circle, QStringLiteral("scripts/include-circles.known|high: A C D\n")} << 0
             << QStringLiteral("known circle in high");
         QTest::newRow("known elsewhere is no excuse")
             << QStringList{circle, QStringLiteral("scripts/include-circles.known|low: A C\n")} << 1
             << QStringLiteral("new circle in high");
-        QTest::newRow("known circle gone")
-            << QStringList{QStringLiteral("scripts/include-circles.known|high: A C\n")} << 0
-            << QStringLiteral("no longer a circle, delete its line");
+        QTest::newRow("known circle gone") << QStringList{QStringLiteral("scripts/include-circles.known|high: A C\n")}
+                                           << 0 << QStringLiteral("no longer a circle, delete its line");
     }
     void verdicts()
     {
@@ -74,7 +73,8 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString root = dir.path();
-        write(root, QStringLiteral("low/CMakeLists.txt"), QStringLiteral("qel_add_library(low ENGINE PUBLIC Qt6::Core)\n"));
+        write(root, QStringLiteral("low/CMakeLists.txt"),
+              QStringLiteral("qel_add_library(low ENGINE PUBLIC Qt6::Core)\n"));
         write(root, QStringLiteral("low/B.h"), QStringLiteral("#pragma once\n"));
         write(root, QStringLiteral("high/CMakeLists.txt"), QStringLiteral("qel_add_library(high PUBLIC low)\n"));
         write(root, QStringLiteral("high/A.h"), QStringLiteral("#pragma once\n#include \"B.h\"\n"));

@@ -483,9 +483,9 @@ void tst_IniFile::autoRunOnOff()
     QVERIFY(AutoRun::IsAutoRun("qel"));
     QVERIFY(rec.shown.isEmpty());
     // Nothing to start: refused with the reason, state unchanged.
-    const Result refused = AutoRun::SetAutoRun("qel", "", true);
+    const Result<void> refused = AutoRun::SetAutoRun("qel", "", true);
     QVERIFY(!refused);
-    QCOMPARE(refused.reason(), QString("自动运行的程序路径无效："));
+    QCOMPARE(refused.failure().text(), QString("自动运行的程序路径无效："));
     QVERIFY(rec.shown.isEmpty());
     QVERIFY(AutoRun::IsAutoRun("qel"));
     qunsetenv("XDG_CONFIG_HOME");
@@ -522,12 +522,12 @@ void tst_IniFile::autoRunWriteFailure()
     if (QFileInfo("/proc/version").isFile()) {
         TestSupport::MessageRecorder rec;
         qputenv("XDG_CONFIG_HOME", "/proc");
-        const Result result = AutoRun::SetAutoRun("qel", "/x/qel", true);
+        const Result<void> result = AutoRun::SetAutoRun("qel", "/x/qel", true);
         QVERIFY(!result);
         QVERIFY(!AutoRun::IsAutoRun("qel"));
         qunsetenv("XDG_CONFIG_HOME");
         QVERIFY(rec.shown.isEmpty());
-        QVERIFY2(result.reason().contains("/proc/autostart"), qPrintable(result.reason()));
+        QVERIFY2(result.failure().text().contains("/proc/autostart"), qPrintable(result.failure().text()));
     }
     // A settings folder that is a plain file: no autostart folder below it, even for root.
     TestSupport::MessageRecorder rec;
@@ -535,12 +535,12 @@ void tst_IniFile::autoRunWriteFailure()
     const QString plain = xdg.filePath("config");
     writeBytes(plain, "x");
     qputenv("XDG_CONFIG_HOME", plain.toLocal8Bit());
-    const Result result = AutoRun::SetAutoRun("qel", "/x/qel", true);
+    const Result<void> result = AutoRun::SetAutoRun("qel", "/x/qel", true);
     QVERIFY(!result);
     QVERIFY(!AutoRun::IsAutoRun("qel"));
     qunsetenv("XDG_CONFIG_HOME");
     QVERIFY(rec.shown.isEmpty());
-    QCOMPARE(result.reason(), QString("无法创建文件夹 %1").arg(QDir::toNativeSeparators(plain + "/autostart")));
+    QCOMPARE(result.failure().text(), QString("无法创建文件夹 %1").arg(QDir::toNativeSeparators(plain + "/autostart")));
 }
 
 // An entry the disk refuses is reported and the old one stays as it was.
@@ -551,10 +551,11 @@ void tst_IniFile::autoRunOnAFullDiskKeepsTheEntry()
     const QString entry = m_dir.filePath("xdg/autostart/qel.desktop");
     const QByteArray before = readBytes(entry);
     SafeFile::failWriteAt(1);
-    const Result result = AutoRun::SetAutoRun("qel", "/opt/other/qel", true);
+    const Result<void> result = AutoRun::SetAutoRun("qel", "/opt/other/qel", true);
     SafeFile::failWriteAt(0);
     QVERIFY(!result);
-    QCOMPARE(result.reason(), QString("无法写入自动运行项 %1：磁盘空间不足").arg(QDir::toNativeSeparators(entry)));
+    QCOMPARE(result.failure().text(),
+             QString("无法写入自动运行项 %1：磁盘空间不足").arg(QDir::toNativeSeparators(entry)));
     QCOMPARE(readBytes(entry), before);
     QVERIFY(AutoRun::IsAutoRun("qel"));
     QCOMPARE(QDir(m_dir.filePath("xdg/autostart")).entryList(QDir::Files | QDir::Hidden), QStringList{"qel.desktop"});

@@ -128,7 +128,7 @@ private slots:
         m.addDate = QDate(2026, 12, 1);
         m.photoChange = PhotoChange::Store;
         m.photo = QByteArray("\x89PNG\r\n", 6);
-        QCOMPARE(saveMember(m, QString()), SaveMemberResult::Saved);
+        QCOMPARE(*saveMember(m, QString()), SaveMemberResult::Saved);
         MemberRecord r;
         QVERIFY(readMember("m1", &r)); // codes compare without case
         QCOMPARE(r.code, QString("M1"));
@@ -145,13 +145,15 @@ private slots:
                  1);
     }
 
-    void saveDuplicateCodeRaisesAndStoresNothing()
+    void saveDuplicateCodeFailsAndStoresNothing()
     {
         addMember("M1", "张三");
         MemberRecord m;
         m.code = "m1";
         m.name = "另一人";
-        QVERIFY_THROWS_EXCEPTION(DbError, saveMember(m, QString()));
+        const Result<SaveMemberResult> saved = saveMember(m, QString());
+        QVERIFY(!saved);
+        QVERIFY(saved.failure().isError());
         QCOMPARE(count("Member"), 1);
         QCOMPARE(count("s_log"), 0);
     }
@@ -168,7 +170,7 @@ private slots:
         MemberRecord m;
         QVERIFY(readMember("OLD", &m));
         m.code = "NEW";
-        QCOMPARE(saveMember(m, "OLD"), SaveMemberResult::Saved);
+        QCOMPARE(*saveMember(m, "OLD"), SaveMemberResult::Saved);
         MemberRecord r;
         QVERIFY(readMember("NEW", &r));
         QCOMPARE(r.photo, QByteArray("img"));
@@ -190,7 +192,9 @@ private slots:
         QVERIFY(readMember("OLD", &m));
         m.code = "TAKEN";
         m.name = "改名";
-        QVERIFY_THROWS_EXCEPTION(DbError, saveMember(m, "OLD"));
+        const Result<SaveMemberResult> saved = saveMember(m, "OLD");
+        QVERIFY(!saved);
+        QVERIFY(saved.failure().isError());
         QCOMPARE(queryValue("SELECT MemberName FROM Member WHERE MemberCode='OLD'"), QString("张三"));
         QCOMPARE(count("chongzhi", "MemberCode='OLD'"), 1);
         QCOMPARE(count("Expense", "CustomerCode='OLD'"), 1);
@@ -204,9 +208,9 @@ private slots:
         MemberRecord m;
         QVERIFY(readMember("M1", &m));
         m.photoChange = PhotoChange::Clear;
-        QCOMPARE(saveMember(m, "M1"), SaveMemberResult::Saved);
+        QCOMPARE(*saveMember(m, "M1"), SaveMemberResult::Saved);
         QCOMPARE(count("Member", "ThisPhoto IS NULL"), 1);
-        QCOMPARE(saveMember(m, "GONE"), SaveMemberResult::Missing);
+        QCOMPARE(*saveMember(m, "GONE"), SaveMemberResult::Missing);
         QCOMPARE(count("s_log"), 1); // only the first save logged
         QVERIFY(!DbConnection::inTransaction());
     }

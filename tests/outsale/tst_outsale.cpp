@@ -1506,7 +1506,7 @@ private slots:
             DbAccess::failReadAt(n);
             FailedReads::Collector reads;
             const OutSaleQueries::SaveResult result = OutSaleQueries::save(request);
-            const std::vector<FailedReads::Noted> failedReads = FailedReads::take();
+            const std::vector<Failure> failedReads = FailedReads::take();
             const bool reached = DbAccess::readCount() >= n;
             DbAccess::failReadAt(0);
             if (!reached)
@@ -1516,7 +1516,7 @@ private slots:
                     == QLatin1String("1")) {
                 ++unflagged;
                 QCOMPARE(failedReads.size(), size_t(1));
-                QCOMPARE(failedReads[0].read()->number(), DbError::FaultNumber);
+                QCOMPARE(failedReads[0].number(), DbError::FaultNumber);
                 QVERIFY(result.receiptError.isEmpty());
             }
         }

@@ -243,9 +243,9 @@ private slots:
         const mdThisPrint::PrintResult result = job();
         DbAccess::failReadAt(0);
         QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
-        const std::vector<FailedReads::Noted> failedReads = FailedReads::take();
+        const std::vector<Failure> failedReads = FailedReads::take();
         QCOMPARE(failedReads.size(), size_t(1));
-        QCOMPARE(failedReads[0].read()->procedure(), QStringLiteral("GetRecordSet"));
+        QCOMPARE(failedReads[0].readProcedure(), QStringLiteral("GetRecordSet"));
         QVERIFY2(result.error.contains(error), qPrintable(result.error));
         QCOMPARE(m_session->reports(), printed);
         QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));

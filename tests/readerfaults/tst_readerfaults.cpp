@@ -153,8 +153,8 @@ private slots:
             } catch (const DbError &e) {
                 // A service's own error leaves the read that failed under it
                 // with the collector.
-                const std::vector<FailedReads::Noted> failed = FailedReads::take();
-                raised = failed.empty() ? e.procedure() : failed.front().read()->procedure();
+                const std::vector<Failure> failed = FailedReads::take();
+                raised = failed.empty() ? e.procedure() : failed.front().readProcedure();
             }
             const bool reached = DbAccess::readCount() >= n;
             DbAccess::failReadAt(0);

@@ -466,7 +466,7 @@ private slots:
         QCOMPARE(rec.shown.size(), 1);
         QCOMPARE(rec.shown.first().icon, QMessageBox::NoIcon);
         // The cashier reads that the room is open, so does not open it twice.
-        QVERIFY2(rec.shown.first().text.startsWith(QStringLiteral("开台已完成，但单据没有打印：")),
+        QVERIFY2(rec.shown.first().text.startsWith(QStringLiteral("开台已完成，但单据没有打印：开单单据：")),
                  qPrintable(rec.shown.first().text));
         QVERIFY(!inTransactionAtBox);
         QCOMPARE(value("select State from The where theid='t1'"), QStringLiteral("1"));

@@ -174,10 +174,10 @@ private slots:
             if (!lock->held())
                 QSKIP("no way to make a file refuse writes here");
         }
-        const Result result = SafeFile::write(path, "new");
+        const Result<void> result = SafeFile::write(path, "new");
         lock.reset();
         QVERIFY(!result);
-        QCOMPARE(result.reason(), reason);
+        QCOMPARE(result.failure().text(), reason);
         QCOMPARE(namesIn(dir.path()), before);
         QCOMPARE(readBytes(dir.filePath("locked.txt")), QByteArray("locked"));
         QCOMPARE(readBytes(dir.filePath("plain.txt")), QByteArray("plain"));
@@ -202,7 +202,7 @@ private slots:
         const QByteArray old(2317, 'o');
         writePlain(file, old);
         const QByteArray replacement(4000, 'n');
-        std::optional<Result> result;
+        std::optional<Result<void>> result;
         if (realRefusal) {
             const TestSupport::FileSizeLimit limit(1000);
             if (!limit.held())
@@ -213,7 +213,7 @@ private slots:
             result.emplace(SafeFile::write(file, replacement));
         }
         QVERIFY(!*result);
-        QCOMPARE(result->reason(), reason);
+        QCOMPARE(result->failure().text(), reason);
         QCOMPARE(readBytes(file), old);
         QCOMPARE(namesIn(dir.path()), QStringList{"config.ini"});
     }
@@ -237,7 +237,7 @@ private slots:
         const QString file = dir.filePath("config.ini");
         const QByteArray old("[JMVR]\r\nIsTopRun=0\r\n");
         writePlain(file, old);
-        Result result = Result::done();
+        Result<void> result = Result<void>();
         {
             Syncs syncs;
             syncs.failFilesWith = error;
@@ -247,7 +247,7 @@ private slots:
                      qPrintable(syncs.seen[0]));
         }
         QVERIFY(!result);
-        QCOMPARE(result.reason(), reason);
+        QCOMPARE(result.failure().text(), reason);
         QCOMPARE(readBytes(file), old);
         QCOMPARE(namesIn(dir.path()), QStringList{"config.ini"});
     }

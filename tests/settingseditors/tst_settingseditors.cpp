@@ -585,7 +585,7 @@ private slots:
 
         // Called on its own, the batch writer keeps its rows together too.
         const auto own = TestSupport::sweepWriteFaults({"The"}, [] {
-            SettingsQueries::addHouses({"C1", "C2", "C3"}, "a1", QString());
+            (void)SettingsQueries::addHouses({"C1", "C2", "C3"}, "a1", QString());
         });
         QVERIFY2(own.problems.isEmpty(), qPrintable(own.problems.join('\n')));
         QCOMPARE(own.faults, 3);

@@ -382,10 +382,10 @@ private slots:
         TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) { s.station(3).enabled = before; });
         QVERIFY(SaveSetupValue("IsHC3", text));
         TestSupport::MessageRecorder rec;
-        const Result load = SystemInfo::LoadSetupValue();
+        const Result<void> load = SystemInfo::LoadSetupValue();
         QCOMPARE(bool(load), loads);
         QCOMPARE(SystemInfo::SetupValue().station(3).enabled, on);
-        QCOMPARE(load.reason().isEmpty(), loads);
+        QCOMPARE(load.failure().text().isEmpty(), loads);
         QVERIFY(rec.shown.isEmpty()); // the main window shows the reason
     }
 
@@ -453,10 +453,10 @@ private slots:
         QVERIFY(SaveSetupValue("IsHC5", "1"));
         QVERIFY(SaveSetupValue("PrinterHC5", "厨房五"));
         TestSupport::MessageRecorder rec;
-        const Result load = SystemInfo::LoadSetupValue();
+        const Result<void> load = SystemInfo::LoadSetupValue();
         QVERIFY(!load);
         QVERIFY(rec.shown.isEmpty());
-        const QString text = load.reason();
+        const QString text = load.failure().text();
         QVERIFY(text.startsWith("Error 6 ("));
         QVERIFY2(text.contains("LockTime = 40000"), qPrintable(text));
         QVERIFY2(text.contains("HCNum4 = -99999"), qPrintable(text));
@@ -475,10 +475,10 @@ private slots:
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.AllDiscount = 0.5; });
         DbAccess::ExecuteSQL("drop table pSetup");
         TestSupport::MessageRecorder rec;
-        const Result load = SystemInfo::LoadSetupValue();
+        const Result<void> load = SystemInfo::LoadSetupValue();
         QVERIFY(!load);
         QVERIFY(rec.shown.isEmpty());
-        QVERIFY(load.reason().endsWith("in procedure LoadSetupValue of Module mdThis"));
+        QVERIFY(load.failure().text().endsWith("in procedure LoadSetupValue of Module mdThis"));
         QCOMPARE(SystemInfo::SetupValue().AllDiscount, 0.5);
     }
 
@@ -514,7 +514,7 @@ private slots:
                              {"Venue", "", ""});
         QVERIFY(SaveSetupValue("LockTime", "99999"));
         TestSupport::MessageRecorder rec;
-        std::vector<FailedReads::Noted> boxes;
+        std::vector<Failure> boxes;
         {
             FailedReads::Collector noted;
             SystemInfo::LoadSystemInfo();
@@ -557,7 +557,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, isRead);
         TestSupport::MessageRecorder rec;
-        std::vector<FailedReads::Noted> noted;
+        std::vector<Failure> noted;
         bool nextRan = false;
         {
             FailedReads::Collector collector;
@@ -569,7 +569,7 @@ private slots:
         QVERIFY(nextRan);
         QCOMPARE(noted.size(), size_t(1));
         QCOMPARE(noted[0].text(), text);
-        QCOMPARE(noted[0].read() != nullptr, isRead);
+        QCOMPARE(noted[0].isRead(), isRead);
     }
 };
 

@@ -184,7 +184,7 @@ QString squeezed(QString text)
 namespace {
 PresentedFailures *g_presented = nullptr;
 
-void recordPresented(const FailedReads::Noted &failed)
+void recordPresented(const Failure &failed)
 {
     if (g_presented)
         g_presented->texts << failed.text();

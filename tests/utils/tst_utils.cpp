@@ -69,7 +69,7 @@ void tst_Utils::showError()
     QFETCH(QString, context);
     QFETCH(QString, text);
     TestSupport::MessageRecorder rec;
-    ErrorTrap::refuse(ErrorTrap::Refusal::error(description, context));
+    ErrorTrap::show(Failure::errorBox(description, context));
     QCOMPARE(rec.shown.size(), 1);
     QCOMPARE(rec.shown.at(0).text, text);
     QCOMPARE(rec.shown.at(0).icon, QMessageBox::Critical);
@@ -81,16 +81,16 @@ void tst_Utils::showError()
 void tst_Utils::showErrorFromExceptions()
 {
     TestSupport::MessageRecorder rec;
-    ErrorTrap::refuse(
-        ErrorTrap::Refusal::error(std::make_exception_ptr(std::runtime_error("disk full")), "系统初始化错误！"));
-    ErrorTrap::refuse(ErrorTrap::Refusal::error(std::make_exception_ptr(DbError(19, "UNIQUE constraint failed")), ""));
+    ErrorTrap::show(
+        Failure::caught(std::make_exception_ptr(std::runtime_error("disk full"))).inContext("系统初始化错误！"));
+    ErrorTrap::show(Failure::caught(std::make_exception_ptr(DbError(19, "UNIQUE constraint failed"))).inContext(""));
     QCOMPARE(rec.texts(),
              QStringList({"错误信息: disk full\n错误描述: 系统初始化错误！", "错误信息: UNIQUE constraint failed"}));
 
     rec.clear();
     const DbError noTable(1, "no such table: Ware");
-    ErrorTrap::refuse(ErrorTrap::Refusal::unexpected(noTable.number(), noTable.description(), "GetRecordSet",
-                                                     "ZRmdDbAccess", ErrorPlace::Module));
+    ErrorTrap::show(
+        Failure::error(noTable.number(), noTable.description(), "GetRecordSet", "ZRmdDbAccess", ErrorPlace::Module));
     QCOMPARE(rec.shown.size(), 1);
     QCOMPARE(rec.shown.at(0).text,
              QString("Error 1 (no such table: Ware) in procedure GetRecordSet of Module ZRmdDbAccess"));
@@ -134,7 +134,7 @@ void tst_Utils::unexpectedError()
                   : moduleErrorText(number, description, procedure, holder),
              text);
     TestSupport::MessageRecorder rec;
-    ErrorTrap::refuse(ErrorTrap::Refusal::unexpected(number, description, procedure, holder, place));
+    ErrorTrap::show(Failure::error(number, description, procedure, holder, place));
     QCOMPARE(rec.texts(), QStringList{text});
     QCOMPARE(rec.shown.at(0).icon, QMessageBox::NoIcon);
 }
