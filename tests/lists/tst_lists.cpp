@@ -495,6 +495,67 @@ private slots:
         QCOMPARE(column(&list, 0), (QStringList{"-3小时", "1小时", "2小时", "5小时", "12小时"}));
     }
 
+    // Rows alike in the sorted column keep the order they had before the
+    // sort, in both directions. Forty rows: a sort that is not stable keeps a
+    // handful of rows in order all the same.
+    void sortKeepsOrderOfEqualRows_data()
+    {
+        QTest::addColumn<QString>("rowKind"); // "typed", "texts with values", "texts"
+        QTest::addColumn<QStringList>("groups"); // as they sort ascending
+        // By value 9 < 10 < 100 < 1000, not as their texts would sort.
+        const QStringList amounts{"9.00", "10.00", "100.00", "1000.00"};
+        QTest::newRow("amounts in typed rows") << QStringLiteral("typed") << amounts;
+        QTest::newRow("amounts kept beside texts") << QStringLiteral("texts with values") << amounts;
+        // By pinyin: li, wang (汪), wang (王), zhang.
+        QTest::newRow("names in rows of texts")
+            << QStringLiteral("texts") << QStringList{"李四", "汪洋", "王五", "张三"};
+    }
+    void sortKeepsOrderOfEqualRows()
+    {
+        QFETCH(QString, rowKind);
+        QFETCH(QStringList, groups);
+        const int rows = 40;
+        auto groupOf = [](int i) { return (i * 7 + i / 4) % 4; };
+        QWidget window;
+        ListView list(&window);
+        list.resize(400, 300);
+        list.addColumn(QStringLiteral("id"), QStringLiteral("单号"));
+        list.addColumn(QStringLiteral("amount"), QStringLiteral("金额"));
+        if (rowKind == QLatin1String("typed"))
+            list.showFields({{}, [](const QVariant &v) { return Money::fromVariant(v).toString(2); }});
+        for (int i = 0; i < rows; ++i) {
+            const QString id = QStringLiteral("E%1").arg(i, 2, 10, QLatin1Char('0'));
+            const QString group = groups.at(groupOf(i));
+            if (rowKind == QLatin1String("typed")) {
+                list.addRow({id, QVariant::fromValue(Money::fromText(group))});
+            } else {
+                const int row = list.addItem(QStringList{id, group});
+                if (rowKind == QLatin1String("texts with values"))
+                    list.setValue(row, QStringLiteral("amount"), QVariant::fromValue(Money::fromText(group)));
+            }
+        }
+        // The rows as the group column sorts them, each group in the order
+        // the rows had before: here by id, last first.
+        auto expected = [&](bool ascending) {
+            QStringList ids;
+            for (int k = 0; k < groups.size(); ++k) {
+                const int g = ascending ? k : int(groups.size()) - 1 - k;
+                for (int i = rows - 1; i >= 0; --i)
+                    if (groupOf(i) == g)
+                        ids << QStringLiteral("E%1").arg(i, 2, 10, QLatin1Char('0'));
+            }
+            return ids;
+        };
+        // A fresh list sorts by its first column: the first click gives last first.
+        TestSupport::clickHeader(&list, 0);
+        QCOMPARE(column(&list, 0).first(), QStringLiteral("E39"));
+        QCOMPARE(column(&list, 0).last(), QStringLiteral("E00"));
+        TestSupport::clickHeader(&list, 1);
+        QCOMPARE(column(&list, 0), expected(true));
+        TestSupport::clickHeader(&list, 1);
+        QCOMPARE(column(&list, 0), expected(false));
+    }
+
     void sortTogglesWithArrow()
     {
         ListView list;
