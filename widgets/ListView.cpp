@@ -249,13 +249,11 @@ QVariant ListViewModel::data(const QModelIndex &index, int role) const
             return QVariant();
         if (c < looks->cellForeground.size() && looks->cellForeground.at(c).isValid())
             return looks->cellForeground.at(c);
-        if (looks->foreground.isValid())
-            return looks->foreground;
         return QVariant();
     }
     case Qt::FontRole: {
         const ListItemLooks *looks = looksOf(item);
-        if (looks && (looks->bold || (c < looks->cellBold.size() && looks->cellBold.at(c))))
+        if (looks && looks->bold)
             return m_boldFont;
         return QVariant();
     }
@@ -565,11 +563,6 @@ void ListView::showFields(const QVector<ListCellFormat> &formats)
         setColumnFormat(c, c, formats.value(c));
 }
 
-ListCellFormat ListView::columnFormat(int column) const
-{
-    return column >= 0 && column < columnCount() ? m_model->m_columns[column].format : ListCellFormat();
-}
-
 void ListView::setHiddenColumns(const QStringList &keys, const QVector<int> &fields)
 {
     m_hiddenKeys = keys;
@@ -620,14 +613,6 @@ QString ListView::columnCaption(int column) const
     return column >= 0 && column < columnCount() ? m_model->m_columns[column].caption : QString();
 }
 
-void ListView::setColumnCaption(int column, const QString &caption)
-{
-    if (column < 0 || column >= columnCount())
-        return;
-    m_model->m_columns[column].caption = caption;
-    emit m_model->headerDataChanged(Qt::Horizontal, column, column);
-}
-
 void ListView::setColumnSortsByNumber(int column, bool on)
 {
     if (column < 0 || column >= columnCount())
@@ -635,21 +620,6 @@ void ListView::setColumnSortsByNumber(int column, bool on)
     m_model->m_columns[column].sortsByNumber = on;
     if (m_sorted && m_sortColumn == column)
         resort();
-}
-
-Qt::Alignment ListView::columnAlignment(int column) const
-{
-    return column >= 0 && column < columnCount() ? m_model->m_columns[column].alignment : Qt::Alignment();
-}
-
-void ListView::setColumnAlignment(int column, Qt::Alignment alignment)
-{
-    if (column < 0 || column >= columnCount())
-        return;
-    m_model->m_columns[column].alignment = alignment | Qt::AlignVCenter;
-    emit m_model->headerDataChanged(Qt::Horizontal, column, column);
-    if (itemCount() > 0)
-        emit m_model->dataChanged(m_model->index(0, column), m_model->index(itemCount() - 1, column));
 }
 
 // Items
@@ -726,15 +696,6 @@ int ListView::addPlaced(ListRow item)
     int row = itemCount();
     if (m_sorted && m_model->m_batch == 0)
         row = m_model->sortedInsertPlace(item, m_sortColumn, m_sortOrder);
-    return placeRow(std::move(item), row);
-}
-
-int ListView::insertItem(int row, const QStringList &texts, const QString &key)
-{
-    ListRow item;
-    item.item = std::make_unique<ListItem>();
-    item.item->key = key;
-    item.item->texts = texts;
     return placeRow(std::move(item), row);
 }
 
@@ -897,12 +858,6 @@ QString ListView::itemKey(int row) const
     return m_keyPrefix + m_model->cell(it, m_keyField).toString();
 }
 
-void ListView::setItemKey(int row, const QString &key)
-{
-    if (row >= 0 && row < itemCount())
-        itemRef(row).key = key;
-}
-
 int ListView::findKey(const QString &key) const
 {
     for (int r = 0; r < itemCount(); ++r) {
@@ -986,14 +941,6 @@ bool ListView::hasValue(int row, const QString &key) const
     return valuePlace(it, key) >= 0 || cellField(it, key) >= 0;
 }
 
-void ListView::setItemForeground(int row, const QColor &color)
-{
-    if (row < 0 || row >= itemCount())
-        return;
-    itemRef(row).ownLooks().foreground = color;
-    emitRowChanged(row);
-}
-
 void ListView::setCellForeground(int row, int column, const QColor &color)
 {
     if (row < 0 || row >= itemCount() || column < 0)
@@ -1010,11 +957,9 @@ QColor ListView::cellForeground(int row, int column) const
     if (row < 0 || row >= itemCount())
         return QColor();
     const ListItemLooks *looks = looksOf(rowAt(row));
-    if (!looks)
+    if (!looks || column < 0 || column >= looks->cellForeground.size())
         return QColor();
-    if (column >= 0 && column < looks->cellForeground.size() && looks->cellForeground.at(column).isValid())
-        return looks->cellForeground.at(column);
-    return looks->foreground;
+    return looks->cellForeground.at(column);
 }
 
 void ListView::setItemBold(int row, bool bold)
@@ -1025,23 +970,12 @@ void ListView::setItemBold(int row, bool bold)
     emitRowChanged(row);
 }
 
-void ListView::setCellBold(int row, int column, bool bold)
-{
-    if (row < 0 || row >= itemCount() || column < 0)
-        return;
-    QVector<bool> &cells = itemRef(row).ownLooks().cellBold;
-    if (cells.size() <= column)
-        cells.resize(column + 1);
-    cells[column] = bold;
-    emitRowChanged(row);
-}
-
 bool ListView::cellBold(int row, int column) const
 {
     if (row < 0 || row >= itemCount())
         return false;
     const ListItemLooks *looks = looksOf(rowAt(row));
-    return looks && (looks->bold || (column >= 0 && column < looks->cellBold.size() && looks->cellBold.at(column)));
+    return looks && looks->bold;
 }
 
 void ListView::setItemIcon(int row, const QIcon &icon)

@@ -60,14 +60,12 @@ struct ListColumn
     ListCellFormat format;
 };
 
-// What few rows have: colours, bold cells, an icon, a tag. Kept out of the
-// row, which a list of many thousand rows holds for each.
+// What few rows have: colours, bold, an icon, a tag. Kept out of the row,
+// which a list of many thousand rows holds for each.
 struct ListItemLooks
 {
-    QColor foreground; // the whole row; invalid: default colour
-    QVector<QColor> cellForeground; // per column; invalid entries use the row's
+    QVector<QColor> cellForeground; // per column; invalid: default colour
     bool bold = false; // the whole row
-    QVector<bool> cellBold; // per column, added to the row's
     QIcon icon; // shown before the first column's text
     QVariant tag; // free for the caller
 };
@@ -183,16 +181,12 @@ public:
     int columnIndex(const QString &key) const; // without case; -1 when absent
     QString columnKey(int column) const;
     QString columnCaption(int column) const;
-    void setColumnCaption(int column, const QString &caption);
     // A column of numbers with units ("12小时") sorts by the number.
     void setColumnSortsByNumber(int column, bool on);
-    Qt::Alignment columnAlignment(int column) const;
-    void setColumnAlignment(int column, Qt::Alignment alignment);
 
     // Shows the column from a typed row's field through format (none: the
     // value's plain text); the rows shown are formatted again at once.
     void setColumnFormat(int column, int field, const ListCellFormat &format);
-    ListCellFormat columnFormat(int column) const;
     // Every column c shows field c of the typed rows through formats[c] (an
     // empty or missing one: the value's plain text).
     void showFields(const QVector<ListCellFormat> &formats);
@@ -201,14 +195,12 @@ public:
     // column the user hid): sums still count them. Cleared with the columns.
     // With fields, typed rows answer value() for them from their cells.
     void setHiddenColumns(const QStringList &keys, const QVector<int> &fields = {});
-    QStringList hiddenColumns() const { return m_hiddenKeys; }
     int hiddenColumnIndex(const QString &key) const; // without case; -1 when absent
 
     // Items. Rows count from 0 in the order shown.
     // While sorting is on, an item added outside a batch goes to its sorted place.
     int addItem(const QStringList &texts, const QString &key = QString());
     int addItem(const QString &text, const QString &key = QString()) { return addItem(QStringList{text}, key); }
-    int insertItem(int row, const QStringList &texts, const QString &key = QString());
     // A typed row: each column shows its field of cells through its format;
     // cells also answer value() by the column's key. Placed as addItem.
     int addRow(const QVector<QVariant> &cells, const QString &key = QString());
@@ -231,7 +223,6 @@ public:
     QStringList texts(int row) const;
     void setText(int row, int column, const QString &text);
     QString itemKey(int row) const;
-    void setItemKey(int row, const QString &key);
     int findKey(const QString &key) const; // without case; -1 when absent
     QVariant itemTag(int row) const;
     void setItemTag(int row, const QVariant &tag);
@@ -245,11 +236,9 @@ public:
     QVariant value(int row, const QString &key) const; // invalid when none
     bool hasValue(int row, const QString &key) const;
 
-    void setItemForeground(int row, const QColor &color);
     void setCellForeground(int row, int column, const QColor &color);
     QColor cellForeground(int row, int column) const; // the colour in effect
     void setItemBold(int row, bool bold);
-    void setCellBold(int row, int column, bool bold);
     bool cellBold(int row, int column) const;
     void setItemIcon(int row, const QIcon &icon);
 
@@ -291,8 +280,6 @@ public:
     void setHeaderArrow(int column, const QString &arrowKey);
     void clearHeaderArrows();
     QString headerArrow(int column) const;
-
-    ListViewModel *listModel() const { return m_model; }
 
 signals:
     void columnClicked(int column);
