@@ -5,7 +5,7 @@
 #include "DbError.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
-#include "ListView.h"
+#include "ImageList.h"
 #include "Money.h"
 #include "NewID.h"
 #include "RecordSet.h"
