@@ -354,7 +354,7 @@ void frmExpenseDetail::ShowNewLine(const QString &detailID, const QString &wareI
     lvwDetail->setValue(row, BillLineLists::LineGift, gift);
     lvwDetail->setItemIcon(row, style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     if (chkFree->isChecked())
-        lvwDetail->setCellForeground(row, 0, BillLineLists::GiftLineColor);
+        lvwDetail->setCellForeground(row, BillLineLists::LineName, BillLineLists::GiftLineColor);
     m_batchLines.insert(detailID);
 }
 

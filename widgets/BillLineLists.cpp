@@ -126,9 +126,9 @@ void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includ
         list->setValue(row, LineDeleted, rs.integer(QStringLiteral("isDel")) == 1);
         list->setValue(row, LineGift, rs.integer(QStringLiteral("isFree")) == 1);
         if (rs.integer(QStringLiteral("isDel")) == 1)
-            list->setCellForeground(row, 0, DeletedLineColor);
+            list->setCellForeground(row, LineName, DeletedLineColor);
         else if (rs.integer(QStringLiteral("isFree")) == 1)
-            list->setCellForeground(row, 0, GiftLineColor);
+            list->setCellForeground(row, LineName, GiftLineColor);
     }
     list->endUpdate();
 }
