@@ -31,7 +31,7 @@ namespace {
 const int KeyRole = Qt::UserRole;
 const int PriceRole = Qt::UserRole + 1;
 
-enum WareColumn { ColMnemonic, ColName };
+enum WareColumn { ColMnemonic, ColName, ColSalePrice, ColPrice, ColCommission };
 
 QIcon stdIcon(QStyle::StandardPixmap which)
 {
@@ -208,11 +208,11 @@ bool GoodsPicker::Pick(Picked &out)
         if (row < 0)
             return false;
         // The exact value behind the cents the list shows.
-        out.price = lvwWare->value(row, QStringLiteral("SalePrice")).value<Money>();
+        out.price = lvwWare->value(row, ColSalePrice).value<Money>();
     }
     out.wareID = NewID::GetKeyID(lvwWare->itemKey(row));
     out.name = lvwWare->text(row, ColName);
-    out.commission = roomBill ? lvwWare->value(row, QStringLiteral("tiCheng")).value<Money>() : Money();
+    out.commission = roomBill ? lvwWare->value(row, ColCommission).value<Money>() : Money();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImageList.h"
 #include "ListView.h"
 #include "RoomBoardList.h"
 

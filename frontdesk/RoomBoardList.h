@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ListView.h"
+#include "ImageList.h"
 
 #include <QAbstractTableModel>
 #include <QWidget>

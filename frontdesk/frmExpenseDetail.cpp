@@ -326,10 +326,11 @@ void frmExpenseDetail::ShowNewLine(const QString &detailID, const QString &wareI
     // lines were read, its amounts in its cells.
     const int row = lvwDetail->insertRow(0, cells, QStringLiteral("K") + detailID);
     lvwDetail->setItemTag(row, wareID);
-    lvwDetail->setValues(row, {{QStringLiteral("isDel"), false}, {QStringLiteral("isFree"), gift}});
+    lvwDetail->setValue(row, BillLineLists::LineDeleted, false);
+    lvwDetail->setValue(row, BillLineLists::LineGift, gift);
     lvwDetail->setItemIcon(row, style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     if (chkFree->isChecked())
-        lvwDetail->setCellForeground(row, 0, BillLineLists::GiftLineColor);
+        lvwDetail->setCellForeground(row, BillLineLists::LineName, BillLineLists::GiftLineColor);
     m_batchLines.insert(detailID);
 }
 

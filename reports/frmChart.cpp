@@ -23,6 +23,9 @@
 
 namespace {
 
+// The columns of the list, in the order added.
+enum ChartColumn { ColDay, ColExpense, ColFactPay, ColIncome };
+
 PeriodFrame::Frame chartFrame()
 {
     PeriodFrame::Frame s;
@@ -141,14 +144,14 @@ void frmChart::fillChart()
     chart->setTitle(QString());
     m_series = new QBarSeries(chart);
     const char *names[] = {"消费金额", "实收金额", "利润情况"};
-    const char *fields[] = {"ExpenseMoney", "FactPay", "Income"};
+    const ChartColumn fields[] = {ColExpense, ColFactPay, ColIncome};
     QStringList categories;
     for (int r = 0; r < lvwExpense->itemCount(); ++r)
-        categories << lvwExpense->text(r, 0);
+        categories << lvwExpense->text(r, ColDay);
     for (int s = 0; s < 3; ++s) {
         auto *set = new QBarSet(QString::fromUtf8(names[s]));
         for (int r = 0; r < lvwExpense->itemCount(); ++r)
-            *set << Money::fromVariant(lvwExpense->value(r, QLatin1String(fields[s])))
+            *set << Money::fromVariant(lvwExpense->value(r, fields[s]))
                         .rounded(0, Money::Rounding::HalfAwayFromZero)
                         .toDouble();
         m_series->append(set);

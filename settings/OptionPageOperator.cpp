@@ -15,6 +15,10 @@
 
 using namespace OptionPageParts;
 
+namespace {
+enum OperatorColumn { ColLoginName, ColOperatorName };
+}
+
 OptionPageOperator::OptionPageOperator(QWidget *parent) : QWidget(parent)
 {
     auto *v = new QVBoxLayout(this);
@@ -51,7 +55,7 @@ void OptionPageOperator::LoadOperatorList()
     if (l->columnCount() == 0) {
         l->addColumnTwips(QStringLiteral("LoginName"), QStringLiteral("登录名"), 2000);
         l->addColumnTwips(QStringLiteral("operatorname"), QStringLiteral("姓名"), 2000);
-        l->setHeaderArrow(0, QStringLiteral("Ascending"));
+        l->setHeaderArrow(ColLoginName, QStringLiteral("Ascending"));
     }
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = SettingsQueries::operators(); }))
@@ -68,7 +72,7 @@ void OptionPageOperator::DeleteOperator()
     const int row = lvwOperator->selectedRow();
     if (row < 0)
         return;
-    if (lvwOperator->text(row, 0).toLower() == QLatin1String("admin")) {
+    if (lvwOperator->text(row, ColLoginName).toLower() == QLatin1String("admin")) {
         Dialogs::warning(QStringLiteral("您不能删除系统管理员这个用户！"), QStringLiteral("系统提示"));
         return;
     }

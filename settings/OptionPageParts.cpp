@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
+#include "ImageList.h"
 #include "ListView.h"
 #include "NewID.h"
 #include "Utils.h"

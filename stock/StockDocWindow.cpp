@@ -135,10 +135,9 @@ int StockDocWindow::appendLine(const QStringList &texts, Quantity num, Money pri
 {
     const int row = lvwThis->addItem(texts, QStringLiteral("k") + NewID::GetNewID());
     lvwThis->setItemTag(row, m_wareID);
-    lvwThis->setValues(row,
-                       {{QStringLiteral("num"), QVariant::fromValue(num)},
-                        {QStringLiteral("Price"), QVariant::fromValue(price)},
-                        {QStringLiteral("theMoney"), QVariant::fromValue(money)}});
+    lvwThis->setValue(row, ColNum, QVariant::fromValue(num));
+    lvwThis->setValue(row, ColPrice, QVariant::fromValue(price));
+    lvwThis->setValue(row, ColMoney, QVariant::fromValue(money));
     return row;
 }
 
@@ -169,9 +168,9 @@ QVector<StockDocQueries::Line> StockDocWindow::linesFromList() const
         StockDocQueries::Line l;
         l.id = NewID::GetKeyID(lvwThis->itemKey(row));
         l.wareID = lvwThis->itemTag(row).toString();
-        l.num = lvwThis->value(row, QStringLiteral("num")).value<Quantity>();
-        l.price = lvwThis->value(row, QStringLiteral("Price")).value<Money>();
-        l.money = lvwThis->value(row, QStringLiteral("theMoney")).value<Money>();
+        l.num = lvwThis->value(row, ColNum).value<Quantity>();
+        l.price = lvwThis->value(row, ColPrice).value<Money>();
+        l.money = lvwThis->value(row, ColMoney).value<Money>();
         l.desc = lvwThis->text(row, ColDesc);
         lines << l;
     }

@@ -192,7 +192,7 @@ void frmWareIn::SumMoney()
 {
     Money sum;
     for (int row = 0; row < lvwThis->itemCount(); ++row)
-        sum += lvwThis->value(row, QStringLiteral("theMoney")).value<Money>();
+        sum += lvwThis->value(row, ColMoney).value<Money>();
     m_sum = sum;
     m_sumText = FormControl::plainNumberText(sum);
     txtSumMoney->setText(m_sumText);

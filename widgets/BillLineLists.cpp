@@ -83,11 +83,11 @@ QString priceCell(const QVariant &value)
 LineValues getLineValues(const ListView *list, int row)
 {
     LineValues v;
-    v.num = list->value(row, QStringLiteral("num")).value<Quantity>();
-    v.price = list->value(row, QStringLiteral("Price")).value<Money>();
-    v.due = list->value(row, QStringLiteral("oughtMoney")).value<Money>();
-    v.deleted = list->value(row, QStringLiteral("isDel")).toBool();
-    v.gift = list->value(row, QStringLiteral("isFree")).toBool();
+    v.num = list->value(row, LineNum).value<Quantity>();
+    v.price = list->value(row, LinePrice).value<Money>();
+    v.due = list->value(row, LineDue).value<Money>();
+    v.deleted = list->value(row, LineDeleted).toBool();
+    v.gift = list->value(row, LineGift).toBool();
     return v;
 }
 
@@ -123,13 +123,12 @@ void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includ
                                      QStringLiteral("K") + rs.text(QStringLiteral("DetailID")));
         list->setItemTag(row, rs.text(QStringLiteral("wareID")));
         // The line's amounts are its cells; the flags travel beside them.
-        list->setValues(row,
-                        {{QStringLiteral("isDel"), rs.integer(QStringLiteral("isDel")) == 1},
-                         {QStringLiteral("isFree"), rs.integer(QStringLiteral("isFree")) == 1}});
+        list->setValue(row, LineDeleted, rs.integer(QStringLiteral("isDel")) == 1);
+        list->setValue(row, LineGift, rs.integer(QStringLiteral("isFree")) == 1);
         if (rs.integer(QStringLiteral("isDel")) == 1)
-            list->setCellForeground(row, 0, DeletedLineColor);
+            list->setCellForeground(row, LineName, DeletedLineColor);
         else if (rs.integer(QStringLiteral("isFree")) == 1)
-            list->setCellForeground(row, 0, GiftLineColor);
+            list->setCellForeground(row, LineName, GiftLineColor);
     }
     list->endUpdate();
 }

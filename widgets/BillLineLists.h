@@ -24,12 +24,27 @@ namespace BillLineLists {
 inline const QColor DeletedLineColor = QColor(Qt::red);
 inline const QColor GiftLineColor = QColor(Qt::blue);
 
+// The fields of a room-bill line's row: its cells as the columns show them,
+// then the flags set beside them.
+enum LineField {
+    LineName,
+    LineNum,
+    LinePrice,
+    LineDue,
+    LineSteward,
+    LineTime,
+    LineOperator,
+    LineBatch,
+    LineDeleted,
+    LineGift
+};
+
 // Fills the list with the lines of one room bill, newest first: eight columns
 // 消费项目 数量 单价 金额 提成员工 消费时间 记帐人 and the hidden 本次单号 (the
 // entry batch). Item keys "K" + DetailID, item tag the goods key; the goods
 // name is red on a deleted line (listed only when includeDeleted), blue on a
 // gift line; each item is a typed row (quantity, price, amount and time in
-// its cells) with the flags isDel and isFree beside them.
+// its cells) with the flags LineDeleted and LineGift beside them.
 void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includeDeleted);
 
 // The exact values of a room-bill line's list item: what sums read (a

@@ -294,14 +294,13 @@ Money sumColumnMoney(const QString &columnKey, const ListView *list)
     Money total;
     if (!list)
         return total;
-    const int column = list->columnIndex(columnKey);
-    const int hidden = column >= 0 ? -1 : list->hiddenColumnIndex(columnKey);
-    if (column < 0 && hidden < 0)
+    const int field = list->fieldOfKey(columnKey);
+    if (field < 0)
         return total;
     // The rows' typed values only: what a cell shows may be rounded,
     // grouped or a code's name.
     for (int r = 0; r < list->itemCount(); ++r)
-        total += Money::fromVariant(list->value(r, columnKey));
+        total += Money::fromVariant(list->value(r, field));
     return total;
 }
 

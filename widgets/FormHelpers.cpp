@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Dialogs.h"
+#include "ImageList.h"
 #include "ListView.h"
 #include "Money.h"
 #include "Utils.h"

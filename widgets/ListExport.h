@@ -17,25 +17,17 @@ void SortListView(ListView *list, int column);
 // case); items with an empty first column always go.
 void FilterListView(ListView *list, const QString &text);
 
-// Writes the list as shown (every column, current order) to a new .xlsx under
-// Export/ in the program folder (made when missing), header row bold, column
-// widths from the headers, then opens it with the desktop's program. A column
-// whose every text shows a number (blanks around it, a ￥ in front, thousands
-// commas allowed; a key naming a code only when the rows hold numbers) is
-// written as number cells in the format the list showed them (currency
-// included), each the value the row holds where it holds one. When nothing
-// opens the file a box tells where it was saved. Answers
-// the file's path, or "" when it could not be written (a box says so).
+// Writes the list as shown (every column, current order; numbers as number
+// cells, see ListExporter) to a new .xlsx under Export/ in the program folder
+// (made when missing), then opens it with the desktop's program. When nothing
+// opens the file a box tells where it was saved. Answers the file's path, or
+// "" when it could not be written (a box says so).
 QString ExportExcel(ListView *list);
 
 // Writes the list as shown to Export/Temp.txt (UTF-8, tab-separated, CR LF)
 // and opens it in the desktop's text editor. Answers the path or "".
 QString ExportText(ListView *list);
 QString textExportFile();
-
-// Spreadsheet column width for a header of the given width in twips:
-// whole hundreds, 5 for a header narrower than one twip.
-int excelColumnWidth(double twips);
 
 // Ticks or unticks every item when the list shows check boxes.
 void CheckAll(ListView *list, bool checked);

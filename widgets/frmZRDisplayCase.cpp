@@ -107,7 +107,7 @@ void frmZRDisplayCase::LoadData(const QString &key)
                                                    orderText(row.colOrder), row.showValue},
                                        row.colName);
         // The save reads the width kept as a number, never its text.
-        lvwThis->setValue(r, QStringLiteral("width"), row.colWidth);
+        lvwThis->setValue(r, ColWidth, row.colWidth);
         // Ticked exactly when the list shows the column.
         lvwThis->setChecked(r, row.shown());
     }
@@ -158,7 +158,7 @@ void frmZRDisplayCase::widthEdited(const QString &text)
         return;
     // A width past the widest, or "1,5", stays as typed, for the save to refuse.
     const double twips = Utils::isMisgrouped(text) ? std::nan("") : Utils::val(text);
-    lvwThis->setValue(row, QStringLiteral("width"), twips);
+    lvwThis->setValue(row, ColWidth, twips);
     lvwThis->setText(row, ColWidth, widthFits(twips) ? FormControl::plainNumberText(Money::fromDouble(twips)) : text);
 }
 
@@ -187,7 +187,7 @@ void frmZRDisplayCase::moveSelected(int step)
 bool frmZRDisplayCase::SaveData()
 {
     for (int r = 0; r < lvwThis->itemCount(); ++r) {
-        if (widthFits(lvwThis->value(r, QStringLiteral("width")).toDouble()))
+        if (widthFits(lvwThis->value(r, ColWidth).toDouble()))
             continue;
         lvwThis->selectRow(r);
         Dialogs::information(Utils::isMisgrouped(lvwThis->text(r, ColWidth))
@@ -202,7 +202,7 @@ bool frmZRDisplayCase::SaveData()
         row.colName = lvwThis->itemKey(r);
         row.colTitle = lvwThis->text(r, ColTitle);
         row.isShow = lvwThis->isChecked(r) ? QStringLiteral("Y") : QStringLiteral("N");
-        row.colWidth = lvwThis->value(r, QStringLiteral("width")).toDouble();
+        row.colWidth = lvwThis->value(r, ColWidth).toDouble();
         row.displayCase = 0;
         row.showValue = lvwThis->text(r, ColShowValue);
         rows.append(row);

@@ -127,6 +127,79 @@ private slots:
         }
     }
 
+    // A block of cells holds 8192. Rows that do not divide it leave its end
+    // unused and start in the next block; a row wider than a block runs on
+    // across blocks. Every row keeps its own cells either way.
+    void rowsAcrossBlockEnds_data()
+    {
+        QTest::addColumn<QVector<int>>("widths"); // of the rows, repeated in turn
+        QTest::addColumn<int>("rows");
+        QTest::newRow("3 cells, 2 left over at each block's end") << QVector<int>{3} << 6000;
+        QTest::newRow("5 and 7 cells in turn") << QVector<int>{5, 7} << 4000;
+        QTest::newRow("a row wider than a block between narrow ones") << QVector<int>{3, 3, 3, 20000} << 9;
+        QTest::newRow("wide rows only") << QVector<int>{8193} << 3;
+        QTest::newRow("a row as wide as a block") << QVector<int>{2, 8192, 2} << 6;
+    }
+    void rowsAcrossBlockEnds()
+    {
+        QFETCH(QVector<int>, widths);
+        QFETCH(int, rows);
+        // Cell f of row r: a text, a whole number or a real, by place.
+        auto cellOf = [](int r, int f) -> QVariant {
+            switch ((r + f) % 3) {
+            case 0:
+                return QStringLiteral("r%1f%2").arg(r).arg(f);
+            case 1:
+                return qlonglong(r) * 100000 + f;
+            default:
+                return r + f / 8.0;
+            }
+        };
+        CellTable table;
+        QVector<QVariant> row;
+        for (int r = 0; r < rows; ++r) {
+            row.resize(widths.at(r % widths.size()));
+            for (int f = 0; f < row.size(); ++f)
+                row[f] = cellOf(r, f);
+            QCOMPARE(table.addRow(row), r);
+        }
+        QCOMPARE(table.rowCount(), rows);
+        for (int r = 0; r < rows; ++r) {
+            const int width = widths.at(r % widths.size());
+            QCOMPARE(table.fieldCount(r), width);
+            for (int f = 0; f < width; ++f) {
+                if (table.value(r, f) != cellOf(r, f))
+                    QFAIL(qPrintable(
+                        QStringLiteral("row %1, field %2: %3").arg(r).arg(f).arg(table.value(r, f).toString())));
+            }
+            QVERIFY(!table.value(r, width).isValid());
+        }
+    }
+
+    // Copies of a table over several blocks each take a row of their own:
+    // neither copy sees the other's row, and the rows before stay.
+    void copiesOverManyBlocksGrowApart()
+    {
+        const int rows = 30000;
+        auto rowOf = [](int r) { return QVector<QVariant>{QStringLiteral("E%1").arg(r), qlonglong(r) * 7, r / 2.0}; };
+        CellTable table;
+        for (int r = 0; r < rows; ++r)
+            table.addRow(rowOf(r));
+        CellTable copy = table;
+        QCOMPARE(table.addRow(QVector<QVariant>{QStringLiteral("mine"), 1, 2.5}), rows);
+        QCOMPARE(copy.addRow(QVector<QVariant>{QStringLiteral("copied"), 2, 3.5}), rows);
+        const std::pair<const CellTable *, QString> sides[] = {{&table, QStringLiteral("mine")},
+                                                               {&copy, QStringLiteral("copied")}};
+        for (const auto &[side, added] : sides) {
+            QCOMPARE(side->rowCount(), rows + 1);
+            for (int r : {0, 8191, 8192, rows - 1})
+                for (int f = 0; f < 3; ++f)
+                    QCOMPARE(side->value(r, f), rowOf(r).at(f));
+            QCOMPARE(side->value(rows, 0), QVariant(added));
+            QCOMPARE(side->fieldCount(rows), 3);
+        }
+    }
+
     // A copy shares the rows until one side adds or clears.
     void copiesKeepTheirRows()
     {

@@ -1,6 +1,7 @@
 #include "DbAccess.h"
 #include "FormControl.h"
 #include "ListExport.h"
+#include "ListExporter.h"
 #include "ListView.h"
 #include "SafeFile.h"
 #include "TestMain.h"
@@ -66,7 +67,7 @@ private slots:
     {
         QFETCH(double, twips);
         QFETCH(int, width);
-        QCOMPARE(ListExport::excelColumnWidth(twips), width);
+        QCOMPARE(ListExporter::columnWidth(twips), width);
     }
 
     // Widths set in twips reach the sheet exactly, whatever the pixel rounding

@@ -225,7 +225,7 @@ private slots:
         list.addColumn(QStringLiteral("TheMoney"), QStringLiteral("金额"));
         for (const QVariant &value : values) {
             const int row = list.addItem(QStringList{QStringLiteral("x"), QStringLiteral("999")});
-            list.setValue(row, QStringLiteral("TheMoney"), value);
+            list.setValue(row, 1, value);
         }
         list.addItem(QStringList{QStringLiteral("no value"), QStringLiteral("50")});
         QCOMPARE(SumColumn(QStringLiteral("THEMONEY"), &list), sum);
@@ -248,9 +248,10 @@ private slots:
     }
 
     // The typed values behind a row go where the row goes (a sort, a removal
-    // of another row) and are found by key whatever its case.
+    // of another row); a column's key names its field whatever its case.
     void valuesTravelWithTheirRow()
     {
+        enum { Name, Price, Deleted };
         ListView list;
         list.addColumn(QStringLiteral("name"), QStringLiteral("名称"));
         list.addColumn(QStringLiteral("Price"), QStringLiteral("单价"));
@@ -258,20 +259,21 @@ private slots:
         for (const auto &[name, price] : rows) {
             const Money m = Money::fromText(QString::fromLatin1(price));
             const int row = list.addItem({QString::fromLatin1(name), m.toString(2)});
-            list.setValue(row, QStringLiteral("Price"), QVariant::fromValue(m));
+            list.setValue(row, Price, QVariant::fromValue(m));
         }
-        list.setValue(0, QStringLiteral("isDel"), true);
+        list.setValue(0, Deleted, true);
         ListExport::SortListView(&list, 0);
         ListExport::SortListView(&list, 0); // ascending: a, b, c
         list.removeItem(0);
         QCOMPARE(column(&list, 0), (QStringList{"b", "c"}));
-        QCOMPARE(list.value(0, QStringLiteral("PRICE")).value<Money>(), Money::fromRaw(23456));
-        QCOMPARE(list.value(1, QStringLiteral("price")).value<Money>(), Money::fromRaw(50));
+        QCOMPARE(list.fieldOfKey(QStringLiteral("PRICE")), int(Price));
+        QCOMPARE(list.value(0, Price).value<Money>(), Money::fromRaw(23456));
+        QCOMPARE(list.value(1, Price).value<Money>(), Money::fromRaw(50));
         QCOMPARE(list.text(1, 1), QStringLiteral("0.01"));
-        QVERIFY(list.value(0, QStringLiteral("isdel")).toBool());
-        QVERIFY(!list.hasValue(1, QStringLiteral("isDel")));
-        QVERIFY(!list.value(1, QStringLiteral("isDel")).isValid());
-        QVERIFY(!list.value(5, QStringLiteral("price")).isValid());
+        QVERIFY(list.value(0, Deleted).toBool());
+        QVERIFY(!list.hasValue(1, Deleted));
+        QVERIFY(!list.value(1, Deleted).isValid());
+        QVERIFY(!list.value(5, Price).isValid());
     }
 
     // An amount column sorts by the amounts, however they are shown; an
@@ -313,7 +315,7 @@ private slots:
                 list.addRow({QStringLiteral("x"), m.toDouble()});
             } else {
                 const int row = list.addItem(QStringList{QStringLiteral("x"), text});
-                list.setValue(row, QStringLiteral("amount"), QVariant::fromValue(m));
+                list.setValue(row, 1, QVariant::fromValue(m));
             }
         };
         for (const QString &a : amounts)
@@ -350,9 +352,10 @@ private slots:
         QCOMPARE(column(&list, 1), (QStringList{"5.00", "10.00", "9.50", "100.00"}));
         QCOMPARE(list.itemKey(1), QStringLiteral("KE1"));
         QCOMPARE(list.findKey(QStringLiteral("ke2")), 2);
-        QCOMPARE(list.value(1, QStringLiteral("amount")), QVariant(10.0));
-        QCOMPARE(list.value(1, QStringLiteral("memo")), QVariant(QStringLiteral("甲")));
-        QVERIFY(!list.hasValue(3, QStringLiteral("memo")));
+        QCOMPARE(list.value(1, 1), QVariant(10.0));
+        const int memo = list.fieldOfKey(QStringLiteral("MEMO")); // a hidden column's field
+        QCOMPARE(list.value(1, memo), QVariant(QStringLiteral("甲")));
+        QVERIFY(!list.hasValue(3, memo));
         TestSupport::clickHeader(&list, 1);
         QCOMPARE(column(&list, 0), (QStringList{"E0", "E2", "E1", "E3"}));
         list.setText(1, 0, QStringLiteral("改"));
@@ -400,13 +403,11 @@ private slots:
         list.addRow({QStringLiteral("2024-03-01 10:00:00"), 9.0});
         list.addRow({QStringLiteral("2024-03-02 11:30:00"), 120.5});
         list.addRow({QStringLiteral("2024-04-02 09:00:00"), 100.0});
-        list.keepRows([&](int row) {
-            return Money::fromVariant(list.value(row, QStringLiteral("amount"))) >= Money::fromYuan(100);
-        });
+        list.keepRows([&](int row) { return Money::fromVariant(list.value(row, 1)) >= Money::fromYuan(100); });
         QCOMPARE(column(&list, 1), (QStringList{"120.50", "100.00"}));
         ListExport::FilterListView(&list, QStringLiteral("03月02"));
         QCOMPARE(column(&list, 0), QStringList{"03月02日"});
-        QCOMPARE(list.value(0, QStringLiteral("Since")).toString(), QStringLiteral("2024-03-02 11:30:00"));
+        QCOMPARE(list.value(0, 0).toString(), QStringLiteral("2024-03-02 11:30:00"));
     }
 
     // A cell is formatted when shown: a new display format shows at once,
@@ -493,6 +494,67 @@ private slots:
         QCOMPARE(column(&list, 0), (QStringList{"-3小时", "1小时", "5小时", "12小时"}));
         list.addItem(QStringLiteral("2小时")); // goes to its place
         QCOMPARE(column(&list, 0), (QStringList{"-3小时", "1小时", "2小时", "5小时", "12小时"}));
+    }
+
+    // Rows alike in the sorted column keep the order they had before the
+    // sort, in both directions. Forty rows: a sort that is not stable keeps a
+    // handful of rows in order all the same.
+    void sortKeepsOrderOfEqualRows_data()
+    {
+        QTest::addColumn<QString>("rowKind"); // "typed", "texts with values", "texts"
+        QTest::addColumn<QStringList>("groups"); // as they sort ascending
+        // By value 9 < 10 < 100 < 1000, not as their texts would sort.
+        const QStringList amounts{"9.00", "10.00", "100.00", "1000.00"};
+        QTest::newRow("amounts in typed rows") << QStringLiteral("typed") << amounts;
+        QTest::newRow("amounts kept beside texts") << QStringLiteral("texts with values") << amounts;
+        // By pinyin: li, wang (汪), wang (王), zhang.
+        QTest::newRow("names in rows of texts")
+            << QStringLiteral("texts") << QStringList{"李四", "汪洋", "王五", "张三"};
+    }
+    void sortKeepsOrderOfEqualRows()
+    {
+        QFETCH(QString, rowKind);
+        QFETCH(QStringList, groups);
+        const int rows = 40;
+        auto groupOf = [](int i) { return (i * 7 + i / 4) % 4; };
+        QWidget window;
+        ListView list(&window);
+        list.resize(400, 300);
+        list.addColumn(QStringLiteral("id"), QStringLiteral("单号"));
+        list.addColumn(QStringLiteral("amount"), QStringLiteral("金额"));
+        if (rowKind == QLatin1String("typed"))
+            list.showFields({{}, [](const QVariant &v) { return Money::fromVariant(v).toString(2); }});
+        for (int i = 0; i < rows; ++i) {
+            const QString id = QStringLiteral("E%1").arg(i, 2, 10, QLatin1Char('0'));
+            const QString group = groups.at(groupOf(i));
+            if (rowKind == QLatin1String("typed")) {
+                list.addRow({id, QVariant::fromValue(Money::fromText(group))});
+            } else {
+                const int row = list.addItem(QStringList{id, group});
+                if (rowKind == QLatin1String("texts with values"))
+                    list.setValue(row, 1, QVariant::fromValue(Money::fromText(group)));
+            }
+        }
+        // The rows as the group column sorts them, each group in the order
+        // the rows had before: here by id, last first.
+        auto expected = [&](bool ascending) {
+            QStringList ids;
+            for (int k = 0; k < groups.size(); ++k) {
+                const int g = ascending ? k : int(groups.size()) - 1 - k;
+                for (int i = rows - 1; i >= 0; --i)
+                    if (groupOf(i) == g)
+                        ids << QStringLiteral("E%1").arg(i, 2, 10, QLatin1Char('0'));
+            }
+            return ids;
+        };
+        // A fresh list sorts by its first column: the first click gives last first.
+        TestSupport::clickHeader(&list, 0);
+        QCOMPARE(column(&list, 0).first(), QStringLiteral("E39"));
+        QCOMPARE(column(&list, 0).last(), QStringLiteral("E00"));
+        TestSupport::clickHeader(&list, 1);
+        QCOMPARE(column(&list, 0), expected(true));
+        TestSupport::clickHeader(&list, 1);
+        QCOMPARE(column(&list, 0), expected(false));
     }
 
     void sortTogglesWithArrow()
