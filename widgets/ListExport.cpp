@@ -153,9 +153,10 @@ QString ExportExcel(ListView *list)
     // only whole, through the checked writer.
     QTemporaryDir scratch;
     const QString draft = scratch.filePath(QStringLiteral("book.xlsx"));
-    const Result drafted = scratch.isValid() ? ListExporter(*list).writeWorkbook(draft) : Result::failed(QString());
+    const Result<void> drafted = scratch.isValid() ? ListExporter(*list).writeWorkbook(draft)
+                                                   : Result<void>(Failure::refusal(QString()));
     if (!drafted) {
-        reportNotWritten(path, drafted.reason());
+        reportNotWritten(path, drafted.failure().text());
         return QString();
     }
     QFile book(draft);

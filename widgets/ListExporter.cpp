@@ -83,12 +83,12 @@ std::vector<bool> ListExporter::numberColumns() const
     return numeric;
 }
 
-Result ListExporter::writeWorkbook(const QString &path) const
+Result<void> ListExporter::writeWorkbook(const QString &path) const
 {
     const QByteArray nativePath = QFile::encodeName(path);
     lxw_workbook *book = workbook_new(nativePath.constData());
     if (!book)
-        return Result::failed(QString());
+        return Failure::refusal(QString());
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
     lxw_format *bold = workbook_add_format(book);
     format_set_bold(bold);
@@ -124,8 +124,8 @@ Result ListExporter::writeWorkbook(const QString &path) const
     }
     const lxw_error result = workbook_close(book);
     if (result != LXW_NO_ERROR)
-        return Result::failed(QString::fromUtf8(lxw_strerror(result)));
-    return Result::done();
+        return Failure::refusal(QString::fromUtf8(lxw_strerror(result)));
+    return {};
 }
 
 QByteArray ListExporter::text() const

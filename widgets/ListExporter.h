@@ -23,7 +23,7 @@ public:
     QByteArray text() const;
     // An .xlsx workbook at path: the header row bold, column widths from
     // the headers.
-    Result writeWorkbook(const QString &path) const;
+    Result<void> writeWorkbook(const QString &path) const;
 
     // Spreadsheet column width for a header of the given width in twips:
     // whole hundreds, 5 for a header narrower than one twip.
