@@ -16,15 +16,6 @@
 
 using namespace MemberQueries;
 
-namespace {
-
-QString numberText(double value, const QString &format)
-{
-    return ReportFormat::apply(QVariant(value), format);
-}
-
-} // namespace
-
 frmMemberSetup::frmMemberSetup(QWidget *parent) : EditorBase(parent)
 {
     setObjectName(QStringLiteral("frmMemberSetup"));
@@ -88,8 +79,8 @@ Result<bool> frmMemberSetup::LoadData(const QString &key)
         return false;
     txtSetupName->setText(level.name);
     txtInitValue->setText(ReportFormat::plainText(QVariant(level.initValue)));
-    txtDiscount->setText(numberText(level.discount, QStringLiteral("0.00")));
-    txtStepValue->setText(numberText(level.stepValue, QStringLiteral("0")));
+    txtDiscount->setText(ReportFormat::apply(QVariant(level.discount), QStringLiteral("0.00")));
+    txtStepValue->setText(ReportFormat::apply(QVariant(level.stepValue), QStringLiteral("0")));
     txtDesc->setText(level.description);
     return true;
 }

@@ -21,15 +21,6 @@
 using RightCheck::CheckPuissance;
 using namespace MemberQueries;
 
-namespace {
-
-QString numberText(double value, const QString &format)
-{
-    return ReportFormat::apply(QVariant(value), format);
-}
-
-} // namespace
-
 frmSetupMember::frmSetupMember(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSetupMember"));
@@ -43,10 +34,11 @@ frmSetupMember::frmSetupMember(QWidget *parent) : QDialog(parent)
     lvwMemberSetup->addColumnTwips(QStringLiteral("InitValue"), QStringLiteral("初始积分"), 1440);
     lvwMemberSetup->addColumnTwips(QStringLiteral("StepValue"), QStringLiteral("积分方法"), 1440);
     // The rows hold the discount and the points as read.
-    lvwMemberSetup->showFields({{},
-                                [](const QVariant &v) { return numberText(v.toDouble(), QStringLiteral("0.00")); },
-                                ReportCells::numberCell,
-                                ReportCells::numberCell});
+    lvwMemberSetup->showFields(
+        {{},
+         [](const QVariant &v) { return ReportFormat::apply(QVariant(v.toDouble()), QStringLiteral("0.00")); },
+         ReportCells::numberCell,
+         ReportCells::numberCell});
     cmdAdd = FormParts::button(this, QStringLiteral("cmdAdd"), QStringLiteral("新增"));
     cmdEdit = FormParts::button(this, QStringLiteral("cmdEdit"), QStringLiteral("修改"));
     cmdDelete = FormParts::button(this, QStringLiteral("cmdDelete"), QStringLiteral("删除"));
