@@ -1,6 +1,7 @@
 #include "EmployeeQueries.h"
 #include "DbAccess.h"
 #include "DbError.h"
+#include "DeleteRefusal.h"
 #include "NewID.h"
 
 #include <QStringList>
@@ -94,7 +95,7 @@ bool employeeInUse(const QString &employeeID)
         != 0;
 }
 
-DeleteResult deleteEmployee(const QString &employeeID)
+Result<void> deleteEmployee(const QString &employeeID)
 {
     qint64 deleted = 0;
     try {
@@ -103,11 +104,11 @@ DeleteResult deleteEmployee(const QString &employeeID)
                                             "and not exists (select 1 from Expense where employeeID=?)"),
                              Params{employeeID, employeeID, employeeID});
     } catch (const DbError &) {
-        return DeleteResult::InUse;
+        return DeleteRefusal::inUse();
     }
-    if (deleted > 0)
-        return DeleteResult::Deleted;
-    return employeeInUse(employeeID) ? DeleteResult::InUse : DeleteResult::Gone;
+    if (deleted == 0 && employeeInUse(employeeID))
+        return DeleteRefusal::inUse();
+    return {};
 }
 
 } // namespace EmployeeQueries

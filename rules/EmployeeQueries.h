@@ -1,5 +1,7 @@
-#include "RecordSet.h"
 #pragma once
+
+#include "RecordSet.h"
+#include "Result.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -36,10 +38,11 @@ QString saveEmployee(const QString &employeeID, const EmployeeValues &values);
 // True when a room or a bill names the employee as its waiter.
 bool employeeInUse(const QString &employeeID);
 
-enum class DeleteResult { Deleted, Gone, InUse };
 // Deletes the employee unless a room or bill names it; the test is part of
 // the delete statement, so a room given this waiter meanwhile still keeps
-// the row. A statement the database refuses counts as in use.
-DeleteResult deleteEmployee(const QString &employeeID);
+// the row. An employee already gone counts as deleted. Refused
+// (DeleteRefusal::inUse) while named, and when the database refuses the
+// statement; a check that cannot be read raises DbError naming its procedure.
+Result<void> deleteEmployee(const QString &employeeID);
 
 } // namespace EmployeeQueries

@@ -5,6 +5,7 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "DbError.h"
+#include "DeleteRefusal.h"
 #include "JoinedTransaction.h"
 #include "NewID.h"
 #include "OperationLog.h"
@@ -81,7 +82,7 @@ bool rowExists(const QString &table, const QString &keyField, const QString &id)
 
 // Deletes the row unless the guard (an SQL condition on the same row) holds.
 // A row already missing counts as deleted.
-DeleteResult guardedDelete(const QString &table, const QString &keyField, const QString &id, const QString &inUse,
+Result<void> guardedDelete(const QString &table, const QString &keyField, const QString &id, const QString &inUse,
                            int guardParams = 0)
 {
     try {
@@ -91,14 +92,14 @@ DeleteResult guardedDelete(const QString &table, const QString &keyField, const 
         const qint64 n = ExecuteSQL(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + keyField
                                         + QStringLiteral("=? and not (") + inUse + QStringLiteral(")"),
                                     params);
-        if (n > 0)
-            return DeleteResult::Deleted;
-        return rowExists(table, keyField, id) ? DeleteResult::InUse : DeleteResult::Deleted;
+        if (n > 0 || !rowExists(table, keyField, id))
+            return {};
+        return DeleteRefusal::inUse();
     } catch (const DbError &e) {
         // A check that could not be read goes to the window for its box.
         if (!e.procedure().isEmpty())
             throw;
-        return DeleteResult::Failed;
+        return DeleteRefusal::inUse();
     }
 }
 
@@ -165,7 +166,7 @@ RecordSet operators()
 
 // ---- Deletes --------------------------------------------------------------
 
-DeleteResult deletePayLevel(const QString &id)
+Result<void> deletePayLevel(const QString &id)
 {
     return guardedDelete(QStringLiteral("PayLevel"), QStringLiteral("PayLevelID"), id,
                          QStringLiteral("exists (select 1 from TheAssort where PayLevelID=?) or exists "
@@ -173,7 +174,7 @@ DeleteResult deletePayLevel(const QString &id)
                          2);
 }
 
-DeleteResult deleteHouseAssort(const QString &id)
+Result<void> deleteHouseAssort(const QString &id)
 {
     // A reservation not cancelled still counts on its room type.
     return guardedDelete(QStringLiteral("TheAssort"), QStringLiteral("AssortID"), id,
@@ -182,19 +183,19 @@ DeleteResult deleteHouseAssort(const QString &id)
                          2);
 }
 
-DeleteResult deleteHouse(const QString &id)
+Result<void> deleteHouse(const QString &id)
 {
     return guardedDelete(QStringLiteral("The"), QStringLiteral("TheID"), id,
                          QStringLiteral("coalesce(State,0) in (1,3)"));
 }
 
-DeleteResult deleteWareType(const QString &id)
+Result<void> deleteWareType(const QString &id)
 {
     return guardedDelete(QStringLiteral("WareType"), QStringLiteral("WareTypeID"), id,
                          QStringLiteral("exists (select 1 from Ware where WareTypeID=?)"), 1);
 }
 
-DeleteResult deleteWare(const QString &id)
+Result<void> deleteWare(const QString &id)
 {
     return guardedDelete(QStringLiteral("Ware"), QStringLiteral("WareID"), id,
                          QStringLiteral("exists (select 1 from ExpenseDetail where wareID=?) or exists "
@@ -204,16 +205,16 @@ DeleteResult deleteWare(const QString &id)
                          4);
 }
 
-DeleteResult deleteOperator(const QString &id)
+Result<void> deleteOperator(const QString &id)
 {
     try {
         DbConnection::Transaction tr;
         ExecuteSQL(QStringLiteral("delete from Puissance where OperatorID=?"), Params{id});
         ExecuteSQL(QStringLiteral("delete from Operator where OperatorID=?"), Params{id});
         tr.commit();
-        return DeleteResult::Deleted;
+        return {};
     } catch (const DbError &) {
-        return DeleteResult::Failed;
+        return DeleteRefusal::inUse();
     }
 }
 

@@ -27,20 +27,20 @@ RecordSet operators();
 
 // ---- Deletes ------------------------------------------------------------
 
-// What a delete did. Gone: the row was already missing (nothing to refuse).
-enum class DeleteResult { Deleted, InUse, Failed };
-
 // The row is deleted only when nothing refers to it: a price plan named by a
 // room type or an open bill; a room type that has rooms; a room in use or
 // held (State 1 or 3); a goods type that has goods; goods named by a bill
-// line, a counter-sale line or a stock document line.
-DeleteResult deletePayLevel(const QString &id);
-DeleteResult deleteHouseAssort(const QString &id);
-DeleteResult deleteHouse(const QString &id);
-DeleteResult deleteWareType(const QString &id);
-DeleteResult deleteWare(const QString &id);
+// line, a counter-sale line or a stock document line. A row already missing
+// counts as deleted. Refused (DeleteRefusal::inUse) while in use and when
+// the delete itself fails; a check that cannot be read raises DbError naming
+// its procedure, for the window to show.
+Result<void> deletePayLevel(const QString &id);
+Result<void> deleteHouseAssort(const QString &id);
+Result<void> deleteHouse(const QString &id);
+Result<void> deleteWareType(const QString &id);
+Result<void> deleteWare(const QString &id);
 // The operator's grants and row together.
-DeleteResult deleteOperator(const QString &id);
+Result<void> deleteOperator(const QString &id);
 
 // ---- Settings -----------------------------------------------------------
 

@@ -1,7 +1,6 @@
 #include "OptionPageParts.h"
 
 #include "DbError.h"
-#include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
 #include "ImageList.h"
@@ -121,19 +120,18 @@ void follow(ListView *upper, QObject *context, const std::function<void()> &load
     QObject::connect(upper, &ListView::rowChosen, context, [load] { load(); });
 }
 
-void deleteSelected(ListView *l, SettingsQueries::DeleteResult (*remove)(const QString &),
-                    const std::function<void()> &after)
+void deleteSelected(ListView *l, Result<void> (*remove)(const QString &), const std::function<void()> &after)
 {
     const QString key = keyOf(l);
     if (key.isEmpty())
         return;
     // A check that cannot be read shows its box; the list is read again.
-    SettingsQueries::DeleteResult result = SettingsQueries::DeleteResult::Deleted;
-    ErrorTrap::runRead([&] { result = remove(key); });
-    if (result == SettingsQueries::DeleteResult::Deleted)
+    Result<void> deleted;
+    ErrorTrap::runRead([&] { deleted = remove(key); });
+    if (deleted)
         after();
     else
-        Dialogs::information(QStringLiteral("不能删除此数据，因为它已经使用！"));
+        ErrorTrap::show(deleted.failure(), l->window());
 }
 
 } // namespace OptionPageParts

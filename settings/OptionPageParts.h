@@ -1,6 +1,7 @@
 #pragma once
 
-#include "SettingsQueries.h"
+#include "Result.h"
+#include "Settings.h"
 
 #include <QList>
 #include <QString>
@@ -56,7 +57,6 @@ void follow(ListView *upper, QObject *context, const std::function<void()> &load
 
 // Runs a delete of the list's selected record; after a delete the list is
 // updated by after(), a refused one shows the in-use box.
-void deleteSelected(ListView *l, SettingsQueries::DeleteResult (*remove)(const QString &),
-                    const std::function<void()> &after);
+void deleteSelected(ListView *l, Result<void> (*remove)(const QString &), const std::function<void()> &after);
 
 } // namespace OptionPageParts

@@ -8,6 +8,7 @@
 #include "ListView.h"
 #include "NewID.h"
 #include "RecordSet.h"
+#include "Result.h"
 #include "RightCheck.h"
 #include "Rights.h"
 #include "frmEmployee.h"
@@ -19,11 +20,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-
-QString frmEmployeeList::inUseText()
-{
-    return QStringLiteral("不能删除此数据，因为它已经使用！");
-}
 
 frmEmployeeList::frmEmployeeList(QWidget *parent) : ListWindowBase(parent)
 {
@@ -112,15 +108,10 @@ void frmEmployeeList::deleteEmployee()
     if (lvwThis->selectedRow() < 0)
         return;
     // A check that cannot be read shows its box; the list is read again.
-    EmployeeQueries::DeleteResult result = EmployeeQueries::DeleteResult::Gone;
-    ErrorTrap::runRead([&] { result = EmployeeQueries::deleteEmployee(NewID::GetKeyID(lvwThis->selectedKey())); });
-    switch (result) {
-    case EmployeeQueries::DeleteResult::InUse:
-        Dialogs::information(inUseText());
-        return;
-    case EmployeeQueries::DeleteResult::Deleted:
-    case EmployeeQueries::DeleteResult::Gone:
+    Result<void> deleted;
+    ErrorTrap::runRead([&] { deleted = EmployeeQueries::deleteEmployee(NewID::GetKeyID(lvwThis->selectedKey())); });
+    if (deleted)
         LoadList();
-        return;
-    }
+    else
+        ErrorTrap::show(deleted.failure(), this);
 }

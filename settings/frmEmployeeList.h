@@ -22,8 +22,6 @@ public:
     void editEmployee();
     void deleteEmployee();
 
-    static QString inUseText();
-
 private:
     ListView *lvwThis = nullptr;
     QPushButton *cmdAdd = nullptr;

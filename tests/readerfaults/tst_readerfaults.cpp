@@ -79,7 +79,8 @@ private slots:
             "settings: room code taken", [] { SettingsQueries::houseCodeTaken(QStringLiteral("101")); }, fv);
         // The in-use check after a delete that took nothing.
         row(
-            "settings: delete's in-use check", [] { SettingsQueries::deleteWareType(QStringLiteral("none")); }, fv);
+            "settings: delete's in-use check", [] { (void)SettingsQueries::deleteWareType(QStringLiteral("none")); },
+            fv);
         row(
             "settings: venue row of the other settings", [] { SettingsQueries::saveOtherSettings({}); }, rs);
         const StockDocQueries::PeriodCondition period{QStringLiteral("1=1"), {}};
