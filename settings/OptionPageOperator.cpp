@@ -1,7 +1,7 @@
 #include "OptionPageOperator.h"
 
-#include "Dialogs.h"
 #include "ErrorTrap.h"
+#include "Failure.h"
 #include "ListView.h"
 #include "OptionHooks.h"
 #include "OptionPageParts.h"
@@ -73,7 +73,9 @@ void OptionPageOperator::DeleteOperator()
     if (row < 0)
         return;
     if (lvwOperator->text(row, ColLoginName).toLower() == QLatin1String("admin")) {
-        Dialogs::warning(QStringLiteral("您不能删除系统管理员这个用户！"), QStringLiteral("系统提示"));
+        ErrorTrap::show(
+            Failure::refusal(QStringLiteral("您不能删除系统管理员这个用户！")).titled(QStringLiteral("系统提示")),
+            this);
         return;
     }
     deleteSelected(lvwOperator, SettingsQueries::deleteOperator, [this] { LoadOperatorList(); });

@@ -5,6 +5,7 @@
 #include "ConfigIni.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
+#include "Failure.h"
 #include "FormHelpers.h"
 #include "OptionHooks.h"
 #include "OptionPageParts.h"
@@ -373,5 +374,5 @@ void OptionPageOther::saveOutsideDatabase()
     if (!autoRun)
         ErrorTrap::show(autoRun.failure());
     if (!ConfigIni::write(ConfigIni::Id::ThisTopWeb, QString::number(qMax(0, cmbTopWeb->currentIndex()))))
-        Dialogs::warning(QStringLiteral("系统首页的设置没有保存：config.ini 不能写入。"));
+        ErrorTrap::show(Failure::refusal(QStringLiteral("系统首页的设置没有保存：config.ini 不能写入。")), this);
 }

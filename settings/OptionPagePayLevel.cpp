@@ -4,8 +4,8 @@
 #include "Clock.h"
 #include "DbError.h"
 #include "DbValues.h"
-#include "Dialogs.h"
 #include "ErrorTrap.h"
+#include "Failure.h"
 #include "ListView.h"
 #include "OperationLog.h"
 #include "OptionPageParts.h"
@@ -148,7 +148,7 @@ void OptionPagePayLevel::saveDiscount()
     const bool on = ChkAllDiscount->isChecked();
     const QString problem = OptionRules::discountFactorProblem(text, on);
     if (!problem.isEmpty()) {
-        Dialogs::warning(problem);
+        ErrorTrap::show(Failure::refusal(problem), this);
         return;
     }
     const QString format = optPayMoneyFormat[1]->isChecked() ? QStringLiteral("1")
