@@ -16,6 +16,18 @@ namespace DbConsole {
 
 namespace {
 
+// How the worker's run went.
+struct Outcome
+{
+    bool ok = false;
+    int number = 0;
+    QString description;
+    // The function or statement SQLite was told to refuse while compiling, or "".
+    QString refused;
+    // Stopped by Cancel; everything was rolled back.
+    bool cancelled = false;
+};
+
 // Statements that reach outside the database file (ATTACH, DETACH, VACUUM
 // INTO), change the connection (PRAGMA) or would end, nest or split the
 // run's one transaction.
@@ -253,6 +265,11 @@ QString refusedWord(const QStringList &parts)
     return QString();
 }
 
+Failure statementRefused(const QString &word)
+{
+    return Failure::refusal(QStringLiteral("此语句不能在这里执行：") + word);
+}
+
 struct Runner::State
 {
     QStringList parts;
@@ -394,16 +411,24 @@ void Runner::cancel()
     d->cancel = true;
 }
 
-Outcome Runner::finish()
+Result<void> Runner::finish()
 {
     d->thread->wait();
     if (!d->finished && d->schemaChanged)
         DbAccess::forgetColumnKinds();
     d->finished = true;
-    return d->out;
+    const Outcome &out = d->out;
+    if (out.cancelled)
+        return Failure::refusal(QStringLiteral("执行已停止，本次执行的所有语句都已撤销。"))
+            .focusOn(QStringLiteral("txtSQL"));
+    if (!out.refused.isEmpty())
+        return statementRefused(out.refused);
+    if (out.ok)
+        return {};
+    return Failure::error(out.number, out.description);
 }
 
-Outcome run(const QStringList &parts)
+Result<void> run(const QStringList &parts)
 {
     Runner runner(parts);
     runner.start();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Failure.h"
+#include "Result.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -30,17 +33,9 @@ QString firstWord(const QString &statement);
 // nest the run's one transaction, and any call of load_extension or
 // fts3_tokenizer.
 QString refusedWord(const QStringList &parts);
-
-struct Outcome
-{
-    bool ok = false;
-    int number = 0;
-    QString description;
-    // The function or statement SQLite was told to refuse while compiling, or "".
-    QString refused;
-    // Stopped by Cancel; everything was rolled back.
-    bool cancelled = false;
-};
+// The refusal of a statement that may not run here: "此语句不能在这里执行："
+// and its word.
+Failure statementRefused(const QString &word);
 
 // One run of the console: every statement of every part in one transaction
 // on a connection of its own to the database file, in a worker thread, so
@@ -62,10 +57,15 @@ public:
     bool isFinished() const;
     // Asks the running statement to stop; safe from any thread.
     void cancel();
-    // Waits for the worker and answers how the run went. After a run that
-    // changed the schema the program's cached column types are forgotten,
-    // as its own schema changes do.
-    Outcome finish();
+    // Waits for the worker and answers how the run went: done, or refused
+    // (stopped by Cancel: "执行已停止，本次执行的所有语句都已撤销。" with the
+    // focus back on the console's text, txtSQL; a function or statement SQLite
+    // was told to refuse while compiling: statementRefused), or failed (an
+    // error with SQLite's number and description, not placed). Anything but
+    // done rolled everything back. After a run that changed the schema the
+    // program's cached column types are forgotten, as its own schema changes
+    // do.
+    Result<void> finish();
 
     struct State; // shared with the worker
 
@@ -74,7 +74,7 @@ private:
 };
 
 // A run from start to finish, without a way to stop it.
-Outcome run(const QStringList &parts);
+Result<void> run(const QStringList &parts);
 
 // The database's version (pSetup "dbver"), "" without that row. A failed
 // read raises DbError for the window to show.

@@ -3,8 +3,10 @@
 #include "DbConsole.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
+#include "Failure.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
+#include "Result.h"
 #include "RightCheck.h"
 #include "Rights.h"
 
@@ -140,7 +142,7 @@ void frmUpdate::cmdSQL_Click()
     const QStringList parts = DbConsole::splitParts(text);
     const QString refused = DbConsole::refusedWord(parts);
     if (!refused.isEmpty()) {
-        Dialogs::warning(QStringLiteral("此语句不能在这里执行：") + refused);
+        ErrorTrap::show(DbConsole::statementRefused(refused), this);
         return;
     }
     // The run goes on in its own thread; the window waits here, alive, with
@@ -166,22 +168,18 @@ void frmUpdate::cmdSQL_Click()
             cmdSQL->setEnabled(true);
         }
     }
-    const DbConsole::Outcome outcome = runner.finish();
-    if (outcome.cancelled) {
-        Dialogs::warning(QStringLiteral("执行已停止，本次执行的所有语句都已撤销。"));
-        FormHelpers::SelectControl(txtSQL);
-        return;
-    }
-    if (!outcome.refused.isEmpty()) {
-        Dialogs::warning(QStringLiteral("此语句不能在这里执行：") + outcome.refused);
-        return;
-    }
-    if (outcome.ok) {
+    const Result<void> done = runner.finish();
+    if (done) {
         Dialogs::information(QStringLiteral("执行成功！"));
         FormHelpers::SelectControl(txtSQL);
         return;
     }
-    Dialogs::warning(QStringLiteral("执行失败！ Error %1 in procedure cmdSQL_Click of Form frmUpdate\n%2")
-                         .arg(outcome.number)
-                         .arg(outcome.description));
+    Failure failure = done.failure();
+    // The console tells an error its own way: the number in its lead, the
+    // description on a line of its own.
+    if (failure.isError())
+        failure = Failure::refusal(QStringLiteral("执行失败！ Error %1 in procedure cmdSQL_Click of Form frmUpdate\n%2")
+                                       .arg(failure.number())
+                                       .arg(failure.description()));
+    ErrorTrap::show(failure, this);
 }

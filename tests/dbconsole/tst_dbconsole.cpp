@@ -242,19 +242,26 @@ private slots:
     void compilerGuardBacksTheCheck_data()
     {
         QTest::addColumn<QString>("statement");
-        QTest::newRow("commit") << "commit";
-        QTest::newRow("savepoint") << "savepoint s";
-        QTest::newRow("pragma") << "pragma user_version = 7";
-        QTest::newRow("attach") << "attach ':memory:' as x";
-        QTest::newRow("load_extension") << "select load_extension('x')";
+        QTest::addColumn<QString>("refused"); // as the refusal names it
+        QTest::newRow("commit") << "commit"
+                                << "COMMIT";
+        QTest::newRow("savepoint") << "savepoint s"
+                                   << "SAVEPOINT";
+        QTest::newRow("pragma") << "pragma user_version = 7"
+                                << "PRAGMA";
+        QTest::newRow("attach") << "attach ':memory:' as x"
+                                << "ATTACH";
+        QTest::newRow("load_extension") << "select load_extension('x')"
+                                        << "load_extension";
     }
 
     void compilerGuardBacksTheCheck()
     {
         QFETCH(QString, statement);
-        const DbConsole::Outcome out = DbConsole::run({QStringLiteral("insert into Probe values (1)"), statement});
-        QVERIFY(!out.ok);
-        QVERIFY(!out.description.isEmpty());
+        QFETCH(QString, refused);
+        const Result<void> out = DbConsole::run({QStringLiteral("insert into Probe values (1)"), statement});
+        QVERIFY(!out);
+        QCOMPARE(out.failure().text(), Refused + refused);
         QVERIFY(!DbConnection::inTransaction());
         QCOMPARE(rows("Probe"), 0);
         QCOMPARE(queryValue(QStringLiteral("select count(*) from pragma_database_list")).toInt(), 1);
@@ -297,9 +304,9 @@ private slots:
                                               "create virtual table vv using fts3(tokenize=evil)");
         QCOMPARE(run(attack), QStringList{Refused + "fts3_tokenizer"});
         // Straight to the runner, past the text check.
-        const DbConsole::Outcome out = DbConsole::run({attack});
-        QVERIFY(!out.ok);
-        QCOMPARE(out.refused, QStringLiteral("fts3_tokenizer"));
+        const Result<void> out = DbConsole::run({attack});
+        QVERIFY(!out);
+        QCOMPARE(out.failure().text(), Refused + "fts3_tokenizer");
         QCOMPARE(queryValue(QStringLiteral("select count(*) from sqlite_master where name = 'vv'")),
                  QStringLiteral("0"));
     }
