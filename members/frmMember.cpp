@@ -32,12 +32,6 @@
 
 using namespace MemberQueries;
 
-QString frmMember::codeCarriedText(const QString &code)
-{
-    return QStringLiteral("会员编号 ") + code
-        + QStringLiteral(" 曾属于已删除的会员，它的储卡充值记录或消费单据仍在使用此编号，请重新输入会员编号！");
-}
-
 frmMember::frmMember(QWidget *parent) : EditorBase(parent), picPhoto(new QLabel(this)), m_photo(picPhoto)
 {
     setObjectName(QStringLiteral("frmMember"));
@@ -326,20 +320,15 @@ Result<QString> frmMember::storeData()
     const Result<SaveMemberResult> saved = saveMember(m, isAdding() ? QString() : key());
     if (!saved) {
         // Above all a code another member has: told so, the cause under it.
+        // A refusal (a code a deleted member's records carry) stays as it is.
         return saved.failure()
             .within(QStringLiteral("SaveData"), objectName())
             .under(QStringLiteral("会员编号为： ") + txtMemberCode->text()
                        + QStringLiteral(" 的会员已存在，请重新输入会员编号！\n错误信息： "),
                    Failure::Icon::Warning);
     }
-    switch (*saved) {
-    case SaveMemberResult::Saved:
-        break;
-    case SaveMemberResult::Missing:
+    if (*saved == SaveMemberResult::Missing)
         return QString();
-    case SaveMemberResult::CodeCarried:
-        return Failure::refusal(codeCarriedText(txtMemberCode->text())).focusOn(txtMemberCode);
-    }
     return m.code;
 }
 

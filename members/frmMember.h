@@ -23,9 +23,6 @@ class frmMember : public EditorBase
 public:
     explicit frmMember(QWidget *parent = nullptr);
 
-    // The refusal of a code that a deleted member's top-ups or bills carry.
-    static QString codeCarriedText(const QString &code);
-
     // Largest photo stored, file or pasted.
     static constexpr qint64 MaxPhotoBytes = PhotoFile::MaxBytes;
 

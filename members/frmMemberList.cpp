@@ -1,8 +1,8 @@
 #include "frmMemberList.h"
-#include "DbError.h"
 #include "Money.h"
 #include "NewID.h"
 #include "RecordSet.h"
+#include "Result.h"
 #include "ScreenFit.h"
 
 #include "DataClearPrompts.h"
@@ -323,11 +323,10 @@ void frmMemberList::DeleteData()
         question += QStringLiteral("\n此会员储值卡余额：￥") + member.balance.toGroupedString(2);
     if (!Dialogs::confirm(question, QMessageBox::Cancel))
         return;
-    try {
-        // With bills the card's top-ups go too; bills themselves always stay.
-        MemberQueries::deleteMember(code, hasBills);
-    } catch (const DbError &) {
-        Dialogs::information(QStringLiteral("不能删除此数据，因为它已经使用！"));
+    // With bills the card's top-ups go too; bills themselves always stay.
+    const Result<bool> deleted = MemberQueries::deleteMember(code, hasBills);
+    if (!deleted) {
+        ErrorTrap::show(deleted.failure(), this);
         return;
     }
     LoadData();

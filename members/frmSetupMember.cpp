@@ -10,6 +10,7 @@
 #include "RecordSet.h"
 #include "ReportCells.h"
 #include "ReportFormat.h"
+#include "Result.h"
 #include "RightCheck.h"
 #include "Rights.h"
 #include "frmMemberSetup.h"
@@ -107,13 +108,13 @@ void frmSetupMember::deleteLevel()
     if (!Dialogs::confirm(QStringLiteral("您真要删除这个数据吗？"), QMessageBox::Cancel))
         return;
     // A level members still name stays, so no card loses its discount.
-    DeleteResult deleted = DeleteResult::Failed;
+    Result<void> deleted;
     if (!ErrorTrap::runRead([&] { deleted = MemberQueries::deleteLevel(NewID::GetKeyID(key)); })) {
         LoadData();
         return;
     }
-    if (deleted != DeleteResult::Deleted) {
-        Dialogs::information(QStringLiteral("不能删除此数据，因为它已经使用！"));
+    if (!deleted) {
+        ErrorTrap::show(deleted.failure(), this);
         return;
     }
     LoadData();

@@ -4,6 +4,7 @@
 #include "Bills.h"
 #include "Clock.h"
 #include "DbError.h"
+#include "DeleteRefusal.h"
 #include "JoinedTransaction.h"
 #include "MemberCards.h"
 #include "NewID.h"
@@ -89,20 +90,21 @@ qint64 levelUseCount(const QString &setupID)
     return queryValue(QStringLiteral("select count(*) from Member where SetupID=?"), Params{setupID}).toLongLong();
 }
 
-DeleteResult deleteLevel(const QString &setupID)
+Result<void> deleteLevel(const QString &setupID)
 {
     // One statement, so a member naming the level meanwhile still blocks it.
     try {
         if (ExecuteSQL(QStringLiteral("delete from MemberSetup where SetupID=? and not exists "
                                       "(select 1 from Member where Member.SetupID=MemberSetup.SetupID)"),
                        Params{setupID})
-            > 0)
-            return DeleteResult::Deleted;
-        return levelUseCount(setupID) > 0 ? DeleteResult::InUse : DeleteResult::Deleted;
+                > 0
+            || levelUseCount(setupID) == 0)
+            return {};
+        return DeleteRefusal::inUse();
     } catch (const DbError &e) {
         if (!e.procedure().isEmpty())
             throw; // a failed read: the window shows it
-        return DeleteResult::Failed;
+        return DeleteRefusal::inUse();
     }
 }
 
@@ -173,10 +175,10 @@ Result<SaveMemberResult> saveMember(const MemberRecord &m, const QString &edited
                        : QVariant(QMetaType(QMetaType::QByteArray)));
     }
 
-    return attempt([&] {
+    return attempt([&]() -> Result<SaveMemberResult> {
         JoinedTransaction trans;
         if ((adding || m.code != editedCode) && codeCarried(m.code))
-            return SaveMemberResult::CodeCarried;
+            return Failure::refusal(codeCarriedText(m.code)).focusOn(QStringLiteral("txtMemberCode"));
         if (adding) {
             QStringList marks;
             for (int i = 0; i < columns.size(); ++i)
@@ -205,6 +207,12 @@ Result<SaveMemberResult> saveMember(const MemberRecord &m, const QString &edited
         trans.commit();
         return SaveMemberResult::Saved;
     });
+}
+
+QString codeCarriedText(const QString &code)
+{
+    return QStringLiteral("会员编号 ") + code
+        + QStringLiteral(" 曾属于已删除的会员，它的储卡充值记录或消费单据仍在使用此编号，请重新输入会员编号！");
 }
 
 QString searchStatement(const QString &name, const QString &code, Params *params)
@@ -239,15 +247,19 @@ qint64 memberBillCount(const QString &code)
         .toLongLong();
 }
 
-bool deleteMember(const QString &code, bool withTopUps)
+Result<bool> deleteMember(const QString &code, bool withTopUps)
 {
-    JoinedTransaction trans;
-    if (withTopUps)
-        MemberCards::deleteTopUps(code);
-    if (ExecuteSQL(QStringLiteral("delete from Member where MemberCode=?"), Params{code}) == 0)
-        return false; // the top-ups go back with our own transaction
-    trans.commit();
-    return true;
+    try {
+        JoinedTransaction trans;
+        if (withTopUps)
+            MemberCards::deleteTopUps(code);
+        if (ExecuteSQL(QStringLiteral("delete from Member where MemberCode=?"), Params{code}) == 0)
+            return false; // the top-ups go back with our own transaction
+        trans.commit();
+        return true;
+    } catch (const DbError &) {
+        return DeleteRefusal::inUse();
+    }
 }
 
 RecordSet memberTopUps(const QString &code)

@@ -47,9 +47,11 @@ bool saveLevel(MemberLevel &level);
 // Number of member cards naming the level.
 qint64 levelUseCount(const QString &setupID);
 
-enum class DeleteResult { Deleted, InUse, Failed };
-// Deletes a level no member names (checked in the same transaction).
-DeleteResult deleteLevel(const QString &setupID);
+// Deletes a level no member names (checked in the same transaction); a
+// level already gone counts as deleted. Refused (DeleteRefusal::inUse) while
+// named and when the delete fails; a check that cannot be read raises DbError
+// naming its procedure.
+Result<void> deleteLevel(const QString &setupID);
 
 // ---- Member cards ----------------------------------------------------------
 
@@ -91,16 +93,19 @@ struct MemberRecord
 // there is none.
 bool readMember(const QString &code, MemberRecord *out);
 
-enum class SaveMemberResult { Saved, Missing, CodeCarried };
+// Missing: the member edited is gone, nothing written.
+enum class SaveMemberResult { Saved, Missing };
 // Adds a member (editedCode empty) or updates the member stored under
 // editedCode. A code changed in edit mode is carried, in the same
 // transaction, to the member's top-ups and to the bills that name it, so no
 // record is left pointing at the old code. A code that no member has but
-// top-ups or bills still carry (a deleted member's) is refused with
-// CodeCarried: the new member would take over that history. The log row of
-// the save is written in the transaction too. A statement that fails (a code
-// already taken among them) is answered as its error; nothing is stored then.
+// top-ups or bills still carry (a deleted member's) is refused
+// (codeCarriedText, the focus on txtMemberCode): the new member would take
+// over that history. The log row of the save is written in the transaction
+// too. A statement that fails (a code already taken among them) is answered
+// as its error; nothing is stored then.
 Result<SaveMemberResult> saveMember(const MemberRecord &member, const QString &editedCode);
+QString codeCarriedText(const QString &code);
 
 // The search of the member list: name and code each narrow by "contains"
 // when not blank after trimming (the text as typed; % and _ keep their LIKE
@@ -112,9 +117,10 @@ QString searchStatement(const QString &name, const QString &code, DbAccess::Para
 // Bills that name the member as their customer.
 qint64 memberBillCount(const QString &code);
 // Deletes the member, and with withTopUps its top-ups first, in one
-// transaction. Bills are never touched. Raises DbError; false when the
-// member row was already gone (nothing is deleted then).
-bool deleteMember(const QString &code, bool withTopUps);
+// transaction. Bills are never touched. False when the member row was
+// already gone (nothing is deleted then); a delete the database refuses is
+// refused (DeleteRefusal::inUse), nothing deleted.
+Result<bool> deleteMember(const QString &code, bool withTopUps);
 
 // The card's top-ups, newest first; the bills the card paid for.
 RecordSet memberTopUps(const QString &code);

@@ -158,6 +158,52 @@ private slots:
         QCOMPARE(count("s_log"), 0);
     }
 
+    // A code a deleted member's records still carry is refused, whether a
+    // new member takes it or an edited one moves to it; the refusal names
+    // the code as typed and the box to mend.
+    void codeCarriedIsRefused_data()
+    {
+        QTest::addColumn<QString>("editedCode"); // "": a new member
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("byBill"); // else by a top-up
+        QTest::addColumn<QString>("text");
+        const QString tail = " 曾属于已删除的会员，它的储卡充值记录或消费单据仍在使用此编号，请重新输入会员编号！";
+        QTest::newRow("new member, a top-up's code") << ""
+                                                     << "OLD" << false << "会员编号 OLD" + tail;
+        QTest::newRow("new member, a bill's code, other case") << ""
+                                                               << "old" << true << "会员编号 old" + tail;
+        QTest::newRow("code change to a top-up's code") << "M1"
+                                                        << "OLD" << false << "会员编号 OLD" + tail;
+        QTest::newRow("code change to a bill's code") << "M1"
+                                                      << "OLD" << true << "会员编号 OLD" + tail;
+    }
+
+    void codeCarriedIsRefused()
+    {
+        QFETCH(QString, editedCode);
+        QFETCH(QString, code);
+        QFETCH(bool, byBill);
+        QFETCH(QString, text);
+        addMember("M1", "张三");
+        if (byBill)
+            TestSupport::newBill("E1").member("OLD").make();
+        else
+            addTopUp("T1", "OLD", "2026-12-01 10:00:00");
+        MemberRecord m;
+        m.code = code;
+        m.name = "新人";
+        const Result<SaveMemberResult> saved = saveMember(m, editedCode);
+        QVERIFY(!saved);
+        QVERIFY(saved.failure().isRefusal());
+        QCOMPARE(saved.failure().text(), text);
+        QCOMPARE(int(saved.failure().icon()), int(Failure::Icon::Warning));
+        QCOMPARE(saved.failure().focusName(), QString("txtMemberCode"));
+        QCOMPARE(count("Member"), 1);
+        QCOMPARE(count("Member", "MemberCode='M1' AND MemberName='张三'"), 1);
+        QCOMPARE(count("s_log"), 0);
+        QVERIFY(!DbConnection::inTransaction());
+    }
+
     void editKeepsPhotoAndCarriesCode()
     {
         addMember("OLD", "张三");
@@ -224,13 +270,13 @@ private slots:
         TestSupport::newBill("E1").member("M1").make();
         QCOMPARE(memberBillCount("M1"), 1);
         QCOMPARE(memberBillCount("M2"), 0);
-        QVERIFY(MemberQueries::deleteMember("M2", false)); // without bills the top-ups stay
+        QCOMPARE(MemberQueries::deleteMember("M2", false).valueOr(false), true); // without bills the top-ups stay
         QCOMPARE(count("chongzhi", "MemberCode='M2'"), 1);
-        QVERIFY(MemberQueries::deleteMember("M1", true));
+        QCOMPARE(MemberQueries::deleteMember("M1", true).valueOr(false), true);
         QCOMPARE(count("chongzhi", "MemberCode='M1'"), 0);
         QCOMPARE(count("Expense"), 1); // bills are never deleted
         QCOMPARE(count("Member"), 0);
-        QVERIFY(!MemberQueries::deleteMember("M1", true));
+        QCOMPARE(MemberQueries::deleteMember("M1", true).valueOr(true), false);
     }
 
     void levels()
@@ -255,10 +301,13 @@ private slots:
         QVERIFY(!saveLevel(gone));
 
         addMember("M1", "张三", l.setupID);
-        QCOMPARE(deleteLevel(l.setupID), DeleteResult::InUse);
+        const Result<void> inUse = deleteLevel(l.setupID);
+        QVERIFY(!inUse);
+        QCOMPARE(inUse.failure().text(), QString("不能删除此数据，因为它已经使用！"));
+        QCOMPARE(int(inUse.failure().icon()), int(Failure::Icon::Information));
         QCOMPARE(count("MemberSetup"), 2);
         ExecuteSQL("DELETE FROM Member");
-        QCOMPARE(deleteLevel(l.setupID), DeleteResult::Deleted);
+        QVERIFY(deleteLevel(l.setupID));
         QCOMPARE(count("MemberSetup"), 1);
     }
 
