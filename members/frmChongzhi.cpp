@@ -26,12 +26,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString StoppedText = QStringLiteral("不能操作此会员的数据，因为此会员已暂停服务！");
-
-} // namespace
-
 frmChongzhi::frmChongzhi(QWidget *parent) : EditorBase(parent)
 {
     setObjectName(QStringLiteral("frmChongzhi"));
@@ -121,7 +115,6 @@ void frmChongzhi::initEditor()
 {
     FormHelpers::SetFormIcon(this);
     m_code.clear();
-    m_stoppedAtSave = false;
     txtMemberCode->setText(m_passedCode);
     txtMemberCode->setReadOnly(!m_passedCode.isEmpty());
     chkPrint->setChecked(SystemInfo::SetupValue().PrintChongzhi);
@@ -170,7 +163,7 @@ void frmChongzhi::lookup(bool keepAmounts)
         return;
     }
     if (member.state == MemberCards::Stopped) {
-        ErrorTrap::show(Failure::refusal(StoppedText).focusOn(txtMemberCode));
+        ErrorTrap::show(Failure::refusal(MemberCards::TopUpStoppedText).focusOn(txtMemberCode));
         return;
     }
     m_code = member.code;
@@ -210,7 +203,6 @@ bool frmChongzhi::CheckData()
 
 Result<QString> frmChongzhi::storeData()
 {
-    m_stoppedAtSave = false;
     MemberCards::TopUp topUp;
     topUp.code = m_code;
     // Both read through the box's range in CheckData.
@@ -219,18 +211,12 @@ Result<QString> frmChongzhi::storeData()
     topUp.description = txtDesc->text();
     topUp.operatorName = AppState::ThisOperatorName;
     topUp.time = Clock::now();
-    const MemberCards::TopUpDone done = MemberCards::addTopUp(topUp);
-    switch (done.result) {
-    case MemberCards::TopUpResult::ToppedUp:
-        break;
-    case MemberCards::TopUpResult::MemberMissing:
+    const Result<MemberCards::TopUpDone> toppedUp = MemberCards::addTopUp(topUp);
+    if (!toppedUp)
+        return toppedUp.failure();
+    const MemberCards::TopUpDone &done = *toppedUp;
+    if (done.topUpID.isEmpty())
         return QString(); // nobody left to top up: the dialog closes
-    case MemberCards::TopUpResult::CardStopped:
-        return Failure::refusal(StoppedText);
-    case MemberCards::TopUpResult::BelowZero:
-        return Failure::refusal(MemberCards::belowZeroText(done.balance), Failure::Icon::Information)
-            .focusOn(txtThisMemoney);
-    }
     // The receipt prints what was stored, the balance as the save left it.
     m_newBalance = done.balance;
     m_savedTime = topUp.time;

@@ -54,7 +54,6 @@ private:
     QString m_passedCode;
     QString m_code;
     QString m_name; // of the chosen member
-    bool m_stoppedAtSave = false;
     // What the receipt prints of the saved top-up.
     QDateTime m_savedTime;
     QString m_savedCode;

@@ -116,7 +116,7 @@ ChargeResult bookPayment(const QString &code, Money settled, Money cardPart)
     return ChargeResult::Booked;
 }
 
-TopUpDone addTopUp(const TopUp &t)
+Result<TopUpDone> addTopUp(const TopUp &t)
 {
     TopUpDone done;
     done.credited = t.credited.toFen();
@@ -126,16 +126,12 @@ TopUpDone addTopUp(const TopUp &t)
     const Member m = memberOf(row);
     if (!m.found)
         return done;
-    if (m.state == Stopped) {
-        done.result = TopUpResult::CardStopped;
-        return done;
-    }
+    if (m.state == Stopped)
+        return Failure::refusal(TopUpStoppedText);
     requireReadable(row, m, {"chongzhi"});
-    done.balance = m.balance;
-    if (m.balance + done.credited < Money()) {
-        done.result = TopUpResult::BelowZero;
-        return done;
-    }
+    if (m.balance + done.credited < Money())
+        return Failure::refusal(belowZeroText(m.balance), Failure::Icon::Information)
+            .focusOn(QStringLiteral("txtThisMemoney"));
     const QString id = NewID::GetNewID();
     DbAccess::insertRow(QStringLiteral("chongzhi"),
                         {{QStringLiteral("chongzhiid"), id},
@@ -154,7 +150,6 @@ TopUpDone addTopUp(const TopUp &t)
     if (changed != 1)
         throw DbError(-1, QStringLiteral("会员的储值已被其他电脑同时修改，请重新操作"));
     transaction.commit();
-    done.result = TopUpResult::ToppedUp;
     done.topUpID = id;
     done.balance = m.balance + done.credited;
     return done;

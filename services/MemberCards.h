@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Money.h"
+#include "Result.h"
 
 #include <QDateTime>
 #include <QString>
@@ -59,12 +60,9 @@ enum class ChargeResult {
 // cardPart.
 ChargeResult bookPayment(const QString &code, Money settled, Money cardPart);
 
-enum class TopUpResult {
-    ToppedUp,
-    MemberMissing, // "充值失败，没找个此会员的资料！请核对此会员数据是否已被清除！"
-    CardStopped, // "不能操作此会员的数据，因为此会员已暂停服务！"
-    BelowZero, // belowZeroText(balance)
-};
+// The refusal of a top-up (or of choosing a card to top up) on a stopped card.
+inline const QString TopUpStoppedText = QStringLiteral("不能操作此会员的数据，因为此会员已暂停服务！");
+
 struct TopUp
 {
     QString code;
@@ -76,16 +74,17 @@ struct TopUp
 };
 struct TopUpDone
 {
-    TopUpResult result = TopUpResult::MemberMissing;
-    QString topUpID; // the new row's key when topped up
+    QString topUpID; // the new row's key; empty when the member is gone (nothing written)
     Money credited; // both amounts as stored: to the fen
     Money received;
-    Money balance; // as stored: after the top-up, or the one that refused it
+    Money balance; // as stored after the top-up
 };
 // Writes the top-up row and raises the balance (an empty balance counts 0),
-// both amounts to the fen. A top-up that would leave the balance below 0 is
-// refused with the balance as stored (a correction may lower it to 0).
-TopUpDone addTopUp(const TopUp &topUp);
+// both amounts to the fen. Refused, nothing written: a stopped card
+// (TopUpStoppedText), and a top-up that would leave the balance below 0
+// (belowZeroText of the balance as stored, the focus on the amount,
+// txtThisMemoney); a correction may lower it to 0.
+Result<TopUpDone> addTopUp(const TopUp &topUp);
 // The refusal of a top-up that would leave `balance` below 0.
 QString belowZeroText(Money balance);
 

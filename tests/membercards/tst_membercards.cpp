@@ -260,88 +260,112 @@ void tst_MemberCards::bookingRolledBackWithTheCaller()
     QCOMPARE(card("M1").points, QStringLiteral("50"));
 }
 
+namespace {
+// How a top-up ended; a refusal comes with its text and the input to mend.
+enum TopUpEnd { ToppedUp, MemberGone, Refused };
+const QString StoppedText = QStringLiteral("不能操作此会员的数据，因为此会员已暂停服务！");
+const QString Below100 = QStringLiteral("此会员的储卡余额为100.00，充值后余额不能小于0！");
+const QString Below0 = QStringLiteral("此会员的储卡余额为0.00，充值后余额不能小于0！");
+} // namespace
+
 void tst_MemberCards::topUp_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("credited");
     QTest::addColumn<QString>("received");
-    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("end");
     QTest::addColumn<QString>("balance"); // as stored afterwards
     QTest::addColumn<QString>("storedCredit"); // on the top-up row
     QTest::addColumn<QString>("storedReceived");
+    QTest::addColumn<QString>("refusal"); // its text, then its icon and focus
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("focus");
 
-    using R = MemberCards::TopUpResult;
+    const int none = int(Failure::Icon::None);
+    const int info = int(Failure::Icon::Information);
+    const int warn = int(Failure::Icon::Warning);
     QTest::newRow("credit more than received") << "M1"
                                                << "120"
-                                               << "100" << int(R::ToppedUp) << "220"
+                                               << "100" << int(ToppedUp) << "220"
                                                << "120"
-                                               << "100";
+                                               << "100"
+                                               << "" << none << "";
     QTest::newRow("cents") << "M1"
                            << "0.6"
-                           << "100" << int(R::ToppedUp) << "100.6"
+                           << "100" << int(ToppedUp) << "100.6"
                            << "0.6"
-                           << "100";
+                           << "100"
+                           << "" << none << "";
     // Once stored as typed: 600.555 on the card, a receipt of 601.
     QTest::newRow("below the fen, halves up") << "M1"
                                               << "600.555"
-                                              << "99.995" << int(R::ToppedUp) << "700.56"
+                                              << "99.995" << int(ToppedUp) << "700.56"
                                               << "600.56"
-                                              << "100";
+                                              << "100"
+                                              << "" << none << "";
     QTest::newRow("below the fen, under half") << "M1"
                                                << "0.0049"
-                                               << "0.0049" << int(R::ToppedUp) << "100"
+                                               << "0.0049" << int(ToppedUp) << "100"
                                                << "0"
-                                               << "0";
+                                               << "0"
+                                               << "" << none << "";
     QTest::newRow("negative below the fen, away from zero") << "M1"
                                                             << "-0.005"
-                                                            << "0" << int(R::ToppedUp) << "99.99"
+                                                            << "0" << int(ToppedUp) << "99.99"
                                                             << "-0.01"
-                                                            << "0";
+                                                            << "0"
+                                                            << "" << none << "";
     QTest::newRow("negative credit lowers") << "M1"
                                             << "-30"
-                                            << "100" << int(R::ToppedUp) << "70"
+                                            << "100" << int(ToppedUp) << "70"
                                             << "-30"
-                                            << "100";
+                                            << "100"
+                                            << "" << none << "";
     QTest::newRow("correction down to 0") << "M1"
                                           << "-100"
-                                          << "0" << int(R::ToppedUp) << "0"
+                                          << "0" << int(ToppedUp) << "0"
                                           << "-100"
-                                          << "0";
+                                          << "0"
+                                          << "" << none << "";
     QTest::newRow("correction to the fen reaching 0") << "M1"
                                                       << "-100.004"
-                                                      << "0" << int(R::ToppedUp) << "0"
+                                                      << "0" << int(ToppedUp) << "0"
                                                       << "-100"
-                                                      << "0";
+                                                      << "0"
+                                                      << "" << none << "";
+    // The refusal names the balance as stored, to the fen.
     QTest::newRow("a fen below 0") << "M1"
                                    << "-100.01"
-                                   << "0" << int(R::BelowZero) << "100"
+                                   << "0" << int(Refused) << "100"
                                    << ""
-                                   << "";
+                                   << "" << Below100 << info << "txtThisMemoney";
     QTest::newRow("half a fen below 0") << "M1"
                                         << "-100.005"
-                                        << "0" << int(R::BelowZero) << "100"
+                                        << "0" << int(Refused) << "100"
                                         << ""
-                                        << "";
+                                        << "" << Below100 << info << "txtThisMemoney";
     QTest::newRow("empty balance counts 0") << "M3"
                                             << "50"
-                                            << "100" << int(R::ToppedUp) << "50"
+                                            << "100" << int(ToppedUp) << "50"
                                             << "50"
-                                            << "100";
+                                            << "100"
+                                            << "" << none << "";
     QTest::newRow("negative on an empty balance") << "M3"
                                                   << "-50"
-                                                  << "-50" << int(R::BelowZero) << "0"
+                                                  << "-50" << int(Refused) << "0"
                                                   << ""
-                                                  << "";
+                                                  << "" << Below0 << info << "txtThisMemoney";
     QTest::newRow("stopped card") << "M2"
                                   << "50"
-                                  << "100" << int(R::CardStopped) << "100"
+                                  << "100" << int(Refused) << "100"
                                   << ""
-                                  << "";
+                                  << "" << StoppedText << warn << "";
     QTest::newRow("missing member") << "NOPE"
                                     << "50"
-                                    << "100" << int(R::MemberMissing) << ""
+                                    << "100" << int(MemberGone) << ""
                                     << ""
-                                    << "";
+                                    << ""
+                                    << "" << none << "";
 }
 
 void tst_MemberCards::topUp()
@@ -349,10 +373,13 @@ void tst_MemberCards::topUp()
     QFETCH(QString, code);
     QFETCH(QString, credited);
     QFETCH(QString, received);
-    QFETCH(int, result);
+    QFETCH(int, end);
     QFETCH(QString, balance);
     QFETCH(QString, storedCredit);
     QFETCH(QString, storedReceived);
+    QFETCH(QString, refusal);
+    QFETCH(int, icon);
+    QFETCH(QString, focus);
     TestSupport::ProgramDir dir;
     fixture();
     MemberCards::TopUp t;
@@ -362,25 +389,27 @@ void tst_MemberCards::topUp()
     t.description = "活动";
     t.operatorName = "收银甲";
     t.time = QDateTime(QDate(2024, 5, 1), QTime(10, 11, 12));
-    const MemberCards::TopUpDone done = MemberCards::addTopUp(t);
+    const Result<MemberCards::TopUpDone> done = MemberCards::addTopUp(t);
     QVERIFY(!DbConnection::inTransaction());
-    QCOMPARE(int(done.result), result);
     QCOMPARE(card(code).balance, balance);
     const RecordSet rows = query("SELECT * FROM chongzhi");
-    if (done.result == MemberCards::TopUpResult::BelowZero) {
-        // The refusal names the balance as stored, to the fen.
-        QCOMPARE(done.balance, Money::fromText(balance));
-        QCOMPARE(MemberCards::belowZeroText(done.balance),
-                 QStringLiteral("此会员的储卡余额为%1，充值后余额不能小于0！")
-                     .arg(balance == "0" ? QStringLiteral("0.00") : QStringLiteral("100.00")));
-    }
-    if (done.result != MemberCards::TopUpResult::ToppedUp) {
+    QCOMPARE(done.ok(), end != Refused);
+    if (!done) {
+        QVERIFY(done.failure().isRefusal());
+        QCOMPARE(done.failure().text(), refusal);
+        QCOMPARE(int(done.failure().icon()), icon);
+        QCOMPARE(done.failure().focusName(), focus);
         QCOMPARE(rows.recordCount(), 0);
-        QVERIFY(done.topUpID.isEmpty());
         return;
     }
+    if (end == MemberGone) {
+        QCOMPARE(rows.recordCount(), 0);
+        QVERIFY(done->topUpID.isEmpty());
+        return;
+    }
+    QVERIFY(!done->topUpID.isEmpty());
     QCOMPARE(rows.recordCount(), 1);
-    QCOMPARE(rows.text("chongzhiid"), done.topUpID);
+    QCOMPARE(rows.text("chongzhiid"), done->topUpID);
     QCOMPARE(rows.text("MemberCode"), code);
     QCOMPARE(rows.text("thismemoney"), storedCredit);
     QCOMPARE(rows.text("factpay"), storedReceived);
@@ -388,9 +417,9 @@ void tst_MemberCards::topUp()
     QCOMPARE(rows.text("operatorname"), QStringLiteral("收银甲"));
     QCOMPARE(rows.text("OperatorTime"), QStringLiteral("2024-05-01 10:11:12"));
     // What the receipt prints: the amounts and the balance as stored.
-    QCOMPARE(done.credited, Money::fromText(storedCredit));
-    QCOMPARE(done.received, Money::fromText(storedReceived));
-    QCOMPARE(done.balance, Money::fromText(balance));
+    QCOMPARE(done->credited, Money::fromText(storedCredit));
+    QCOMPARE(done->received, Money::fromText(storedReceived));
+    QCOMPARE(done->balance, Money::fromText(balance));
 }
 
 // Another station changes the balance between the read and the write (a
@@ -406,7 +435,7 @@ void tst_MemberCards::topUpOverABalanceChangedMeanwhile()
     t.code = "M1";
     t.credited = m("-50");
     t.time = QDateTime(QDate(2024, 5, 1), QTime(10, 0));
-    QVERIFY_THROWS_EXCEPTION(DbError, MemberCards::addTopUp(t));
+    QVERIFY_THROWS_EXCEPTION(DbError, (void)MemberCards::addTopUp(t));
     QVERIFY(!DbConnection::inTransaction());
     ExecuteSQL("DROP TRIGGER meanwhile");
     QCOMPARE(card("M1").balance, QStringLiteral("100"));
@@ -481,7 +510,8 @@ void tst_MemberCards::damagedFigureRefusesTheWrite()
             t.credited = m("50");
             t.received = m("50");
             t.time = QDateTime(QDate(2024, 5, 1), QTime(10, 11, 12));
-            QCOMPARE(int(MemberCards::addTopUp(t).result), int(MemberCards::TopUpResult::ToppedUp));
+            const Result<MemberCards::TopUpDone> done = MemberCards::addTopUp(t);
+            QVERIFY(done && !done->topUpID.isEmpty());
         } else {
             QCOMPARE(int(MemberCards::bookPayment("M1", m("120"), Money())), int(MemberCards::ChargeResult::Booked));
         }
@@ -559,7 +589,7 @@ void tst_MemberCards::topUpFailingAtEachWriteLeavesNothing()
     t.received = m("50");
     t.time = QDateTime(QDate(2024, 5, 1), QTime(10, 0));
     const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults({"Member", "chongzhi"},
-                                                                        [&] { MemberCards::addTopUp(t); });
+                                                                        [&] { (void)MemberCards::addTopUp(t); });
     QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
     QCOMPARE(sweep.faults, 2);
     QCOMPARE(card("M1").balance, QStringLiteral("150"));
