@@ -79,9 +79,11 @@ Result<QString> saveWareIn(const Header &header, const QVector<Line> &lines, boo
             QVariantMap v = lineValues(QStringLiteral("WareInList"), QStringLiteral("WareInID"), id, l);
             v.insert(QStringLiteral("SupplierID"), l.supplierID);
             insertRow(QStringLiteral("WareInList"), v);
-            if (keepStock && StockCost::StockIn(l.wareID, l.num, l.money) == StockCost::StockInResult::GoodsMissing)
-                return Failure::error(ErrorText::GeneralErrorNumber,
-                                      QStringLiteral("商品“%1”已不存在，进货单没有保存。").arg(l.wareID));
+            if (!keepStock)
+                continue;
+            const Result<bool> stocked = StockCost::StockIn(l.wareID, l.num, l.money);
+            if (!stocked)
+                return stocked.failure();
         }
         t.commit();
         return id;

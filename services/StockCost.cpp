@@ -4,6 +4,7 @@
 #include "DbConnection.h"
 #include "DbError.h"
 #include "DbValues.h"
+#include "ErrorText.h"
 #include "ExactSum.h"
 #include "FailedReads.h"
 #include "JoinedTransaction.h"
@@ -127,15 +128,16 @@ StockAndCost afterStockIn(Quantity q0, Money p0, Quantity q, Money amount)
     return out;
 }
 
-StockInResult StockIn(const QString &wareID, Quantity q, Money amount)
+Result<bool> StockIn(const QString &wareID, Quantity q, Money amount)
 {
     if (!isKeepingStock())
-        return StockInResult::NotKeeping;
+        return false;
     JoinedTransaction transaction;
     const RecordSet ware = readOr(
         WareUnread, QStringLiteral("SELECT nownum, ProcurePrice, WareName FROM Ware WHERE wareID = ?"), Params{wareID});
     if (ware.isEmpty())
-        return StockInResult::GoodsMissing;
+        return Failure::error(ErrorText::GeneralErrorNumber,
+                              QStringLiteral("商品“%1”已不存在，进货单没有保存。").arg(wareID));
     requireReadable(ware, wareID);
     const QVariant storedStock = ware.value(QStringLiteral("nownum"));
     const QVariant storedCost = ware.value(QStringLiteral("ProcurePrice"));
@@ -149,7 +151,7 @@ StockInResult StockIn(const QString &wareID, Quantity q, Money amount)
     if (changed != 1)
         throw DbError(-1, QStringLiteral("商品的库存已被其他电脑同时修改，请重新操作"));
     transaction.commit();
-    return StockInResult::Updated;
+    return true;
 }
 
 bool overflowOrLoss(const QString &wareID, Quantity num)

@@ -2,6 +2,7 @@
 
 #include "Money.h"
 #include "Quantity.h"
+#include "Result.h"
 
 #include <QHash>
 #include <QString>
@@ -53,13 +54,11 @@ struct StockAndCost
 // left.
 StockAndCost afterStockIn(Quantity q0, Money p0, Quantity q, Money amount);
 
-enum class StockInResult {
-    Updated,
-    NotKeeping, // stock keeping is off: nothing changed
-    GoodsMissing, // the goods row is gone: the caller rolls the document back
-};
-// A stock-in line: stock and unit cost of the goods by afterStockIn.
-StockInResult StockIn(const QString &wareID, Quantity q, Money amount);
+// A stock-in line: stock and unit cost of the goods by afterStockIn. True
+// when they changed, false when stock keeping is off (nothing changed). A
+// goods row that is gone fails (numbered ErrorText::GeneralErrorNumber, the
+// stock-in document not saved): the caller rolls the document back.
+Result<bool> StockIn(const QString &wareID, Quantity q, Money amount);
 
 // An overflow (positive) or loss (negative) line: the stock changes by num, the
 // cost stays. A goods row that is gone changes nothing.

@@ -117,7 +117,7 @@ private slots:
             "stock: stock-in",
             [] {
                 TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
-                StockCost::StockIn(QStringLiteral("W1"), Quantity(), Money());
+                (void)StockCost::StockIn(QStringLiteral("W1"), Quantity(), Money());
             },
             rs);
         row(

@@ -128,7 +128,7 @@ void tst_StockCost::stockInWritesStockAndCost()
     TestSupport::ProgramDir dir;
     addWare("W1", 3, 1);
     addWare("W2", 3, 1);
-    QCOMPARE(StockCost::StockIn("W1", q("3"), m("10")), StockCost::StockInResult::Updated);
+    QCOMPARE(StockCost::StockIn("W1", q("3"), m("10")).valueOr(false), true);
     QCOMPARE(stock("W1"), QStringLiteral("6"));
     QCOMPARE(cost("W1"), QStringLiteral("2.17"));
     QCOMPARE(stock("W2"), QStringLiteral("3"));
@@ -140,8 +140,8 @@ void tst_StockCost::secondLineStartsFromTheFirst()
     TestSupport::ProgramDir dir;
     addWare("W1", 4, 5);
     DbConnection::Transaction transaction;
-    StockCost::StockIn("W1", q("6"), m("30")); // 10 at 5
-    StockCost::StockIn("W1", q("10"), m("70")); // 20 at (70 + 50) / 20
+    QVERIFY(StockCost::StockIn("W1", q("6"), m("30"))); // 10 at 5
+    QVERIFY(StockCost::StockIn("W1", q("10"), m("70"))); // 20 at (70 + 50) / 20
     transaction.commit();
     QCOMPARE(stock("W1"), QStringLiteral("20"));
     QCOMPARE(cost("W1"), QStringLiteral("6"));
@@ -150,7 +150,11 @@ void tst_StockCost::secondLineStartsFromTheFirst()
 void tst_StockCost::stockInOfVanishedGoods()
 {
     TestSupport::ProgramDir dir;
-    QCOMPARE(StockCost::StockIn("GONE", q("1"), m("5")), StockCost::StockInResult::GoodsMissing);
+    const Result<bool> stocked = StockCost::StockIn("GONE", q("1"), m("5"));
+    QVERIFY(!stocked);
+    QVERIFY(stocked.failure().isError());
+    QCOMPARE(stocked.failure().number(), qint64(5));
+    QCOMPARE(stocked.failure().description(), QStringLiteral("商品“GONE”已不存在，进货单没有保存。"));
 }
 
 void tst_StockCost::nothingMovesWithoutStockKeeping_data()
@@ -171,7 +175,7 @@ void tst_StockCost::nothingMovesWithoutStockKeeping()
     else if (op == "return")
         QVERIFY(!StockCost::returnToStock("W1", q("1")));
     else if (op == "stockIn")
-        QCOMPARE(StockCost::StockIn("W1", q("6"), m("60")), StockCost::StockInResult::NotKeeping);
+        QCOMPARE(StockCost::StockIn("W1", q("6"), m("60")).valueOr(true), false);
     else
         QVERIFY(!StockCost::overflowOrLoss("W1", q("2")));
     QCOMPARE(stock("W1"), QStringLiteral("4"));
@@ -231,7 +235,7 @@ void tst_StockCost::stockInRolledBackWithTheCaller()
     addWare("W1", 4, 5);
     {
         DbConnection::Transaction transaction;
-        QCOMPARE(StockCost::StockIn("W1", q("6"), m("60")), StockCost::StockInResult::Updated);
+        QCOMPARE(StockCost::StockIn("W1", q("6"), m("60")).valueOr(false), true);
         QVERIFY(DbConnection::inTransaction());
     }
     QCOMPARE(stock("W1"), QStringLiteral("4"));
