@@ -94,11 +94,11 @@ Result<void> deleteLevel(const QString &setupID)
 {
     // One statement, so a member naming the level meanwhile still blocks it.
     try {
-        if (ExecuteSQL(QStringLiteral("delete from MemberSetup where SetupID=? and not exists "
-                                      "(select 1 from Member where Member.SetupID=MemberSetup.SetupID)"),
-                       Params{setupID})
-                > 0
-            || levelUseCount(setupID) == 0)
+        const qint64 deleted = ExecuteSQL(
+            QStringLiteral("delete from MemberSetup where SetupID=? and not exists "
+                           "(select 1 from Member where Member.SetupID=MemberSetup.SetupID)"),
+            Params{setupID});
+        if (deleted > 0 || levelUseCount(setupID) == 0)
             return {};
         return DeleteRefusal::inUse();
     } catch (const DbError &e) {
