@@ -6,7 +6,6 @@
 #include "DataClearPrompts.h"
 #include "DbError.h"
 #include "DeskTools.h"
-#include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
 #include "MainCommands.h"
@@ -79,7 +78,7 @@ RoomCommand::BoardUpdate changeRoomState(const MainCommands::Procedure &command,
         ErrorTrap::show(Failure::caught().within(command.name, QStringLiteral("frmMain")));
         return RoomCommand::BoardUpdate::None();
     }
-    Dialogs::message(QMessageBox::Warning, QStringLiteral("这个包厢的状态已被其他用户改变，请刷新后再试！"));
+    ErrorTrap::show(Failure::refusal(QStringLiteral("这个包厢的状态已被其他用户改变，请刷新后再试！")));
     return RoomCommand::BoardUpdate::ReloadList();
 }
 
@@ -94,11 +93,9 @@ void printInterimList(const QString &expenseID)
         FailedReads::Collector reads;
         const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(bill, false);
         ErrorTrap::showFailedReads();
-        if (printed.warnMissingPlan)
-            Dialogs::warning(Bills::MissingPlanWarning);
-        if (printed.failed())
-            Dialogs::message(QMessageBox::NoIcon, printed.error);
-        else
+        if (const std::optional<Failure> told = printed.failure())
+            ErrorTrap::show(*told);
+        if (!printed.failed())
             Bills::markListPrinted(expenseID);
     } catch (const DbError &) {
         ErrorTrap::show(Failure::caught().within(Procedures::PrintExpenseList.name, QStringLiteral("frmMain")));

@@ -410,11 +410,12 @@ void frmExpenseDetail::CloseAndPrint()
     const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpenseThis(chkPrintThis->isChecked(), m_batchCode,
                                                                            lblEmployee->text());
     ErrorTrap::showFailedReads();
-    for (const QString &warning : printed.warnings)
-        Dialogs::warning(warning);
-    if (printed.failed())
-        ErrorTrap::show(Failure::errorBox(mdThisPrint::savedNotPrintedText(QStringLiteral("消费已保存"), printed.error),
-                                          mdThisPrint::ExpenseThisErrorContext));
+    const std::optional<Failure> told = printed.failure([](const QString &why) {
+        return Failure::errorBox(mdThisPrint::savedNotPrintedText(QStringLiteral("消费已保存"), why),
+                                 mdThisPrint::ExpenseThisErrorContext);
+    });
+    if (told)
+        ErrorTrap::show(*told, this);
     m_batchCode.clear();
     QDialog::done(QDialog::Accepted);
 }

@@ -157,8 +157,8 @@ void frmOpenHouse::initEditor()
     // A room that cannot be read shows its box and counts as gone.
     ErrorTrap::runRead([&] { room = RoomStates::findRoom(m_theID); });
     if (!room) {
-        Dialogs::warning(
-            QStringLiteral("没有找到这个包厢的数据！可能这个包厢数据已被删除，请返回主窗口刷新现有数据。"));
+        ErrorTrap::show(Failure::refusal(
+            QStringLiteral("没有找到这个包厢的数据！可能这个包厢数据已被删除，请返回主窗口刷新现有数据。")));
         return;
     }
     txtHouseCode->setText(room->theCode);
@@ -208,7 +208,7 @@ bool frmOpenHouse::CheckData()
 
 Result<QString> frmOpenHouse::storeData()
 {
-    m_printError.clear();
+    m_printFailure.reset();
     // The price plan as the room's type holds it now.
     std::optional<RoomStates::RoomRow> room;
     // The read's box waits for the rollback, before the save's own box.
@@ -248,10 +248,14 @@ Result<QString> frmOpenHouse::storeData()
         // print then tells what it lacks.
         std::optional<Bills::BillRow> bill;
         ErrorTrap::runRead([&] { bill = Bills::findBill(expenseID); });
-        const QString failure = mdThisPrint::PrintOpenSlip(bill, txtHouseCode->text(), txtStartMoney->text()).error;
-        if (!failure.isEmpty())
-            m_printError = mdThisPrint::savedNotPrintedText(QStringLiteral("开台已完成"),
-                                                            mdThisPrint::OpenSlipName + QStringLiteral("：") + failure);
+        const mdThisPrint::PrintResult printed = mdThisPrint::PrintOpenSlip(bill, txtHouseCode->text(),
+                                                                            txtStartMoney->text());
+        m_printFailure = printed.failure([](const QString &why) {
+            return Failure::refusal(
+                mdThisPrint::savedNotPrintedText(QStringLiteral("开台已完成"),
+                                                 mdThisPrint::OpenSlipName + QStringLiteral("：") + why),
+                Failure::Icon::None);
+        });
     }
     return expenseID;
 }
@@ -259,8 +263,8 @@ Result<QString> frmOpenHouse::storeData()
 void frmOpenHouse::afterStore()
 {
     // The ticket's failure is said once the bill is committed without it.
-    if (!m_printError.isEmpty())
-        Dialogs::message(QMessageBox::NoIcon, m_printError);
+    if (m_printFailure)
+        ErrorTrap::show(*m_printFailure, this);
 }
 
 void frmOpenHouse::cmdExpense_Click()

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "EditorBase.h"
+#include "Failure.h"
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -54,6 +57,6 @@ private:
 
     QString m_theID;
     QString m_operatorName;
-    QString m_printError;
+    std::optional<Failure> m_printFailure;
     bool m_thenExpense = false;
 };

@@ -527,8 +527,7 @@ bool frmOutSale::SaveData()
                                                                mdThisPrint::OutSaleReceiptName + QStringLiteral("：")
                                                                    + saved.receiptError),
                               mdThisPrint::OutSaleErrorContext));
-    for (const QString &warning : saved.kitchenWarnings)
-        Dialogs::warning(warning);
+    ErrorTrap::show(saved.kitchenWarnings, this);
     ClearForm();
     return true;
 }

@@ -1,7 +1,6 @@
 #include "frmPrintHC.h"
 
 #include "Clock.h"
-#include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
 #include "FormControl.h"
@@ -161,12 +160,12 @@ void frmPrintHC::reprint()
 {
     const int row = lvwThis->selectedRow();
     if (row < 0) {
-        Dialogs::warning(QStringLiteral("请选择要补打的票据！"));
+        ErrorTrap::show(Failure::refusal(QStringLiteral("请选择要补打的票据！")), this);
         return;
     }
     const bool isOutsale = Utils::val(lvwThis->itemTag(row).toString()) == 1;
     const QString thisCode = lvwThis->text(row, ColThisCode);
-    QStringList warnings;
+    std::vector<Failure> warnings;
     FailedReads::Collector reads;
     std::exception_ptr error;
     try {
@@ -174,9 +173,9 @@ void frmPrintHC::reprint()
     } catch (...) {
         error = std::current_exception();
     }
-    ErrorTrap::showFailedReads();
-    for (const QString &warning : warnings)
-        Dialogs::warning(warning);
+    // The stations' warnings come before what stopped the reprint.
     if (error)
-        ErrorTrap::show(Failure::caught(error).inContext(mdThisPrint::ExpenseThisErrorContext));
+        ErrorTrap::show(Failure::caught(error).inContext(mdThisPrint::ExpenseThisErrorContext).after(warnings), this);
+    else
+        ErrorTrap::show(warnings, this);
 }

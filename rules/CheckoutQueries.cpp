@@ -106,7 +106,7 @@ Outcome writeAll(const SaveRequest &r, SaveResult &result)
         std::optional<Bills::BillRow> bill;
         FailedReads::tolerate([&] { bill = Bills::findBill(r.expenseID); });
         const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(bill, true);
-        result.printError = printed.error;
+        result.printError = printed.errorText();
     }
     return Outcome::Saved;
 }

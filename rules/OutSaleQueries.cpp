@@ -26,7 +26,7 @@ SaveResult save(const SaveRequest &request)
         // told afterwards, a kitchen ticket's undoes the sale.
         if (request.printReceipt) {
             mdThisPrint::PrintResult receipt = mdThisPrint::PrintOutSale(CounterSales::saleRow(sale.saleID));
-            result.receiptError = receipt.error;
+            result.receiptError = receipt.errorText();
         }
         if (SystemInfo::SetupValue().IsUseHC)
             mdThisPrint::PrintHC(true, sale.saleID, false, result.kitchenWarnings);

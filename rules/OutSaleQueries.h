@@ -1,9 +1,9 @@
 #pragma once
 
 #include "CounterSales.h"
+#include "Failure.h"
 
 #include <QString>
-#include <QStringList>
 #include <exception>
 #include <vector>
 
@@ -26,7 +26,7 @@ struct SaveResult
     QString saleID;
     std::exception_ptr error; // not saved: what stopped it
     QString receiptError; // saved, the receipt failed: its description
-    QStringList kitchenWarnings; // saved: stations that could not print
+    std::vector<Failure> kitchenWarnings; // saved: stations that could not print, a box each
 };
 
 // The save in its order: number ("Out", "-"), header and lines, the receipt

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Bills.h"
+#include "Failure.h"
 #include "RecordSet.h"
 #include "ReportLayout.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -28,10 +30,20 @@ namespace mdThisPrint {
 // shows a box itself: the reads that failed on the way go to FailedReads.
 struct PrintResult
 {
-    QString error; // the error's description; empty when nothing failed
-    bool warnMissingPlan = false; // the bill's plan is gone: tell Bills::MissingPlanWarning next
-    QStringList warnings; // kitchen stations that could not print, told before the error
-    bool failed() const { return !error.isEmpty(); }
+    // What the user is told besides, a warning box each, ahead of the error:
+    // a kitchen station without its printer, a bill gone, a bill's plan gone.
+    std::vector<Failure> warnings;
+    // Why the job failed, its description in a plain box; none when it printed.
+    std::optional<Failure> error;
+
+    bool failed() const { return error.has_value(); }
+    // The error's description; empty when nothing failed.
+    QString errorText() const;
+    // Every box of the job in order, the warnings ahead of the error, for one
+    // ErrorTrap::show; none when there is nothing to tell. A window that
+    // words the error its own way hands in told(description).
+    std::optional<Failure> failure() const;
+    std::optional<Failure> failure(const std::function<Failure(const QString &)> &told) const;
 };
 
 // The box after a save whose document failed to print: it says first what
@@ -76,10 +88,11 @@ QString kitchenTicketFailure(const QString &number, int station, const QString &
 // each). Other errors (DbError) stop at once, told after the tickets that
 // failed before them. Every error reaches the caller after the printer is
 // restored. What the user should be told besides (a station without its
-// printer, a bill gone) is added to `warnings`, also when an error follows.
+// printer, a bill gone) is added to `warnings` (a warning box each), also
+// when an error follows.
 // A failed read shows nothing: it goes to FailedReads for the caller to tell
 // first.
-void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList &warnings);
+void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, std::vector<Failure> &warnings);
 
 // Tickets that were numbered but did not print. A caller inside a save may
 // commit and report this afterwards: the tickets can be printed again.

@@ -5,6 +5,7 @@
 #include "BillLines.h"
 #include "Bills.h"
 #include "Clock.h"
+#include "Failure.h"
 #include "Money.h"
 #include "RecordSet.h"
 #include "Report.h"
@@ -69,7 +70,8 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
         roomCharge = bill.theMoney;
     } else {
         Bills::BillCharge charge = Bills::charge(expenseID, now);
-        notes.warnMissingPlan = notes.warnMissingPlan || charge.warnMissingPlan;
+        if (charge.warnMissingPlan)
+            notes.warnings.push_back(Failure::refusal(Bills::MissingPlanWarning));
         if (!charge.roomCharge)
             throw ReportError(QStringLiteral("无法计算包厢费，请检查这个帐单的计费标准。"));
         goods = charge.goodsMoney;

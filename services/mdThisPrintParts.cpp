@@ -4,6 +4,7 @@
 #include "DbAccess.h"
 #include "ExactSum.h"
 #include "FailedReads.h"
+#include "Failure.h"
 #include "PrinterSwitch.h"
 #include "RecordSet.h"
 #include "Report.h"
@@ -55,7 +56,9 @@ mdThisPrint::PrintResult runJob(const std::function<void(mdThisPrint::PrintResul
     try {
         PrinterSwitch::runPrintJob(QString(), [&] { job(result); });
     } catch (...) {
-        result.error = PrinterSwitch::errorDescription(std::current_exception());
+        const QString why = PrinterSwitch::errorDescription(std::current_exception());
+        if (!why.isEmpty())
+            result.error = Failure::refusal(why, Failure::Icon::None);
     }
     return result;
 }

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "DbAccess.h"
 #include "FailedReads.h"
+#include "Failure.h"
 #include "Money.h"
 #include "NewID.h"
 #include "PrinterSwitch.h"
@@ -116,7 +117,8 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
         }
     }
     PrinterSwitch::RestorePrinter();
-    result.error = failed.join(QLatin1Char('\n'));
+    if (!failed.isEmpty())
+        result.error = Failure::refusal(failed.join(QLatin1Char('\n')), Failure::Icon::None);
     return result;
 }
 
@@ -144,7 +146,7 @@ QString NewPrintNo(bool isOutsale, const QString &thisCode, int station)
     return number;
 }
 
-void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList &warnings)
+void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, std::vector<Failure> &warnings)
 {
     const QString table = lineTable(isOutsale);
     RecordSet lines = readRows(
@@ -167,7 +169,7 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
         if (!FailedReads::tolerate([&] { bill = Bills::findBill(lines.text(QStringLiteral("ExpenseID"))); }))
             throw ReportError(QStringLiteral("无法读取帐单。"));
         if (!bill) {
-            warnings << QStringLiteral("错误！此消费已被删除，无法完成后厨打印！");
+            warnings.push_back(Failure::refusal(QStringLiteral("错误！此消费已被删除，无法完成后厨打印！")));
             return;
         }
         waiter = bill->employeeName;
@@ -183,7 +185,8 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, QStringList 
             if (lines.isEmpty())
                 continue;
             if (st.printer.trimmed().isEmpty()) {
-                warnings << QStringLiteral("未找到后厨打印机%1，请在“营业设置”中重新设置后厨打印机%1！").arg(st.number);
+                warnings.push_back(Failure::refusal(
+                    QStringLiteral("未找到后厨打印机%1，请在“营业设置”中重新设置后厨打印机%1！").arg(st.number)));
                 continue;
             }
             lines.moveFirst();

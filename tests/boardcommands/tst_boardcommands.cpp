@@ -328,6 +328,24 @@ private slots:
         QVERIFY(rec.shown.isEmpty());
         QVERIFY(m_print->jobs.isEmpty());
     }
+
+    // Both at once: the warning about the plan first, then the plain box of
+    // the print that failed; the bill stays unmarked.
+    void interimListWithoutItsPlanNotPrinted()
+    {
+        ExecuteSQL("delete from PayLevel where PayLevelID = (select PayLevelID from Expense where ExpenseID='E1')");
+        TestSupport::MessageRecorder rec;
+        QVERIFY(m_board->select("102"));
+        rec.clear(); // the information panel's own warning
+        QVERIFY(m_print->breakOutput());
+        QVERIFY(MainCommands::run("PrintExpenseList"));
+        QCOMPARE(rec.shown.size(), 2);
+        QCOMPARE(rec.shown[0].icon, QMessageBox::Warning);
+        QCOMPARE(rec.shown[0].text, Bills::MissingPlanWarning);
+        QCOMPARE(rec.shown[1].icon, QMessageBox::NoIcon);
+        QVERIFY(!rec.shown[1].text.isEmpty());
+        QVERIFY(value("select Other2 from Expense where ExpenseID='E1'").isEmpty());
+    }
 };
 
 QEL_TEST_MAIN(TestBoardCommands)

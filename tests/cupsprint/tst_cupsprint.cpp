@@ -336,7 +336,7 @@ private slots:
         Report::setJobObserver([&jobs](const ReportJob &job) { jobs.append(job); });
         const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(Bills::findBill(billID), true);
         Report::setJobObserver({});
-        QVERIFY2(!printed.failed(), qPrintable(printed.error));
+        QVERIFY2(!printed.failed(), qPrintable(printed.errorText()));
         QCOMPARE(jobs.size(), 1);
         QCOMPARE(jobs[0].printer, m_queue);
         QVERIFY(jobs[0].pdfFile.isEmpty());

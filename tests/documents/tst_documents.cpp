@@ -5,6 +5,7 @@
 #include "DbConnection.h"
 #include "DocFixture.h"
 #include "FailedReads.h"
+#include "Failure.h"
 #include "KitchenFlags.h"
 #include "ListView.h"
 #include "PrinterSwitch.h"
@@ -45,11 +46,17 @@ QDateTime at()
 // read is meant to fail here.
 QStringList printHC(bool isOutsale, const QString &code, bool reprint)
 {
-    QStringList warnings;
+    std::vector<Failure> warnings;
     FailedReads::Collector reads;
     mdThisPrint::PrintHC(isOutsale, code, reprint, warnings);
     QTest::qVerify(FailedReads::pending() == 0, "FailedReads::pending() == 0", "a read failed", __FILE__, __LINE__);
-    return warnings;
+    QStringList texts;
+    for (const Failure &warning : warnings) {
+        QTest::qVerify(warning.icon() == Failure::Icon::Warning, "warning.icon() == Failure::Icon::Warning",
+                       "a kitchen warning without its icon", __FILE__, __LINE__);
+        texts << warning.text();
+    }
+    return texts;
 }
 
 } // namespace
@@ -221,7 +228,7 @@ private slots:
         // The error comes back for the window to show; the job shows nothing.
         const mdThisPrint::PrintResult result = mdThisPrint::PrintExpenseThis(true, QStringLiteral("K1"), QString());
         QVERIFY(result.failed());
-        QVERIFY(result.warnings.isEmpty());
+        QVERIFY(result.warnings.empty());
         QVERIFY(m_session->boxes.shown.isEmpty());
         QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
@@ -238,7 +245,7 @@ private slots:
         });
         const mdThisPrint::PrintResult result = mdThisPrint::PrintExpenseThis(true, QStringLiteral("K1"), QString());
         QCOMPARE(captions(), QStringList{QStringLiteral("mvr_q0K1")});
-        QVERIFY2(result.error.contains(QStringLiteral("后厨打印机1")), qPrintable(result.error));
+        QVERIFY2(result.errorText().contains(QStringLiteral("后厨打印机1")), qPrintable(result.errorText()));
         QVERIFY(m_session->boxes.shown.isEmpty());
         QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
@@ -682,7 +689,7 @@ private slots:
         breakOutput();
         const mdThisPrint::PrintResult result = mdThisPrint::PrintExpense(Bills::findBill(QStringLiteral("B1")), true);
         QVERIFY(result.failed());
-        QVERIFY(!result.error.contains(QStringLiteral("错误信息")));
+        QVERIFY(!result.errorText().contains(QStringLiteral("错误信息")));
         QVERIFY(m_session->boxes.shown.isEmpty());
         QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
@@ -701,7 +708,7 @@ private slots:
         QFETCH(PrintJob, job);
         FailedReads::Collector reads;
         const mdThisPrint::PrintResult result = job();
-        QCOMPARE(result.error, QStringLiteral("没有找到要打印的帐单。"));
+        QCOMPARE(result.errorText(), QStringLiteral("没有找到要打印的帐单。"));
         QCOMPARE(FailedReads::pending(), 0);
         QVERIFY(m_session->jobs.isEmpty());
         QVERIFY(m_session->boxes.shown.isEmpty());

@@ -246,7 +246,7 @@ private slots:
         const std::vector<Failure> failedReads = FailedReads::take();
         QCOMPARE(failedReads.size(), size_t(1));
         QCOMPARE(failedReads[0].readProcedure(), QStringLiteral("GetRecordSet"));
-        QVERIFY2(result.error.contains(error), qPrintable(result.error));
+        QVERIFY2(result.errorText().contains(error), qPrintable(result.errorText()));
         QCOMPARE(m_session->reports(), printed);
         QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
@@ -263,6 +263,26 @@ private slots:
         QVERIFY(m_session->boxes.shown[0].text.contains(QStringLiteral("打印时发生错误！")));
         QVERIFY(w->isVisible());
         QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
+    }
+
+    // A station without its printer is told before the ticket that failed,
+    // though that ticket's station comes first.
+    void reprintTellsTheStationsBeforeTheError()
+    {
+        station(1, true, QStringLiteral("Kitchen1"));
+        station(2, true, QString());
+        frmPrintHC *w = frmPrintHC::ShowMe();
+        QVERIFY(m_session->breakOutput());
+        w->lvwThis->selectRow(0);
+        w->OKButton->click();
+        QCOMPARE(m_session->boxes.shown.size(), 2);
+        QCOMPARE(m_session->boxes.shown[0].icon, QMessageBox::Warning);
+        QCOMPARE(m_session->boxes.shown[0].text,
+                 QStringLiteral("未找到后厨打印机2，请在“营业设置”中重新设置后厨打印机2！"));
+        QCOMPARE(m_session->boxes.shown[1].icon, QMessageBox::Critical);
+        QVERIFY2(m_session->boxes.shown[1].text.contains(QStringLiteral("后厨单 H1_20240301-00004（后厨打印机1）：")),
+                 qPrintable(m_session->boxes.shown[1].text));
+        QVERIFY(w->isVisible());
     }
 
     // A reprint whose lines cannot be read: the read's box, then the print's.
