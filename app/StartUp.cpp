@@ -45,7 +45,7 @@ int Main(QApplication &app)
 {
     const QString sqlite = DbLinkComponent::sqliteLibraryProblem();
     if (!sqlite.isEmpty()) {
-        Dialogs::critical(sqlite);
+        ErrorTrap::show(Failure::refusal(sqlite, Failure::Icon::Critical));
         return 1;
     }
     if (!ErrorTrap::run(QStringLiteral("系统初始化错误！"), [] { AppState::InitAppInfo(); }))

@@ -2,6 +2,7 @@
 
 #include "DbLinkComponent.h"
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "FormParts.h"
 
 #include <QDir>
@@ -74,7 +75,9 @@ void frmDbLink::save()
 {
     const QString value = txtFile->text().trimmed();
     if (!DbLinkComponent::saveConfiguredFile(m_programFolder, value)) {
-        Dialogs::critical(QStringLiteral("无法保存数据连接设置，请检查文件 config.ini 是否可以写入！"));
+        ErrorTrap::show(Failure::refusal(QStringLiteral("无法保存数据连接设置，请检查文件 config.ini 是否可以写入！"),
+                                         Failure::Icon::Critical),
+                        this);
         return;
     }
     accept();

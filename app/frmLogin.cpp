@@ -5,7 +5,6 @@
 #include "ConfigIni.h"
 #include "DbAccess.h"
 #include "DbLinkComponent.h"
-#include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
@@ -157,7 +156,7 @@ void frmLogin::cmdOK_Click()
     case Puissance::SignIn::Allowed:
         break;
     case Puissance::SignIn::Disabled:
-        Dialogs::warning(QStringLiteral("此帐号已被停用！"));
+        ErrorTrap::show(Failure::refusal(QStringLiteral("此帐号已被停用！")), this);
         return;
     case Puissance::SignIn::Unknown:
     case Puissance::SignIn::WrongPassword:
@@ -181,7 +180,8 @@ void frmLogin::cmdOK_Click()
 
 void frmLogin::loginFailed()
 {
-    Dialogs::warning(QStringLiteral("无效的登录名或密码，请重试!"), QStringLiteral("登录"));
+    ErrorTrap::show(Failure::refusal(QStringLiteral("无效的登录名或密码，请重试!")).titled(QStringLiteral("登录")),
+                    this);
     OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, LogModule, LogAction, OperationLog::LogOther,
                            false, QStringLiteral("操作员") + txtUserName->text() + QStringLiteral("登录系统失败！"));
     txtUserName->setFocus();

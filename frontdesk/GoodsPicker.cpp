@@ -158,8 +158,11 @@ void GoodsPicker::LoadWares()
 
     if (m_banner && !list.goods.isEmpty())
         m_banner->setText(venue.on ? SalePrice::wholeVenueBanner(venue.factor) : QString());
+    std::vector<Failure> missingPlans;
     for (const QString &typeName : list.missingPlanTypes)
-        Dialogs::warning(SalePrice::missingPlanWarning(typeName));
+        missingPlans.push_back(Failure::refusal(SalePrice::missingPlanWarning(typeName)));
+    if (!missingPlans.empty())
+        ErrorTrap::show(missingPlans, this);
 }
 
 int GoodsPicker::FindWareByMnemonic(const QString &code)

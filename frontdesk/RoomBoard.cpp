@@ -5,7 +5,6 @@
 
 #include "BillLineLists.h"
 #include "Clock.h"
-#include "Dialogs.h"
 #include "DynamicHelp.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
@@ -462,7 +461,7 @@ void RoomBoard::ShowHouseInfo(bool automatic)
         automatic ? Bills::PlanWarning::OncePerBill : Bills::PlanWarning::EachTime);
     ErrorTrap::showFailedReads();
     if (info.warnMissingPlan)
-        Dialogs::warning(Bills::MissingPlanWarning);
+        ErrorTrap::show(Failure::refusal(Bills::MissingPlanWarning), this);
     showInfo(info);
     if (item.iconKey == MainRules::KeyUse)
         ErrorTrap::runRead([&] { BillLineLists::LoadDataExpenseDetail(item.tag, lvwDetail, false); });
@@ -579,7 +578,7 @@ void RoomBoard::txtTime_LostFocus()
         tmRefurbish->start();
     }
     if (!in.warning.isEmpty())
-        Dialogs::warning(in.warning);
+        ErrorTrap::show(Failure::refusal(in.warning), this);
 }
 
 // ---------------------------------------------------------------- keys and pictures

@@ -5,7 +5,6 @@
 #include "Bills.h"
 #include "Clock.h"
 #include "DbError.h"
-#include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
@@ -202,7 +201,7 @@ Result<bool> frmEditReservation::LoadData(const QString &key)
     mustRead(ErrorTrap::runRead([&] { rs = ReservationQueries::row(key); }));
     if (rs.isEmpty()) {
         // Stays open as prepared; a save then finds the reservation gone.
-        Dialogs::warning(NotFoundText);
+        ErrorTrap::show(Failure::refusal(NotFoundText), this);
         return true;
     }
     rs.moveFirst();

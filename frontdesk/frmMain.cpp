@@ -664,7 +664,7 @@ void frmMain::SetWebTop(const QString &url)
     if (ConfigIni::write(ConfigIni::Id::WebTop, value))
         Dialogs::information(QStringLiteral("已将此页设置为系统首页！"));
     else
-        Dialogs::critical(QStringLiteral("设置失败，请稍后重新！"));
+        ErrorTrap::show(Failure::refusal(QStringLiteral("设置失败，请稍后重新！"), Failure::Icon::Critical), this);
 }
 
 void frmMain::tbrMain_ButtonMenuClick(const QString &key)

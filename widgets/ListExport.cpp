@@ -2,7 +2,7 @@
 
 #include "AppState.h"
 #include "Clock.h"
-#include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "ListExporter.h"
 #include "ListView.h"
 #include "Result.h"
@@ -79,8 +79,8 @@ bool desktopHasProgramFor(const QString &path)
 
 void reportNotOpened(const QString &path)
 {
-    Dialogs::warning(
-        QStringLiteral("文件已导出到 %1，但没有找到可以打开它的程序。").arg(QDir::toNativeSeparators(path)));
+    ErrorTrap::show(Failure::refusal(
+        QStringLiteral("文件已导出到 %1，但没有找到可以打开它的程序。").arg(QDir::toNativeSeparators(path))));
 }
 
 void reportNotWritten(const QString &path, const QString &why)
@@ -88,7 +88,7 @@ void reportNotWritten(const QString &path, const QString &why)
     QString text = QStringLiteral("导出文件 %1 写入失败！").arg(QDir::toNativeSeparators(path));
     if (!why.isEmpty())
         text += QLatin1Char('\n') + why;
-    Dialogs::critical(text);
+    ErrorTrap::show(Failure::refusal(text, Failure::Icon::Critical));
 }
 
 // Writes the export whole and opens it with the desktop's program for it;

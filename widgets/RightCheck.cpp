@@ -1,6 +1,5 @@
 #include "RightCheck.h"
 
-#include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "Puissance.h"
 
@@ -13,7 +12,7 @@ bool CheckPuissance(const QString &rightCode)
     ErrorTrap::runRead([&] { held = Puissance::hasPuissance(rightCode); });
     if (held)
         return true;
-    Dialogs::warning(QStringLiteral("您没有操作此项业务的权限！"));
+    ErrorTrap::show(Failure::refusal(QStringLiteral("您没有操作此项业务的权限！")));
     return false;
 }
 
