@@ -1,9 +1,7 @@
 #include "CloseHouseMember.h"
 
 #include "CheckoutRules.h"
-#include "Dialogs.h"
 #include "ErrorTrap.h"
-#include "FormHelpers.h"
 #include "FormParts.h"
 
 #include <QGridLayout>
@@ -90,13 +88,12 @@ bool CloseHouseMember::lookUp(const QString &window)
     if (!ErrorTrap::run(QStringLiteral("LoadMember"), window, [&] { found = MemberCards::read(code); }))
         return false;
     if (!found.found) {
-        Dialogs::warning(MemberMissingText);
-        FormHelpers::SelectControl(txtCustomerCode);
+        // Told as a save refused for the same reason tells it.
+        ErrorTrap::show(Failure::refusal(MemberCards::MemberMissingText).focusOn(txtCustomerCode), this->window());
         return false;
     }
     if (found.state == MemberCards::Stopped) {
-        Dialogs::warning(CardStoppedText);
-        FormHelpers::SelectControl(txtCustomerCode);
+        ErrorTrap::show(Failure::refusal(MemberCards::CardStoppedText).focusOn(txtCustomerCode), this->window());
         return false;
     }
     m_member = found;

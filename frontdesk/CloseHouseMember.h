@@ -19,10 +19,6 @@ class CloseHouseMember : public QGroupBox
 public:
     explicit CloseHouseMember(QWidget *parent);
 
-    // The lookup's boxes; a save refused for the same reason tells the same.
-    static inline const QString MemberMissingText = QStringLiteral("没找到这个会员！请检查您输入的编号是否正确！");
-    static inline const QString CardStoppedText = QStringLiteral("您不能使用此会员的服务，因为此会员的状态为停用！");
-
     QLineEdit *txtCustomerCode;
     QPushButton *cmdSelect;
     QLineEdit *txtMemberName;

@@ -45,15 +45,7 @@ using namespace CheckoutRules;
 namespace {
 
 const QString CloseTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
-const QString SaveFailedText = QStringLiteral("结帐数据没有保存成功，请重试！");
 const QString BillGoneText = QStringLiteral("此消费单已被其他用户结帐或删除，请关闭本窗口，刷新主窗口中的数据后再试！");
-const QString CardTooLowText = QStringLiteral("您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！");
-
-// A checkout the save refused: told after the rollback, as "not saved".
-Failure refused(const QString &text, QWidget *field = nullptr)
-{
-    return Failure::refusal(text).focusOn(field);
-}
 
 QDateTime toMinute(const QDateTime &t)
 {
@@ -309,7 +301,7 @@ bool frmCloseHouse::loadBill()
                                         : Bills::charge(m_billKey, dtpCloseTime->dateTime());
     ErrorTrap::showFailedReads();
     if (charge.warnMissingPlan)
-        Dialogs::warning(Bills::MissingPlanWarning);
+        ErrorTrap::show(Failure::refusal(Bills::MissingPlanWarning), this);
     const Money goods = charge.goodsMoney;
     const std::optional<Money> room = charge.roomCharge;
     m_billMissing = charge.billRead && !charge.bill;
@@ -353,9 +345,9 @@ bool frmCloseHouse::loadBill()
     // figures ran past the range is told once here, not at every button.
     m_pastRange = !settling && !m_chargeFailed && !BillMoney::amountsFit(goods, roomCharge, payMoneyFormat());
     if (m_chargeFailed)
-        Dialogs::warning(CheckoutRules::ChargeFailedText);
+        ErrorTrap::show(Failure::refusal(CheckoutRules::ChargeFailedText), this);
     else if (m_pastRange)
-        Dialogs::warning(CheckoutRules::pastRangeText(m_amounts.due));
+        ErrorTrap::show(Failure::refusal(CheckoutRules::pastRangeText(m_amounts.due)), this);
     return true;
 }
 
@@ -483,8 +475,10 @@ void frmCloseHouse::checkAllowance()
         return;
     // A warning only: the save does not test the allowance.
     m_inAllowance = true;
-    Dialogs::information(QStringLiteral("对不起，您优惠的金额超过了您的权限！请重新输入结算金额。"));
-    FormHelpers::SelectControl(txtOughtMoney);
+    ErrorTrap::show(Failure::refusal(QStringLiteral("对不起，您优惠的金额超过了您的权限！请重新输入结算金额。"),
+                                     Failure::Icon::Information)
+                        .focusOn(txtOughtMoney),
+                    this);
     m_inAllowance = false;
 }
 
@@ -526,8 +520,10 @@ void frmCloseHouse::passwordEntered()
         setAmounts(withCard(m_amounts, paymentOf(proposedCardPart(m_amounts.settle, memberPanel->shownBalance()))));
         return;
     }
-    Dialogs::message(QMessageBox::Critical, QStringLiteral("您输入的会员编号或密码不对，请重新输入！"));
-    FormHelpers::SelectControl(memberPanel->txtCustomerCode);
+    ErrorTrap::show(
+        Failure::refusal(QStringLiteral("您输入的会员编号或密码不对，请重新输入！"), Failure::Icon::Critical)
+            .focusOn(memberPanel->txtCustomerCode),
+        this);
 }
 
 void frmCloseHouse::cmdSelect_Click()
@@ -574,7 +570,8 @@ void frmCloseHouse::cmdPayAfter_Click()
     if (m_billKey.isEmpty() || !RightCheck::CheckPuissance(Rights::OnAccountCheckout))
         return;
     if (hasPayments(m_amounts)) {
-        Dialogs::warning(QStringLiteral("挂账时不能输入支付金额，请检查您是否输入了储卡、赠券或现金金额！"));
+        ErrorTrap::show(
+            Failure::refusal(QStringLiteral("挂账时不能输入支付金额，请检查您是否输入了储卡、赠券或现金金额！")), this);
         return;
     }
     if (!Dialogs::askYesNo(QStringLiteral("您确认要进行挂帐处理吗？"), QMessageBox::No))
@@ -627,7 +624,7 @@ bool frmCloseHouse::CheckData()
         case PaymentFault::Card:
             return failCheck(txtChongzhiD, QStringLiteral("您输入的储值卡消费金额金额有误，请重新输入！"));
         case PaymentFault::CardAboveBalance:
-            return failCheck(txtChongzhiD, CardTooLowText);
+            return failCheck(txtChongzhiD, MemberCards::CardTooLowText);
         case PaymentFault::CardAboveSettle:
             return failCheck(txtChongzhiD, QStringLiteral("储卡支付金额不能大于结算金额，请重新输入！"));
         case PaymentFault::Short:
@@ -638,7 +635,9 @@ bool frmCloseHouse::CheckData()
         }
     }
     if (!closeTimeAllowed(dtpCloseTime->dateTime(), m_startCloseTime, AppState::ThisOperatorCloseTimeSet)) {
-        Dialogs::warning(QStringLiteral("对不起，您输入的结账时间超出您的权力，系统将自动修改结账时间为原时间！"));
+        ErrorTrap::show(
+            Failure::refusal(QStringLiteral("对不起，您输入的结账时间超出您的权力，系统将自动修改结账时间为原时间！")),
+            this);
         {
             const QSignalBlocker quiet(dtpCloseTime);
             dtpCloseTime->setDateTime(m_startCloseTime);
@@ -678,45 +677,21 @@ Result<QString> frmCloseHouse::storeData()
     if (m_kind == Bills::Paid && !memberPanel->txtCustomerCode->text().isEmpty() && memberPanel->taken())
         r.memberCode = memberPanel->member().code;
 
-    CheckoutQueries::SaveResult result;
-    {
+    const Result<CheckoutQueries::Saved> saved = [&] {
         FailedReads::Collector reads;
-        try {
-            result = CheckoutQueries::save(r);
-        } catch (...) {
-            // Whatever broke the save, the cashier is told it was not saved
-            // (the save rolled itself back); the reads it noted come first.
-            return refused(SaveFailedText);
-        }
+        Result<CheckoutQueries::Saved> answer = CheckoutQueries::save(r);
         ErrorTrap::showFailedReads();
-    }
-    switch (result.outcome) {
-    case CheckoutQueries::Outcome::Saved:
-        if (!result.printError.isEmpty())
-            m_printError = mdThisPrint::savedNotPrintedText(
-                m_mode == CheckoutQueries::Mode::Settlement ? QStringLiteral("结算已完成")
-                                                            : QStringLiteral("结帐已完成"),
-                mdThisPrint::EndBillName + QStringLiteral("：") + result.printError);
-        return m_billKey;
-    case CheckoutQueries::Outcome::BillGone:
+        return answer;
+    }();
+    if (!saved)
+        return saved.failure(); // the base shows it after the rollback
+    if (saved->billGone)
         return QString(); // the base shows the text and closes with false
-    case CheckoutQueries::Outcome::RoomMissing:
-        return refused(SaveFailedText).after(refused(QStringLiteral("没有找到这包厢，请检查这个包厢是否已被删除！")));
-    case CheckoutQueries::Outcome::MemberMissing:
-        return refused(CloseHouseMember::MemberMissingText, memberPanel->txtCustomerCode);
-    case CheckoutQueries::Outcome::CardStopped:
-        return refused(CloseHouseMember::CardStoppedText, memberPanel->txtCustomerCode);
-    case CheckoutQueries::Outcome::BalanceTooLow:
-    case CheckoutQueries::Outcome::CardWithoutMember:
-        return refused(CardTooLowText, txtChongzhiD);
-    case CheckoutQueries::Outcome::OutOfRange:
-        return refused(Money::entryRangeText());
-    case CheckoutQueries::Outcome::DamagedFigure:
-        return refused(result.errorText, memberPanel->txtCustomerCode);
-    case CheckoutQueries::Outcome::Failed:
-        break;
-    }
-    return refused(SaveFailedText);
+    if (!saved->printError.isEmpty())
+        m_printError = mdThisPrint::savedNotPrintedText(
+            m_mode == CheckoutQueries::Mode::Settlement ? QStringLiteral("结算已完成") : QStringLiteral("结帐已完成"),
+            mdThisPrint::EndBillName + QStringLiteral("：") + saved->printError);
+    return m_billKey;
 }
 
 void frmCloseHouse::afterStore()

@@ -7,7 +7,6 @@
 #include "ExactSum.h"
 #include "FailedReads.h"
 #include "MemberCards.h"
-#include "PrinterSwitch.h"
 #include "RoomStates.h"
 #include "mdThisPrint.h"
 
@@ -44,22 +43,6 @@ Money sumOf(const RecordSet &billsIn, const QString &column)
 
 namespace {
 
-Outcome memberOutcome(MemberCards::ChargeResult r)
-{
-    switch (r) {
-    case MemberCards::ChargeResult::Booked:
-        return Outcome::Saved;
-    case MemberCards::ChargeResult::MemberMissing:
-        return Outcome::MemberMissing;
-    case MemberCards::ChargeResult::CardStopped:
-        return Outcome::CardStopped;
-    case MemberCards::ChargeResult::BalanceTooLow:
-    case MemberCards::ChargeResult::NegativeCardPart:
-        return Outcome::BalanceTooLow;
-    }
-    return Outcome::Failed;
-}
-
 // Every amount a closed bill shows: a free or on-account save takes no
 // payment, so the amount due is checked here and not only at a payment box.
 bool closingInRange(const Bills::Closing &c)
@@ -70,66 +53,75 @@ bool closingInRange(const Bills::Closing &c)
     return true;
 }
 
-Outcome writeAll(const SaveRequest &r, SaveResult &result)
+Failure refused(const QString &text, const QString &field = QString())
 {
+    return Failure::refusal(text).focusOn(field);
+}
+
+// The writes, inside the transaction: done (saved, or the bill gone) or
+// the refusal that rolls it back.
+Result<Saved> writeAll(const SaveRequest &r)
+{
+    Saved saved;
     Bills::Closing closing = CheckoutRules::closingFor(r.kind, r.entry);
     if (!closingInRange(closing))
-        return Outcome::OutOfRange;
+        return refused(Money::entryRangeText());
     if (!closing.cardPay.isZero()) {
         // A card part is only ever the part booked below, on that card.
         if (r.memberCode.isEmpty())
-            return Outcome::CardWithoutMember;
+            return refused(MemberCards::CardTooLowText, MemberCards::CardPartField);
         closing.cardCode = r.memberCode;
     }
+    saved.billGone = true;
     if (r.mode == Mode::Settlement) {
         closing.closeTime = r.now;
         if (!Bills::settleOnAccount(r.expenseID, closing))
-            return Outcome::BillGone;
+            return saved;
     } else {
         if (!Bills::close(r.expenseID, closing))
-            return Outcome::BillGone;
+            return saved;
         if (!RoomStates::freeOrLock(r.theID, r.expenseID, r.lockMinutes, r.now)) {
             RoomStates::Room room;
             if (!FailedReads::tolerate([&] { room = RoomStates::read(r.theID); }))
                 throw DbError(-1, QStringLiteral("包厢资料读取失败"));
-            return room.found ? Outcome::BillGone : Outcome::RoomMissing;
+            if (room.found)
+                return saved;
+            return refused(SaveFailedText).after(refused(RoomMissingText));
         }
     }
+    saved.billGone = false;
     if (r.kind == Bills::Paid && !r.memberCode.isEmpty()) {
-        const Outcome booked = memberOutcome(MemberCards::bookPayment(
-            r.memberCode, CheckoutRules::settledForMember(r.kind, r.entry.settle), r.entry.card));
-        if (booked != Outcome::Saved)
-            return booked;
+        const Result<void> booked = MemberCards::bookPayment(
+            r.memberCode, CheckoutRules::settledForMember(r.kind, r.entry.settle), r.entry.card);
+        if (!booked)
+            return booked.failure();
     }
     if (r.print) {
         // A bill that cannot be read still goes to the print, which tells.
         std::optional<Bills::BillRow> bill;
         FailedReads::tolerate([&] { bill = Bills::findBill(r.expenseID); });
         const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(bill, true);
-        result.printError = printed.errorText();
+        saved.printError = printed.errorText();
     }
-    return Outcome::Saved;
+    return saved;
 }
 
 } // namespace
 
-SaveResult save(const SaveRequest &request)
+Result<Saved> save(const SaveRequest &request)
 {
-    SaveResult result;
     try {
         DbConnection::Transaction transaction;
-        result.outcome = writeAll(request, result);
-        if (result.outcome == Outcome::Saved)
+        const Result<Saved> saved = writeAll(request);
+        if (saved && !saved->billGone)
             transaction.commit();
+        return saved;
     } catch (const DamagedFigure &e) {
-        result.outcome = Outcome::DamagedFigure;
-        result.errorText = e.description();
-    } catch (const std::exception &e) {
-        result.outcome = Outcome::Failed;
-        result.errorText = PrinterSwitch::errorDescription(e);
-        result.printError.clear();
+        return refused(e.description(), MemberCards::MemberCodeField);
+    } catch (...) {
+        // Whatever broke the save, the cashier is told it was not saved.
+        return refused(SaveFailedText);
     }
-    return result;
 }
 
 } // namespace CheckoutQueries

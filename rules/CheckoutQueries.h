@@ -4,6 +4,7 @@
 #include "CheckoutRules.h"
 #include "Money.h"
 #include "RecordSet.h"
+#include "Result.h"
 
 #include <QDateTime>
 #include <QString>
@@ -43,33 +44,31 @@ struct SaveRequest
     QDateTime now; // the moment of the save (lock time, settlement close time)
 };
 
-enum class Outcome {
-    Saved,
-    BillGone, // the bill is no longer open (or on account): closed elsewhere or deleted
-    RoomMissing, // checkout: the room row is gone
-    MemberMissing, // the member's card is gone
-    CardStopped, // the member's card is stopped
-    BalanceTooLow, // the card holds less than the card part now
-    CardWithoutMember, // a card part with no looked-up member to charge it to
-    OutOfRange, // an amount of the bill past what an amount box takes: Money::entryRangeText()
-    DamagedFigure, // a member's figure to change does not read as a number: errorText names it
-    Failed, // a database error: errorText says which
-};
+// The checkout's own refusals: a save that failed, whatever broke it (it
+// was rolled back), and a room gone before its bill could free it.
+inline const QString SaveFailedText = QStringLiteral("结帐数据没有保存成功，请重试！");
+inline const QString RoomMissingText = QStringLiteral("没有找到这包厢，请检查这个包厢是否已被删除！");
 
-struct SaveResult
+struct Saved
 {
-    Outcome outcome = Outcome::Failed;
-    QString errorText; // Failed and DamagedFigure: the error's description
-    QString printError; // Saved with a print that failed: its text
+    // The bill is no longer open (or on account): closed elsewhere or
+    // deleted. Nothing was written; the window tells it and closes.
+    bool billGone = false;
+    QString printError; // the final bill's print failed: its text
 };
 
 // The save in its order: the bill's amounts checked against what an amount
 // box takes (amount due, room charge, settled, discount, payments; nothing
 // past it is ever stored, whichever kind), bill row, room freed or locked (checkout only),
 // member booked (a paid save with a looked-up member), final bill printed
-// when asked, commit. Anything but Saved leaves the database as it was.
-// Reads that failed on the way go to FailedReads, for the window to show
-// once the transaction is over.
-SaveResult save(const SaveRequest &request);
+// when asked, commit. A refusal or a bill gone leaves the database as it
+// was. Refused: an amount past the range (Money::entryRangeText()), the
+// member's card (MemberCards::bookPayment, a card part with no member to
+// charge told as a card too low), a member's figure damaged (its warning,
+// focus on the member's code), the room gone (SaveFailedText after
+// RoomMissingText) and any error (SaveFailedText). Reads that failed on the
+// way go to FailedReads, for the window to show once the transaction is
+// over.
+Result<Saved> save(const SaveRequest &request);
 
 } // namespace CheckoutQueries

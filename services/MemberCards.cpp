@@ -75,6 +75,11 @@ void requireReadable(const RecordSet &rs, const Member &m, std::initializer_list
     }
 }
 
+Failure cardTooLow()
+{
+    return Failure::refusal(CardTooLowText).focusOn(CardPartField);
+}
+
 } // namespace
 
 Member read(const QString &code)
@@ -89,20 +94,20 @@ qint64 pointsFor(Money settled, double stepValue)
     return Utils::RoundInt(settled.toDouble() / stepValue);
 }
 
-ChargeResult bookPayment(const QString &code, Money settled, Money cardPart)
+Result<void> bookPayment(const QString &code, Money settled, Money cardPart)
 {
     if (cardPart < Money())
-        return ChargeResult::NegativeCardPart;
+        return cardTooLow();
     JoinedTransaction transaction;
     const RecordSet row = queryMember(code);
     const Member m = memberOf(row);
     if (!m.found)
-        return ChargeResult::MemberMissing;
+        return Failure::refusal(MemberMissingText).focusOn(MemberCodeField);
     if (m.state == Stopped)
-        return ChargeResult::CardStopped;
+        return Failure::refusal(CardStoppedText).focusOn(MemberCodeField);
     requireReadable(row, m, {"chongzhi", "MemberValue", "sumValue"});
     if (m.balance < cardPart)
-        return ChargeResult::BalanceTooLow;
+        return cardTooLow();
     const qint64 changed = ExecuteSQL(
         QStringLiteral("UPDATE Member SET MemberValue = COALESCE(MemberValue, 0) + ?, "
                        "sumValue = ROUND(COALESCE(sumValue, 0) + ?, 4), "
@@ -111,9 +116,9 @@ ChargeResult bookPayment(const QString &code, Money settled, Money cardPart)
         Params{pointsFor(settled, m.stepValue), settled.toVariant(), cardPart.toVariant(), m.code,
                cardPart.toVariant()});
     if (changed != 1)
-        return ChargeResult::BalanceTooLow;
+        return cardTooLow();
     transaction.commit();
-    return ChargeResult::Booked;
+    return Result<void>::done();
 }
 
 Result<TopUpDone> addTopUp(const TopUp &t)

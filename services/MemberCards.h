@@ -48,17 +48,21 @@ Member read(const QString &code);
 // stepValue rounded to a whole number, halves away from zero; none at 0.
 qint64 pointsFor(Money settled, double stepValue);
 
-enum class ChargeResult {
-    Booked,
-    MemberMissing, // "没找到这个会员！请检查您输入的编号是否正确！"
-    CardStopped, // "您不能使用此会员的服务，因为此会员的状态为停用！"
-    BalanceTooLow, // "您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！"
-    NegativeCardPart,
-};
+// The refusals of a payment booked on the card, told as the checkout's
+// member lookup and card part tell them: the focus names the checkout's
+// box to mend.
+inline const QString MemberMissingText = QStringLiteral("没找到这个会员！请检查您输入的编号是否正确！");
+inline const QString CardStoppedText = QStringLiteral("您不能使用此会员的服务，因为此会员的状态为停用！");
+inline const QString CardTooLowText = QStringLiteral("您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！");
+inline const QString MemberCodeField = QStringLiteral("txtCustomerCode");
+inline const QString CardPartField = QStringLiteral("txtChongzhiD");
+
 // A paid bill booked on the card: points raised by pointsFor(settled) at the
 // member's level, total spending raised by `settled`, balance lowered by
-// cardPart.
-ChargeResult bookPayment(const QString &code, Money settled, Money cardPart);
+// cardPart. Refused, with nothing written, for a member gone or stopped
+// (focus on the code) or a card part below 0 or above the balance as it
+// stands now (focus on the card part).
+Result<void> bookPayment(const QString &code, Money settled, Money cardPart);
 
 // The refusal of a top-up (or of choosing a card to top up) on a stopped card.
 inline const QString TopUpStoppedText = QStringLiteral("不能操作此会员的数据，因为此会员已暂停服务！");

@@ -69,6 +69,26 @@ QString member(const QString &column)
     return queryValue("SELECT " + column + " FROM Member WHERE MemberCode = 'M1'");
 }
 
+// A save's answer as the desk tells it: "saved", "bill gone", or the
+// refusal's boxes in order and, after " → ", the box it puts the focus in.
+QString answer(const Result<CheckoutQueries::Saved> &saved)
+{
+    if (saved)
+        return saved->billGone ? QStringLiteral("bill gone") : QStringLiteral("saved");
+    QStringList boxes;
+    for (const Failure &first : saved.failure().before())
+        boxes << first.text();
+    boxes << saved.failure().text();
+    QString told = boxes.join(" | ");
+    if (!saved.failure().focusName().isEmpty())
+        told += " → " + saved.failure().focusName();
+    return told;
+}
+
+const QString SavedText = "saved";
+const QString NotSaved = "结帐数据没有保存成功，请重试！";
+const QString PastRange = "金额超出范围，最大为99999999.99！";
+
 } // namespace
 
 class tst_CheckoutData : public QObject
@@ -148,8 +168,7 @@ void tst_CheckoutData::paidCheckout()
     // The code typed in another case: the card part names the card charged.
     CheckoutQueries::SaveRequest paid = request(Bills::Paid);
     paid.entry.customerCode = "m1";
-    const CheckoutQueries::SaveResult r = CheckoutQueries::save(paid);
-    QCOMPARE(int(r.outcome), int(CheckoutQueries::Outcome::Saved));
+    QCOMPARE(answer(CheckoutQueries::save(paid)), SavedText);
     const RecordSet bill = query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
     QCOMPARE(bill.text("CustomerCode"), QStringLiteral("m1"));
     QCOMPARE(bill.integer("State"), qint64(0));
@@ -183,7 +202,7 @@ void tst_CheckoutData::lockTime()
     fixture();
     CheckoutQueries::SaveRequest r = request(Bills::Free);
     r.lockMinutes = minutes;
-    QCOMPARE(int(CheckoutQueries::save(r).outcome), int(CheckoutQueries::Outcome::Saved));
+    QCOMPARE(answer(CheckoutQueries::save(r)), SavedText);
     const RoomStates::Room room = RoomStates::read("R1");
     QCOMPARE(room.state.toInt(), state);
     QCOMPARE(room.lockUntil, until);
@@ -194,39 +213,45 @@ void tst_CheckoutData::refusals_data()
 {
     QTest::addColumn<QString>("meanwhile"); // SQL run before the save
     QTest::addColumn<QString>("code"); // the looked-up member
-    QTest::addColumn<int>("outcome");
-    using O = CheckoutQueries::Outcome;
+    QTest::addColumn<QString>("told");
+    const QString cardTooLow = "您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！ → txtChongzhiD";
     QTest::newRow("bill closed elsewhere") << "UPDATE Expense SET State = 0 WHERE ExpenseID = 'E1'"
-                                           << "M1" << int(O::BillGone);
+                                           << "M1"
+                                           << "bill gone";
     QTest::newRow("bill merged away") << "DELETE FROM Expense WHERE ExpenseID = 'E1'"
-                                      << "M1" << int(O::BillGone);
+                                      << "M1"
+                                      << "bill gone";
     QTest::newRow("room holds another bill") << "UPDATE The SET ExpenseID = 'E9' WHERE theid = 'R1'"
-                                             << "M1" << int(O::BillGone);
+                                             << "M1"
+                                             << "bill gone";
     QTest::newRow("room deleted") << "DELETE FROM The WHERE theid = 'R1'"
-                                  << "M1" << int(O::RoomMissing);
+                                  << "M1"
+                                  << "没有找到这包厢，请检查这个包厢是否已被删除！ | " + NotSaved;
     QTest::newRow("member deleted") << "DELETE FROM Member WHERE MemberCode = 'M1'"
-                                    << "M1" << int(O::MemberMissing);
+                                    << "M1"
+                                    << "没找到这个会员！请检查您输入的编号是否正确！ → txtCustomerCode";
     QTest::newRow("card stopped") << "UPDATE Member SET State = 1 WHERE MemberCode = 'M1'"
-                                  << "M1" << int(O::CardStopped);
+                                  << "M1"
+                                  << "您不能使用此会员的服务，因为此会员的状态为停用！ → txtCustomerCode";
     // The window names no card to charge: the card part is not written.
     QTest::newRow("card part with no card") << "UPDATE Member SET State = State WHERE 0"
-                                            << "" << int(O::CardWithoutMember);
+                                            << "" << cardTooLow;
     QTest::newRow("balance spent elsewhere") << "UPDATE Member SET chongzhi = 20 WHERE MemberCode = 'M1'"
-                                             << "M1" << int(O::BalanceTooLow);
+                                             << "M1" << cardTooLow;
 }
 
 void tst_CheckoutData::refusals()
 {
     QFETCH(QString, meanwhile);
     QFETCH(QString, code);
-    QFETCH(int, outcome);
+    QFETCH(QString, told);
     TestSupport::ProgramDir dir;
     fixture();
     ExecuteSQL(meanwhile);
     const TestSupport::TableSnapshot before(Tables);
     CheckoutQueries::SaveRequest r = request(Bills::Paid);
     r.memberCode = code;
-    QCOMPARE(int(CheckoutQueries::save(r).outcome), outcome);
+    QCOMPARE(answer(CheckoutQueries::save(r)), told);
     QVERIFY(!DbConnection::inTransaction());
     const TestSupport::TableSnapshot after(Tables);
     QVERIFY2(after == before, qPrintable(before.differences(after)));
@@ -238,24 +263,23 @@ void tst_CheckoutData::amountsPastTheRange_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("due");
     QTest::addColumn<QString>("roomCharge");
-    QTest::addColumn<int>("outcome");
-    using O = CheckoutQueries::Outcome;
+    QTest::addColumn<QString>("told");
     // Two bills merged before the merge was checked: 50,000,030 + 50,000,010.
     QTest::newRow("free, merged past the most") << false << int(Bills::Free) << "100000040"
-                                                << "0" << int(O::OutOfRange);
+                                                << "0" << PastRange;
     // 99,999,999.50 rounded to whole yuan.
     QTest::newRow("on account, rounded past the most") << false << int(Bills::OnAccount) << "100000000"
-                                                       << "0" << int(O::OutOfRange);
+                                                       << "0" << PastRange;
     QTest::newRow("settled paid, past the most") << true << int(Bills::Paid) << "100000000"
-                                                 << "80" << int(O::OutOfRange);
+                                                 << "80" << PastRange;
     QTest::newRow("settled free, past the most") << true << int(Bills::Free) << "100000000"
-                                                 << "80" << int(O::OutOfRange);
+                                                 << "80" << PastRange;
     QTest::newRow("room charge past the most") << false << int(Bills::Free) << "100"
-                                               << "100000000" << int(O::OutOfRange);
+                                               << "100000000" << PastRange;
     QTest::newRow("free, the most exactly") << false << int(Bills::Free) << "99999999.99"
-                                            << "46" << int(O::Saved);
+                                            << "46" << SavedText;
     QTest::newRow("on account, the most exactly") << false << int(Bills::OnAccount) << "99999999.99"
-                                                  << "46" << int(O::Saved);
+                                                  << "46" << SavedText;
 }
 
 // Free and on-account saves take no payment box: the amount due itself is
@@ -266,7 +290,7 @@ void tst_CheckoutData::amountsPastTheRange()
     QFETCH(int, kind);
     QFETCH(QString, due);
     QFETCH(QString, roomCharge);
-    QFETCH(int, outcome);
+    QFETCH(QString, told);
     TestSupport::ProgramDir dir;
     fixture();
     CheckoutQueries::SaveRequest r = request(Bills::Settlement(kind));
@@ -282,10 +306,10 @@ void tst_CheckoutData::amountsPastTheRange()
     r.entry.cash = m(due);
     r.entry.roomCharge = m(roomCharge);
     const TestSupport::TableSnapshot before(Tables);
-    QCOMPARE(int(CheckoutQueries::save(r).outcome), outcome);
+    QCOMPARE(answer(CheckoutQueries::save(r)), told);
     QVERIFY(!DbConnection::inTransaction());
     const TestSupport::TableSnapshot after(Tables);
-    if (outcome != int(CheckoutQueries::Outcome::Saved)) {
+    if (told != SavedText) {
         QVERIFY2(after == before, qPrintable(before.differences(after)));
         return;
     }
@@ -339,12 +363,12 @@ void tst_CheckoutData::damagedMemberFigure()
     const TestSupport::TableSnapshot before(Tables);
     CheckoutQueries::SaveRequest r = request(Bills::Paid);
     r.entry.card = Money();
-    const CheckoutQueries::SaveResult result = CheckoutQueries::save(r);
-    QCOMPARE(int(result.outcome), int(CheckoutQueries::Outcome::DamagedFigure));
-    QCOMPARE(result.errorText,
+    const Result<CheckoutQueries::Saved> result = CheckoutQueries::save(r);
+    QCOMPARE(answer(result),
              QStringLiteral("会员 M1（张三）的“%1”数据已损坏，不是有效的数字，本次操作没有保存！"
-                            "请先修正这个数据。")
+                            "请先修正这个数据。 → txtCustomerCode")
                  .arg(field));
+    QCOMPARE(int(result.failure().icon()), int(Failure::Icon::Warning));
     QVERIFY(!DbConnection::inTransaction());
     const TestSupport::TableSnapshot after(Tables);
     QVERIFY2(after == before, qPrintable(before.differences(after)));
@@ -361,7 +385,7 @@ void tst_CheckoutData::settlementLeavesTheRoomAlone()
     r.expenseID = "P";
     r.theID = "R9";
     r.entry.roomCharge = m("80");
-    QCOMPARE(int(CheckoutQueries::save(r).outcome), int(CheckoutQueries::Outcome::Saved));
+    QCOMPARE(answer(CheckoutQueries::save(r)), SavedText);
     const RecordSet bill = query("SELECT * FROM Expense WHERE ExpenseID = 'P'");
     QCOMPARE(bill.integer("VoucherState"), qint64(0));
     QCOMPARE(bill.money("theMoney"), m("80"));
@@ -369,7 +393,7 @@ void tst_CheckoutData::settlementLeavesTheRoomAlone()
     QCOMPARE(RoomStates::read("R9").state.toInt(), 1);
     QCOMPARE(RoomStates::read("R9").expenseID, QStringLiteral("OTHER"));
     // Settled once: a second settlement of the same bill is refused.
-    QCOMPARE(int(CheckoutQueries::save(r).outcome), int(CheckoutQueries::Outcome::BillGone));
+    QCOMPARE(answer(CheckoutQueries::save(r)), QStringLiteral("bill gone"));
     QCOMPARE(member("chongzhi"), QStringLiteral("70"));
 }
 
@@ -388,15 +412,15 @@ void tst_CheckoutData::failureAtEachWriteLeavesNothing()
     TestSupport::ProgramDir dir;
     fixture();
     const CheckoutQueries::SaveRequest r = request(Bills::Settlement(kind));
-    QList<int> outcomes;
+    QStringList outcomes;
     const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults(
-        Tables, [&] { outcomes << int(CheckoutQueries::save(r).outcome); });
+        Tables, [&] { outcomes << answer(CheckoutQueries::save(r)); });
     // Each failed write is reported as a failure, never as a save; the last
     // run, with no fault left to hit, saves.
     QCOMPARE(outcomes.size(), writes + 1);
     for (int i = 0; i < writes; ++i)
-        QCOMPARE(outcomes.at(i), int(CheckoutQueries::Outcome::Failed));
-    QCOMPARE(outcomes.last(), int(CheckoutQueries::Outcome::Saved));
+        QCOMPARE(outcomes.at(i), NotSaved);
+    QCOMPARE(outcomes.last(), SavedText);
     QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
     QCOMPARE(sweep.faults, writes);
 }
@@ -409,10 +433,10 @@ void tst_CheckoutData::printFailureStillCommits()
     QVERIFY(TestSupport::failPrintJobs(pdf.path()));
     CheckoutQueries::SaveRequest r = request(Bills::Paid);
     r.print = true;
-    const CheckoutQueries::SaveResult result = CheckoutQueries::save(r);
+    const Result<CheckoutQueries::Saved> result = CheckoutQueries::save(r);
     qunsetenv("PRINT_TO_PDF_DIR");
-    QCOMPARE(int(result.outcome), int(CheckoutQueries::Outcome::Saved));
-    QVERIFY(!result.printError.isEmpty());
+    QCOMPARE(answer(result), SavedText);
+    QVERIFY(!result->printError.isEmpty());
     QCOMPARE(queryValue("SELECT State FROM Expense WHERE ExpenseID = 'E1'"), QStringLiteral("0"));
 }
 
@@ -441,7 +465,7 @@ void tst_CheckoutData::failedReadsAreHandedBack()
         TestSupport::PresentedFailures boxes;
         DbAccess::failReadAt(n);
         FailedReads::Collector reads;
-        const CheckoutQueries::SaveResult result = CheckoutQueries::save(r);
+        const Result<CheckoutQueries::Saved> result = CheckoutQueries::save(r);
         const std::vector<Failure> failedReads = FailedReads::take();
         const bool reached = DbAccess::readCount() >= n;
         DbAccess::failReadAt(0);
@@ -474,7 +498,7 @@ void tst_CheckoutData::topUpFromAnotherStationIsKept()
         other.close();
     }
     QSqlDatabase::removeDatabase("otherStation");
-    QCOMPARE(int(CheckoutQueries::save(request(Bills::Paid)).outcome), int(CheckoutQueries::Outcome::Saved));
+    QCOMPARE(answer(CheckoutQueries::save(request(Bills::Paid))), SavedText);
     QCOMPARE(member("chongzhi"), QStringLiteral("120"));
 }
 

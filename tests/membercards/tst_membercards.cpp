@@ -67,6 +67,18 @@ Card card(const QString &code)
     return {rs.text(0), rs.text(1), rs.text(2)};
 }
 
+// A booking's refusal as the desk tells it, and after " → " the box it
+// puts the focus in; empty when it was booked.
+QString told(const Result<void> &booked)
+{
+    if (booked)
+        return QString();
+    QString text = booked.failure().text();
+    if (!booked.failure().focusName().isEmpty())
+        text += " → " + booked.failure().focusName();
+    return text;
+}
+
 } // namespace
 
 class tst_MemberCards : public QObject
@@ -157,55 +169,67 @@ void tst_MemberCards::bookPayment_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("settled");
     QTest::addColumn<QString>("cardPart");
-    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("result"); // the refusal and its focus; empty: booked
     QTest::addColumn<QString>("balance");
     QTest::addColumn<QString>("points");
     QTest::addColumn<QString>("total");
 
-    using R = MemberCards::ChargeResult;
+    const QString tooLow = "您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！ → txtChongzhiD";
     QTest::newRow("card and points") << "M1"
                                      << "95"
-                                     << "30" << int(R::Booked) << "70"
+                                     << "30"
+                                     << ""
+                                     << "70"
                                      << "60"
                                      << "595";
     QTest::newRow("whole balance") << "M1"
                                    << "100"
-                                   << "100" << int(R::Booked) << "0"
+                                   << "100"
+                                   << ""
+                                   << "0"
                                    << "60"
                                    << "600";
     QTest::newRow("no card part") << "M1"
                                   << "4"
-                                  << "0" << int(R::Booked) << "100"
+                                  << "0"
+                                  << ""
+                                  << "100"
                                   << "50"
                                   << "504";
     QTest::newRow("cents") << "M1"
                            << "10.55"
-                           << "0.05" << int(R::Booked) << "99.95"
+                           << "0.05"
+                           << ""
+                           << "99.95"
                            << "51"
                            << "510.55";
     QTest::newRow("balance too low") << "M1"
                                      << "120"
-                                     << "100.01" << int(R::BalanceTooLow) << "100"
+                                     << "100.01" << tooLow << "100"
                                      << "50"
                                      << "500";
     QTest::newRow("negative card part") << "M1"
                                         << "50"
-                                        << "-20" << int(R::NegativeCardPart) << "100"
+                                        << "-20" << tooLow << "100"
                                         << "50"
                                         << "500";
     QTest::newRow("stopped card") << "M2"
                                   << "50"
-                                  << "0" << int(R::CardStopped) << "100"
+                                  << "0"
+                                  << "您不能使用此会员的服务，因为此会员的状态为停用！ → txtCustomerCode"
+                                  << "100"
                                   << "0"
                                   << "0";
     QTest::newRow("empty totals count 0") << "M3"
                                           << "50"
-                                          << "0" << int(R::Booked) << "0"
+                                          << "0"
+                                          << ""
+                                          << "0"
                                           << "0"
                                           << "50";
     QTest::newRow("empty balance") << "M3"
                                    << "50"
-                                   << "1" << int(R::BalanceTooLow) << "0"
+                                   << "1" << tooLow << "0"
                                    << "0"
                                    << "0";
 }
@@ -215,13 +239,13 @@ void tst_MemberCards::bookPayment()
     QFETCH(QString, code);
     QFETCH(QString, settled);
     QFETCH(QString, cardPart);
-    QFETCH(int, result);
+    QFETCH(QString, result);
     QFETCH(QString, balance);
     QFETCH(QString, points);
     QFETCH(QString, total);
     TestSupport::ProgramDir dir;
     fixture();
-    QCOMPARE(int(MemberCards::bookPayment(code, Money::fromText(settled), Money::fromText(cardPart))), result);
+    QCOMPARE(told(MemberCards::bookPayment(code, Money::fromText(settled), Money::fromText(cardPart))), result);
     const Card after = card(code);
     QCOMPARE(after.balance, balance);
     QCOMPARE(after.points, points);
@@ -237,15 +261,17 @@ void tst_MemberCards::bookingKeepsATopUpMadeMeanwhile()
     const MemberCards::Member seen = MemberCards::read("M1");
     QCOMPARE(seen.balance, m("100"));
     ExecuteSQL("UPDATE Member SET chongzhi = chongzhi + 50 WHERE MemberCode = 'M1'");
-    QCOMPARE(MemberCards::bookPayment("M1", m("30"), m("30")), MemberCards::ChargeResult::Booked);
+    QCOMPARE(told(MemberCards::bookPayment("M1", m("30"), m("30"))), QString());
     QCOMPARE(card("M1").balance, QStringLiteral("120"));
     // A balance spent elsewhere meanwhile refuses the card part.
     ExecuteSQL("UPDATE Member SET chongzhi = 10 WHERE MemberCode = 'M1'");
-    QCOMPARE(MemberCards::bookPayment("M1", m("30"), m("30")), MemberCards::ChargeResult::BalanceTooLow);
+    QCOMPARE(told(MemberCards::bookPayment("M1", m("30"), m("30"))),
+             QStringLiteral("您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！ → txtChongzhiD"));
     QCOMPARE(card("M1").balance, QStringLiteral("10"));
     // And a member deleted meanwhile is missing.
     ExecuteSQL("DELETE FROM Member WHERE MemberCode = 'M1'");
-    QCOMPARE(MemberCards::bookPayment("M1", m("30"), m("0")), MemberCards::ChargeResult::MemberMissing);
+    QCOMPARE(told(MemberCards::bookPayment("M1", m("30"), m("0"))),
+             QStringLiteral("没找到这个会员！请检查您输入的编号是否正确！ → txtCustomerCode"));
 }
 
 void tst_MemberCards::bookingRolledBackWithTheCaller()
@@ -254,7 +280,7 @@ void tst_MemberCards::bookingRolledBackWithTheCaller()
     fixture();
     {
         DbConnection::Transaction transaction;
-        QCOMPARE(MemberCards::bookPayment("M1", m("95"), m("30")), MemberCards::ChargeResult::Booked);
+        QCOMPARE(told(MemberCards::bookPayment("M1", m("95"), m("30"))), QString());
     }
     QCOMPARE(card("M1").balance, QStringLiteral("100"));
     QCOMPARE(card("M1").points, QStringLiteral("50"));
@@ -513,7 +539,7 @@ void tst_MemberCards::damagedFigureRefusesTheWrite()
             const Result<MemberCards::TopUpDone> done = MemberCards::addTopUp(t);
             QVERIFY(done && !done->topUpID.isEmpty());
         } else {
-            QCOMPARE(int(MemberCards::bookPayment("M1", m("120"), Money())), int(MemberCards::ChargeResult::Booked));
+            QCOMPARE(told(MemberCards::bookPayment("M1", m("120"), Money())), QString());
         }
     } catch (const DamagedFigure &e) {
         refusal = e.description();
