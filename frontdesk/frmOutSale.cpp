@@ -46,9 +46,6 @@ namespace {
 
 const QString FormName = QStringLiteral("frmOutSale");
 const QString ThisSumCaption = QStringLiteral("本次消费: ");
-// Under a failed check-out's error box: the cashier must know the sale is not
-// in the books and is still there to check out again.
-const QString NotSavedText = QStringLiteral("这笔外卖没有保存，所售商品和收款仍在窗口中，可以再次结帐。");
 
 QLineEdit *amountBox(const char *name, bool enabled = true)
 {
@@ -509,25 +506,24 @@ bool frmOutSale::SaveData()
     }
 
     FailedReads::Collector reads;
-    const OutSaleQueries::SaveResult saved = OutSaleQueries::save(request);
+    const Result<OutSaleQueries::Sold> saved = OutSaleQueries::save(request);
     // A read the save could not make is told first, after the commit or rollback.
     ErrorTrap::showFailedReads();
-    if (!saved.saved) {
+    if (!saved) {
         m_result = false;
-        ErrorTrap::show(
-            Failure::caught(saved.error).within(QStringLiteral("SaveData"), FormName).withOutcome(NotSavedText));
+        ErrorTrap::show(saved.failure().within(QStringLiteral("SaveData"), FormName));
         return false;
     }
     m_result = true;
-    m_lastSaleID = saved.saleID;
+    m_lastSaleID = saved->saleID;
     // The prints ran before the commit; what failed there is told now.
-    if (!saved.receiptError.isEmpty())
+    if (!saved->receiptError.isEmpty())
         ErrorTrap::show(
             Failure::errorBox(mdThisPrint::savedNotPrintedText(QStringLiteral("外卖收银已完成"),
                                                                mdThisPrint::OutSaleReceiptName + QStringLiteral("：")
-                                                                   + saved.receiptError),
+                                                                   + saved->receiptError),
                               mdThisPrint::OutSaleErrorContext));
-    ErrorTrap::show(saved.kitchenWarnings, this);
+    ErrorTrap::show(saved->kitchenWarnings, this);
     ClearForm();
     return true;
 }

@@ -11,9 +11,9 @@
 
 namespace OutSaleQueries {
 
-SaveResult save(const SaveRequest &request)
+Result<Sold> save(const SaveRequest &request)
 {
-    SaveResult result;
+    Sold sold;
     CounterSales::Sale sale = request.sale;
     try {
         DbConnection::Transaction transaction;
@@ -26,24 +26,20 @@ SaveResult save(const SaveRequest &request)
         // told afterwards, a kitchen ticket's undoes the sale.
         if (request.printReceipt) {
             mdThisPrint::PrintResult receipt = mdThisPrint::PrintOutSale(CounterSales::saleRow(sale.saleID));
-            result.receiptError = receipt.errorText();
+            sold.receiptError = receipt.errorText();
         }
         if (SystemInfo::SetupValue().IsUseHC)
-            mdThisPrint::PrintHC(true, sale.saleID, false, result.kitchenWarnings);
+            mdThisPrint::PrintHC(true, sale.saleID, false, sold.kitchenWarnings);
         transaction.commit();
     } catch (...) {
-        result.error = std::current_exception();
-        result.receiptError.clear();
-        result.kitchenWarnings.clear();
-        return result;
+        return Failure::caught().withOutcome(NotSavedText);
     }
-    result.saved = true;
-    result.saleID = sale.saleID;
+    sold.saleID = sale.saleID;
     OperationLog::WriteLog(Clock::now(), sale.operatorName, QStringLiteral("外卖"), QStringLiteral("外卖"),
                            OperationLog::LogAdd, true,
                            QStringLiteral("单号：") + sale.saleID + QStringLiteral(" 结算金额：")
                                + CheckoutRules::plainText(sale.settle)); // the figure saved, as 结算 shows it
-    return result;
+    return sold;
 }
 
 } // namespace OutSaleQueries

@@ -1505,19 +1505,19 @@ private slots:
             sale.lines = {line};
             DbAccess::failReadAt(n);
             FailedReads::Collector reads;
-            const OutSaleQueries::SaveResult result = OutSaleQueries::save(request);
+            const Result<OutSaleQueries::Sold> result = OutSaleQueries::save(request);
             const std::vector<Failure> failedReads = FailedReads::take();
             const bool reached = DbAccess::readCount() >= n;
             DbAccess::failReadAt(0);
             if (!reached)
                 break;
-            if (result.saved
+            if (result
                 && value("SELECT COUNT(*) FROM OutsaleDetail WHERE DetailID = ? AND isPrint1 IS NULL", {line.detailID})
                     == QLatin1String("1")) {
                 ++unflagged;
                 QCOMPARE(failedReads.size(), size_t(1));
                 QCOMPARE(failedReads[0].number(), DbError::FaultNumber);
-                QVERIFY(result.receiptError.isEmpty());
+                QVERIFY(result->receiptError.isEmpty());
             }
         }
         QCOMPARE(unflagged, 1);
