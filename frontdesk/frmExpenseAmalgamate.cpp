@@ -1,9 +1,7 @@
 #include "frmExpenseAmalgamate.h"
 
 #include "Bills.h"
-#include "CheckoutRules.h"
 #include "Clock.h"
-#include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
 #include "FormHelpers.h"
@@ -16,11 +14,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-const QString frmExpenseAmalgamate::WrongCodeCaption = QStringLiteral("错误的包厢号");
-const QString frmExpenseAmalgamate::MergedNotInUseText = QStringLiteral(
-    "请检查要并台的包厢号是否正确，或者是此包厢并没有开台消费！");
-const QString frmExpenseAmalgamate::ReceivingNotInUseText = QStringLiteral(
-    "请检查要并入的包厢号是否正确，或者是此包厢并没有开台消费！");
+const QString frmExpenseAmalgamate::WrongCodeCaption = Bills::WrongRoomCaption;
+const QString frmExpenseAmalgamate::MergedNotInUseText = Bills::MergedNotInUseText;
+const QString frmExpenseAmalgamate::ReceivingNotInUseText = Bills::ReceivingNotInUseText;
 const QString frmExpenseAmalgamate::SameRoomText = QStringLiteral("要并台的包厢和要并入的包厢不能是同一个包厢！");
 
 frmExpenseAmalgamate::frmExpenseAmalgamate(QWidget *parent) : EditorBase(parent)
@@ -69,8 +65,7 @@ bool frmExpenseAmalgamate::CheckData()
     // Room codes match without letter case, as the database finds them. Two
     // empty boxes are no room at all: the merge answers with the first box.
     if (!txt1->text().isEmpty() && txt1->text().compare(txt2->text(), Qt::CaseInsensitive) == 0) {
-        Dialogs::warning(SameRoomText, WrongCodeCaption);
-        FormHelpers::SelectControl(txt2);
+        ErrorTrap::show(Failure::refusal(SameRoomText).titled(WrongCodeCaption).focusOn(txt2), this);
         return false;
     }
     // Both bills' room charges must be computable before the merge begins; a
@@ -96,9 +91,9 @@ bool frmExpenseAmalgamate::chargeRoom(const QString &code, const QDateTime &at, 
     ErrorTrap::showFailedReads();
     // The merged bill's plan is the one that goes; the receiving one's is told at checkout.
     if (warnMissingPlan && charge.warnMissingPlan)
-        Dialogs::warning(Bills::MissingPlanWarning);
+        ErrorTrap::show(Failure::refusal(Bills::MissingPlanWarning), this);
     if (!charge.roomCharge) {
-        Dialogs::warning(CheckoutRules::ChargeFailedText);
+        ErrorTrap::show(Failure::refusal(Bills::ChargeFailedText), this);
         return false;
     }
     bill = room->expenseID;
@@ -107,16 +102,8 @@ bool frmExpenseAmalgamate::chargeRoom(const QString &code, const QDateTime &at, 
 
 Result<QString> frmExpenseAmalgamate::storeData()
 {
-    const Bills::MergeResult result = Bills::merge({txt1->text(), txt2->text(), m_mergedBill, m_receivingBill, m_at});
-    if (result == Bills::MergeResult::OutOfRange)
-        return Failure::refusal(Money::entryRangeText());
-    if (result == Bills::MergeResult::ChargeFailed)
-        return Failure::refusal(CheckoutRules::ChargeFailedText);
-    if (result != Bills::MergeResult::Merged) {
-        const bool first = result == Bills::MergeResult::MergedRoomNotInUse;
-        return Failure::refusal(first ? MergedNotInUseText : ReceivingNotInUseText)
-            .focusOn(first ? txt1 : txt2)
-            .titled(WrongCodeCaption);
-    }
+    const Result<void> merged = Bills::merge({txt1->text(), txt2->text(), m_mergedBill, m_receivingBill, m_at});
+    if (!merged)
+        return merged.failure();
     return m_mergedBill;
 }

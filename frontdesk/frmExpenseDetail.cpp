@@ -218,7 +218,7 @@ void frmExpenseDetail::LoadBill()
     // A bill that cannot be read shows its box and counts as gone.
     ErrorTrap::runRead([&] { bill = Bills::findBill(m_expenseID); });
     if (!bill) {
-        Dialogs::warning(BillGoneText);
+        ErrorTrap::show(Failure::refusal(BillGoneText), this);
         return;
     }
     m_theCode = bill->theCode;
@@ -271,8 +271,9 @@ bool frmExpenseDetail::SaveData()
     if (num.isNegative())
         ErrorTrap::runRead([&] { barred = RoomRoadQueries::returnsBarred(m_expenseID); });
     if (barred) {
-        Dialogs::warning(QStringLiteral("此单已打印过消费明细，系统不允许删除！\n"
-                                        "如果需要进行删除，请在“营业设置”中进行设置！"));
+        ErrorTrap::show(Failure::refusal(QStringLiteral("此单已打印过消费明细，系统不允许删除！\n"
+                                                        "如果需要进行删除，请在“营业设置”中进行设置！")),
+                        this);
         return false;
     }
 
@@ -289,28 +290,24 @@ bool frmExpenseDetail::SaveData()
     line.theCode = m_theCode;
     line.batchCode = m_batchCode;
 
-    Bills::AddedLine added;
+    std::optional<Result<Bills::AddedLine>> added;
     // The stations' read that failed is told first, also before the save's own error.
     const bool ran = ErrorTrap::run(QStringLiteral("SaveData"), FormName, [&] { added = Bills::AddLine(line); });
     if (!ran)
         return false;
-    if (added.outOfRange) {
-        // A line or a bill past what an amount box takes could be neither paid nor printed.
-        Dialogs::information(Money::entryRangeText());
-        FormHelpers::SelectControl(txtNum);
+    // A line or a bill past what an amount box takes could be neither paid
+    // nor printed; the bill may have been settled, merged away or deleted
+    // meanwhile.
+    if (!*added) {
+        ErrorTrap::show(added->failure(), this);
         return false;
     }
-    if (!added.added) {
-        // The bill was settled, merged away or deleted meanwhile.
-        Dialogs::warning(BillGoneText);
-        return false;
-    }
-    m_batchCode = added.batchCode;
+    m_batchCode = (*added)->batchCode;
     m_result = true;
 
     const Money amount = num.times(picked.price);
     const Money due = gift ? Money() : amount;
-    ShowNewLine(added.detailID, picked.wareID,
+    ShowNewLine((*added)->detailID, picked.wareID,
                 {picked.name, QVariant::fromValue(num), QVariant::fromValue(picked.price), QVariant::fromValue(due),
                  line.stewardName, line.time, line.operatorName, m_batchCode},
                 gift);
@@ -371,18 +368,10 @@ void frmExpenseDetail::DeleteLine()
     if (m_batchCode.isEmpty() || lvwDetail->text(row, DetBatch) != m_batchCode)
         return;
     const QString detailID = NewID::GetKeyID(lvwDetail->itemKey(row));
-    Bills::DeleteResult result = Bills::DeleteResult::NotOpen;
+    // A line gone or a bill no longer open shows its refusal, as an error does.
     if (!ErrorTrap::run(QStringLiteral("DeleteLine"), FormName,
-                        [&] { result = Bills::DeleteLine(detailID, m_batchCode); }))
+                        [&] { return Bills::DeleteLine(detailID, m_batchCode); }))
         return;
-    if (result == Bills::DeleteResult::Missing) {
-        Dialogs::warning(QStringLiteral("未找到您要删除的数据，可能已被删除！"));
-        return;
-    }
-    if (result == Bills::DeleteResult::NotOpen) {
-        Dialogs::warning(BillGoneText);
-        return;
-    }
     lvwDetail->removeItem(row);
     m_batchLines.remove(detailID);
     if (lvwDetail->itemCount() > 0) {

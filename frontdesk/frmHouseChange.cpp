@@ -4,7 +4,6 @@
 #include "Bills.h"
 #include "Clock.h"
 #include "DbError.h"
-#include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
@@ -27,9 +26,8 @@ const int DescMaxLength = 50;
 
 } // namespace
 
-const QString frmHouseChange::NewRoomTakenText = QStringLiteral("您要更换的包厢已被占用或暂停使用，请重新输入！");
-const QString frmHouseChange::BillMovedAwayText = QStringLiteral(
-    "此消费单已被其他用户结帐或换台，请关闭本窗口，刷新主窗口中的数据后再试！");
+const QString frmHouseChange::NewRoomTakenText = Bills::NewRoomTakenText;
+const QString frmHouseChange::BillMovedAwayText = Bills::BillMovedAwayText;
 
 frmHouseChange::frmHouseChange(QWidget *parent) : EditorBase(parent)
 {
@@ -128,11 +126,9 @@ Result<QString> frmHouseChange::moveBill()
     // Stored as typed: a move adds nothing to the remark.
     m.description = txtDesc->toPlainText().trimmed().isEmpty() ? QString() : txtDesc->toPlainText();
     m.operatorName = AppState::ThisOperatorName;
-    const Bills::MoveResult result = Bills::moveTo(m);
-    if (result == Bills::MoveResult::NewRoomTaken)
-        return Failure::refusal(NewRoomTakenText).focusOn(txtNewHouseCode);
-    if (result != Bills::MoveResult::Moved)
-        return Failure::refusal(BillMovedAwayText);
+    const Result<void> moved = Bills::moveTo(m);
+    if (!moved)
+        return moved.failure();
 
     // A failed log row does not stop the move.
     OperationLog::WriteLog(Clock::now(), m.operatorName, QStringLiteral("日常营业"), QStringLiteral("更换包厢"),

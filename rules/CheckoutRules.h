@@ -40,9 +40,7 @@ Money change(Money card, Money cash, Money coupon, Money settle);
 QString changeText(Money change); // "0.00"
 QColor changeColor(Money change); // blue at 0 or more, red below
 // A bill whose room charge cannot be worked out is neither checked out nor merged.
-inline const QString ChargeFailedText = QStringLiteral(
-    "无法计算这个帐单的包厢费：计费标准的数值超出范围，或读取帐单时出错。"
-    "请检查这个包厢的计费标准后再结帐。");
+inline const QString ChargeFailedText = Bills::ChargeFailedText;
 
 // A bill whose figures ran past what a box takes (its room charge grew)
 // cannot be closed in any way; checkout says so once, naming the amount due.

@@ -99,7 +99,21 @@ QString open(const Opening &o)
     return id;
 }
 
-AddedLine AddLine(const NewLine &line)
+namespace {
+
+Failure pastTheRange()
+{
+    return Failure::refusal(Money::entryRangeText(), Failure::Icon::Information).focusOn(QStringLiteral("txtNum"));
+}
+
+Failure wrongRoom(const QString &text, const QString &field)
+{
+    return Failure::refusal(text).focusOn(field).titled(WrongRoomCaption);
+}
+
+} // namespace
+
+Result<AddedLine> AddLine(const NewLine &line)
 {
     AddedLine out;
     out.detailID = NewID::GetNewID();
@@ -107,10 +121,8 @@ AddedLine AddLine(const NewLine &line)
 
     const Money expenseMoney = line.num.times(line.price);
     const Money due = line.isFree ? Money() : expenseMoney;
-    if (!expenseMoney.fitsEntry()) {
-        out.outOfRange = true;
-        return out;
-    }
+    if (!expenseMoney.fitsEntry())
+        return pastTheRange();
     QVariantMap row{
         {QStringLiteral("DetailID"), out.detailID},
         {QStringLiteral("ExpenseID"), line.expenseID},
@@ -137,15 +149,12 @@ AddedLine AddLine(const NewLine &line)
 
     JoinedTransaction transaction;
     // Read inside the transaction: another station's lines count too.
-    if (!goodsMoneyFits(line.expenseID, due) || !closesWith(line.expenseID, line.time, due)) {
-        out.outOfRange = true;
-        return out;
-    }
+    if (!goodsMoneyFits(line.expenseID, due) || !closesWith(line.expenseID, line.time, due))
+        return pastTheRange();
     if (DbAccess::insertRowWhere(QStringLiteral("ExpenseDetail"), row, BillIsOpen, Params{line.expenseID}) != 1)
-        return out;
+        return Failure::refusal(GoneBillWarning);
     StockCost::sale(line.wareID, line.num);
     transaction.commit();
-    out.added = true;
     return out;
 }
 
@@ -193,11 +202,11 @@ bool closesWith(const QString &expenseID, const QDateTime &at, Money adding)
     return due.fitsEntry() || (adding < Money() && due > Money());
 }
 
-DeleteResult DeleteLine(const QString &detailID, const QString &batchCode)
+Result<void> DeleteLine(const QString &detailID, const QString &batchCode)
 {
     const std::optional<LineRow> line = findLine(detailID);
     if (!line || line->wareID.isEmpty())
-        return DeleteResult::Missing;
+        return Failure::refusal(LineMissingText);
     const QString wareID = line->wareID;
     const Quantity num = line->num;
 
@@ -210,10 +219,10 @@ DeleteResult DeleteLine(const QString &detailID, const QString &batchCode)
         params << batchCode;
     }
     if (ExecuteSQL(sql, params) != 1)
-        return DeleteResult::NotOpen;
+        return Failure::refusal(GoneBillWarning);
     StockCost::returnToStock(wareID, num);
     transaction.commit();
-    return DeleteResult::Deleted;
+    return Result<void>::done();
 }
 
 bool setLineRemark(const QString &detailID, const QString &remark)
@@ -240,26 +249,28 @@ bool settleOnAccount(const QString &expenseID, const Closing &closing)
     return writeClosing(expenseID, closing, QStringLiteral("State = 0 AND VoucherState = 2"));
 }
 
-MoveResult moveTo(const Move &m)
+Result<void> moveTo(const Move &m)
 {
     JoinedTransaction transaction;
     // The new room first: with the old one freed first, a bill "moved" into
     // its own room would find that room idle.
     if (!RoomStates::setInUseFromIdle(m.newTheID, m.expenseID))
-        return MoveResult::NewRoomTaken;
+        return Failure::refusal(NewRoomTakenText).focusOn(QStringLiteral("txtNewHouseCode"));
     if (!RoomStates::Free(m.oldTheID, m.expenseID))
-        return MoveResult::BillMovedAway;
+        return Failure::refusal(BillMovedAwayText);
     if (ExecuteSQL(QStringLiteral("UPDATE Expense SET Description = ?, theid = ?, PayLevelID = ?, "
                                   "openOperator = ? WHERE ExpenseID = ? AND State = 1 AND theid = ?"),
                    Params{m.description, m.newTheID, m.newPayLevelID, m.operatorName, m.expenseID, m.oldTheID})
         != 1)
-        return MoveResult::BillMovedAway;
+        return Failure::refusal(BillMovedAwayText);
     transaction.commit();
-    return MoveResult::Moved;
+    return Result<void>::done();
 }
 
-MergeResult merge(const Merging &m)
+Result<void> merge(const Merging &m)
 {
+    const Failure mergedNotInUse = wrongRoom(MergedNotInUseText, QStringLiteral("txt1"));
+    const Failure receivingNotInUse = wrongRoom(ReceivingNotInUseText, QStringLiteral("txt2"));
     JoinedTransaction transaction;
     const auto roomInUse = [](const QString &code) {
         std::optional<RoomStates::RoomRow> room = RoomStates::findRoomByCode(code);
@@ -276,38 +287,38 @@ MergeResult merge(const Merging &m)
 
     const std::optional<RoomStates::RoomRow> merged = roomInUse(m.mergedCode);
     if (!merged)
-        return MergeResult::MergedRoomNotInUse;
+        return mergedNotInUse;
     const QString mergedBill = merged->expenseID;
     // Its room charge was worked out for this bill only.
     if (mergedBill != m.mergedBill)
-        return MergeResult::MergedRoomNotInUse;
+        return mergedNotInUse;
     // Freed first, so the same number typed twice finds no receiving room.
     if (!RoomStates::Free(merged->theID, mergedBill))
-        return MergeResult::MergedRoomNotInUse;
+        return mergedNotInUse;
     const std::optional<RoomStates::RoomRow> receiving = roomInUse(m.receivingCode);
     if (!receiving)
-        return MergeResult::ReceivingRoomNotInUse;
+        return receivingNotInUse;
     const QString receivingBill = receiving->expenseID;
 
     const std::optional<BillRow> from = openBill(mergedBill);
     if (!from)
-        return MergeResult::MergedRoomNotInUse;
+        return mergedNotInUse;
     // Its room charge was worked out for this bill only.
     if (receivingBill != m.receivingBill)
-        return MergeResult::ReceivingRoomNotInUse;
+        return receivingNotInUse;
     const std::optional<BillRow> into = openBill(receivingBill);
     if (!into)
-        return MergeResult::ReceivingRoomNotInUse;
+        return receivingNotInUse;
 
     // Past the range the receiving bill could be neither checked out nor
     // settled; goods summed past what the money type holds stop here.
     if (!rawFits(goodsRaw(receivingBill) + goodsRaw(mergedBill)))
-        return MergeResult::OutOfRange;
+        return Failure::refusal(Money::entryRangeText());
     // The merged room's time goes on, its minimum spend does not: the
     // receiving bill's minimum is the one that counts all goods and time.
     const BillCharge mergedCharge = charge(mergedBill, m.at, PlanWarning::Never);
     if (!mergedCharge.stay)
-        return MergeResult::ChargeFailed;
+        return Failure::refusal(ChargeFailedText);
 
     ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET ExpenseID = ? WHERE ExpenseID = ?"),
                Params{receivingBill, mergedBill});
@@ -322,13 +333,13 @@ MergeResult merge(const Merging &m)
     // The receiving bill as checkout will find it, read as checkout reads it.
     const BillCharge joined = charge(receivingBill, m.at, PlanWarning::Never);
     if (!joined.roomCharge)
-        return MergeResult::ChargeFailed;
+        return Failure::refusal(ChargeFailedText);
     if (!BillMoney::amountsFit(joined.goodsMoney, *joined.roomCharge, Settings::payMoneyFormat()))
-        return MergeResult::OutOfRange;
+        return Failure::refusal(Money::entryRangeText());
     if (ExecuteSQL(QStringLiteral("DELETE FROM Expense WHERE ExpenseID = ? AND State = 1"), Params{mergedBill}) != 1)
         throw DbError(-1, QStringLiteral("被合并的帐单已被其他站点改动，没有删除"));
     transaction.commit();
-    return MergeResult::Merged;
+    return Result<void>::done();
 }
 
 namespace {

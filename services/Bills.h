@@ -3,6 +3,7 @@
 #include "Money.h"
 #include "Quantity.h"
 #include "RecordSet.h"
+#include "Result.h"
 #include "RoomCharge.h"
 
 #include <QDateTime>
@@ -30,6 +31,26 @@ enum Settlement : int { Paid = 0, Free = 1, OnAccount = 2 };
 // The most guests a bill or a reservation takes, either way.
 constexpr double MaxGuests = 99999;
 inline const QString GuestsRangeText = QStringLiteral("顾客人数超出范围，最多99999人！");
+
+// The refusals of the writes below, as the front desk's windows tell them;
+// where the box to mend is the window's, its focus names it by its object
+// name.
+inline const QString LineMissingText = QStringLiteral("未找到您要删除的数据，可能已被删除！");
+inline const QString NewRoomTakenText = QStringLiteral("您要更换的包厢已被占用或暂停使用，请重新输入！");
+inline const QString BillMovedAwayText = QStringLiteral(
+    "此消费单已被其他用户结帐或换台，请关闭本窗口，刷新主窗口中的数据后再试！");
+inline const QString WrongRoomCaption = QStringLiteral("错误的包厢号");
+inline const QString MergedNotInUseText = QStringLiteral("请检查要并台的包厢号是否正确，或者是此包厢并没有开台消费！");
+inline const QString ReceivingNotInUseText = QStringLiteral(
+    "请检查要并入的包厢号是否正确，或者是此包厢并没有开台消费！");
+// A bill whose room charge cannot be worked out is neither checked out nor merged.
+inline const QString ChargeFailedText = QStringLiteral(
+    "无法计算这个帐单的包厢费：计费标准的数值超出范围，或读取帐单时出错。"
+    "请检查这个包厢的计费标准后再结帐。");
+// A bill that is not there any more (deleted, or replaced by a restore on
+// another station) while a room still names it.
+inline const QString GoneBillWarning = QStringLiteral(
+    "此消费单号没找到，请检查此单据是否被其它用户删除！建议关闭本窗口，刷新主窗口中的数据后再试！");
 
 // The opening columns of a new bill.
 struct Opening
@@ -68,23 +89,20 @@ struct NewLine
 };
 struct AddedLine
 {
-    bool added = false; // false: the bill is not open (closed, merged away or gone), or outOfRange
-    // The line's amount, or the bill's goods money, room charge or amount due
-    // with it, would pass what an amount box takes (Money::MaxEntryRaw either
-    // way): nothing was written.
-    bool outOfRange = false;
     QString detailID;
     QString batchCode; // the batch code the line carries
 };
 // Inserts the line while the bill is open (State 1), with the list price and
 // profit from the goods row when it exists and the kitchen stations when
 // kitchen printing is on; with stock keeping on the goods' stock goes down by
-// the quantity (up for a return). A line past the box range, or one after
-// which the bill could not be checked out (closesWith at the line's time), is
-// refused.
+// the quantity (up for a return). Refused, with nothing written: a line
+// whose amount, or after which the bill's goods money, room charge or amount
+// due, would pass what an amount box takes (closesWith at the line's time):
+// Money::entryRangeText(), an information, focus on the quantity (txtNum);
+// a bill no longer open (closed, merged away or gone): GoneBillWarning.
 // A failed read of the kitchen stations saves the line without them and goes
 // to FailedReads for the window to tell.
-AddedLine AddLine(const NewLine &line);
+Result<AddedLine> AddLine(const NewLine &line);
 // Whether the goods money of a bill (the amounts due of its lines not
 // deleted) with `adding` stays within what an amount box takes.
 bool goodsMoneyFits(const QString &expenseID, Money adding);
@@ -97,14 +115,11 @@ bool goodsMoneyFits(const QString &expenseID, Money adding);
 // refuses it with its own box).
 bool closesWith(const QString &expenseID, const QDateTime &at, Money adding);
 
-enum class DeleteResult {
-    Deleted,
-    Missing, // no such line: "未找到您要删除的数据，可能已被删除！"
-    NotOpen, // the bill is no longer open, or the line left the batch
-};
 // Deletes a line of an open bill; a non-empty batchCode also requires the line
-// to belong to that batch. With stock keeping on the quantity goes back into stock.
-DeleteResult DeleteLine(const QString &detailID, const QString &batchCode = QString());
+// to belong to that batch. With stock keeping on the quantity goes back into
+// stock. Refused: no such line (LineMissingText); the bill no longer open, or
+// the line left the batch (GoneBillWarning).
+Result<void> DeleteLine(const QString &detailID, const QString &batchCode = QString());
 
 // Sets the remark of a bill line (printed on its kitchen ticket), stored as
 // given, blanks included; an empty text clears it. False when the line is gone.
@@ -150,22 +165,11 @@ struct Move
     QString description;
     QString operatorName;
 };
-enum class MoveResult {
-    Moved,
-    NewRoomTaken, // the new room is not idle (any more)
-    BillMovedAway, // the bill is no longer open in the old room
-};
-MoveResult moveTo(const Move &move);
+// Refused: the new room is not idle (any more): NewRoomTakenText, focus on
+// the new room's code (txtNewHouseCode); the bill is no longer open in the
+// old room: BillMovedAwayText.
+Result<void> moveTo(const Move &move);
 
-enum class MergeResult {
-    Merged,
-    MergedRoomNotInUse, // no room in use under the first number
-    ReceivingRoomNotInUse, // no room in use under the second number
-    // The receiving bill's goods money, room charge or amount due would pass
-    // what an amount box takes: Money::entryRangeText(), nothing moved.
-    OutOfRange,
-    ChargeFailed, // a room charge cannot be worked out: nothing moved
-};
 // Merges the bill of the room in use numbered mergedCode into the bill of the
 // room in use numbered receivingCode: the lines move over, the merged room is
 // freed and its bill deleted. What the merged bill ran up besides its lines
@@ -178,8 +182,13 @@ enum class MergeResult {
 // receiving room that holds another bill than receivingBill too.
 // The receiving bill as merged, charged up to `at` inside the transaction,
 // must keep its goods money, room charge and amount due (by the rounding
-// setting) within what an amount box takes, else OutOfRange.
-// Raises DbError when a row cannot be written (nothing is left changed).
+// setting) within what an amount box takes.
+// Refused, with nothing moved: no room in use under the first number
+// (MergedNotInUseText, focus txt1) or the second (ReceivingNotInUseText,
+// focus txt2), both captioned WrongRoomCaption; the receiving bill past the
+// range (Money::entryRangeText()); a room charge that cannot be worked out
+// (ChargeFailedText). Raises DbError when a row cannot be written (nothing is
+// left changed).
 struct Merging
 {
     QString mergedCode;
@@ -188,7 +197,7 @@ struct Merging
     QString receivingBill;
     QDateTime at; // the merge's moment: the merged room's stay ends here
 };
-MergeResult merge(const Merging &merging);
+Result<void> merge(const Merging &merging);
 
 // A bill as stored, with its room's number and type and its own price plan
 // (the one its charge uses; empty when the plan is gone).
@@ -278,10 +287,6 @@ struct BillCharge
 
 // The missing-plan warning text.
 inline const QString MissingPlanWarning = QStringLiteral("没有找到相关的计费标准！请检查计费标准是否已被删除！");
-// A bill that is not there any more (deleted, or replaced by a restore on
-// another station) while a room still names it.
-inline const QString GoneBillWarning = QStringLiteral(
-    "此消费单号没找到，请检查此单据是否被其它用户删除！建议关闭本窗口，刷新主窗口中的数据后再试！");
 
 // Who looks at the bill, for the missing-plan warning.
 enum class PlanWarning {

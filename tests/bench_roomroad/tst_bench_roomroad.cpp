@@ -114,11 +114,11 @@ private slots:
             QElapsedTimer t;
             t.start();
             FailedReads::Collector reads;
-            const Bills::AddedLine added = Bills::AddLine(line);
+            const Result<Bills::AddedLine> added = Bills::AddLine(line);
             ns << t.nsecsElapsed();
-            QVERIFY(added.added);
+            QVERIFY(added.ok());
             QCOMPARE(FailedReads::pending(), 0);
-            batch = added.batchCode;
+            batch = added->batchCode;
         }
         QCOMPARE(DbAccess::queryValue("select count(*) from ExpenseDetail"), QStringLiteral("200"));
         QCOMPARE(DbAccess::queryValue("select nownum from Ware where WareID='W0'").toDouble(), 99998.0);

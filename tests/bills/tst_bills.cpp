@@ -67,11 +67,31 @@ Bills::NewLine line(const QString &bill, const QString &ware, const QString &num
     return l;
 }
 
+// An answer as the desk tells it: empty when done, else the refusal's text,
+// its caption after " / " when it has one, and after " → " the box it puts
+// the focus in.
+template<typename T>
+QString told(const Result<T> &answer)
+{
+    if (answer)
+        return QString();
+    const Failure &f = answer.failure();
+    QString text = f.text();
+    if (!f.caption().isEmpty())
+        text += " / " + f.caption();
+    if (!f.focusName().isEmpty())
+        text += " → " + f.focusName();
+    return text;
+}
+
+const QString GoneBill = "此消费单号没找到，请检查此单据是否被其它用户删除！建议关闭本窗口，刷新主窗口中的数据后再试！";
+const QString PastRange = "金额超出范围，最大为99999999.99！";
+
 // A line added where no read is meant to fail.
-Bills::AddedLine addQuietly(const Bills::NewLine &l)
+Result<Bills::AddedLine> addQuietly(const Bills::NewLine &l)
 {
     FailedReads::Collector reads;
-    const Bills::AddedLine added = Bills::AddLine(l);
+    const Result<Bills::AddedLine> added = Bills::AddLine(l);
     QTest::qVerify(FailedReads::pending() == 0, "FailedReads::pending() == 0", "a read failed", __FILE__, __LINE__);
     return added;
 }
@@ -257,10 +277,10 @@ void tst_Bills::addLine()
     l.isFree = isFree;
     l.stewardName = steward;
     l.commissionPerUnit = Money::fromText("1.5");
-    const Bills::AddedLine added = addQuietly(l);
-    QVERIFY(added.added);
+    const Result<Bills::AddedLine> added = addQuietly(l);
+    QCOMPARE(told(added), QString());
 
-    const RecordSet rs = query("SELECT * FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
+    const RecordSet rs = query("SELECT * FROM ExpenseDetail WHERE DetailID = ?", {added->detailID});
     QCOMPARE(rs.recordCount(), 1);
     QCOMPARE(rs.text("ExpenseID"), QStringLiteral("E1"));
     QCOMPARE(rs.text("wareID"), QStringLiteral("W1"));
@@ -285,14 +305,14 @@ void tst_Bills::addLineStartsOrJoinsABatch()
 {
     TestSupport::ProgramDir dir;
     fixture();
-    const Bills::AddedLine first = addQuietly(line("E1", "W1", "1"));
-    QCOMPARE(first.batchCode, first.detailID);
+    const Result<Bills::AddedLine> first = addQuietly(line("E1", "W1", "1"));
+    QCOMPARE(first->batchCode, first->detailID);
     Bills::NewLine next = line("E1", "W2", "1");
-    next.batchCode = first.batchCode;
-    const Bills::AddedLine second = addQuietly(next);
-    QVERIFY(second.detailID != first.detailID);
-    QCOMPARE(second.batchCode, first.detailID);
-    QCOMPARE(value("SELECT COUNT(*) FROM ExpenseDetail WHERE thisCode = ?", {first.detailID}), QStringLiteral("2"));
+    next.batchCode = first->batchCode;
+    const Result<Bills::AddedLine> second = addQuietly(next);
+    QVERIFY(second->detailID != first->detailID);
+    QCOMPARE(second->batchCode, first->detailID);
+    QCOMPARE(value("SELECT COUNT(*) FROM ExpenseDetail WHERE thisCode = ?", {first->detailID}), QStringLiteral("2"));
 }
 
 void tst_Bills::addLineAtTheBillLimit_data()
@@ -360,9 +380,8 @@ void tst_Bills::addLineAtTheBillLimit()
     TestSupport::newBillLine("E1", "W2", "D1").due(onBill).deleted(deleted).make();
     Bills::NewLine l = line("E1", "W1", "1");
     l.price = Money::fromText(price);
-    const Bills::AddedLine result = addQuietly(l);
-    QCOMPARE(result.added, added);
-    QCOMPARE(result.outOfRange, !added);
+    const Result<Bills::AddedLine> result = addQuietly(l);
+    QCOMPARE(told(result), added ? QString() : PastRange + " → txtNum");
     QCOMPARE(count("ExpenseDetail"), added ? 2 : 1);
 }
 
@@ -379,7 +398,7 @@ void tst_Bills::addLineOntoABillNotOpen()
     TestSupport::ProgramDir dir;
     fixture();
     TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
-    QVERIFY(!addQuietly(line(bill, "W1", "3")).added);
+    QCOMPARE(told(addQuietly(line(bill, "W1", "3"))), GoneBill);
     QCOMPARE(count("ExpenseDetail"), 0);
     QCOMPARE(stock("W1"), QStringLiteral("10"));
 }
@@ -389,9 +408,9 @@ void tst_Bills::addLineWithVanishedGoods()
     TestSupport::ProgramDir dir;
     fixture();
     TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
-    const Bills::AddedLine added = addQuietly(line("E1", "NOPE", "2"));
-    QVERIFY(added.added);
-    const RecordSet rs = query("SELECT * FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
+    const Result<Bills::AddedLine> added = addQuietly(line("E1", "NOPE", "2"));
+    QCOMPARE(told(added), QString());
+    const RecordSet rs = query("SELECT * FROM ExpenseDetail WHERE DetailID = ?", {added->detailID});
     QVERIFY(rs.isNull("thePrice"));
     QVERIFY(rs.isNull("Income"));
     QCOMPARE(rs.money("oughtMoney"), Money::fromText("24"));
@@ -406,9 +425,9 @@ void tst_Bills::addLineReadsGoodsPricesToTheFen()
     ExecuteSQL("UPDATE Ware SET Price = 6.666, ProcurePrice = 4.444 WHERE WareID = 'W2'");
     Bills::NewLine l = line("E1", "W2", "3");
     l.price = Money::fromText("6.67");
-    const Bills::AddedLine added = addQuietly(l);
-    QVERIFY(added.added);
-    const RecordSet rs = query("SELECT * FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
+    const Result<Bills::AddedLine> added = addQuietly(l);
+    QCOMPARE(told(added), QString());
+    const RecordSet rs = query("SELECT * FROM ExpenseDetail WHERE DetailID = ?", {added->detailID});
     QCOMPARE(rs.money("thePrice"), Money::fromText("6.67"));
     QCOMPARE(rs.money("Income"), Money::fromText("6.69")); // 3 x (6.67 - 4.44)
     QCOMPARE(rs.money("oughtMoney"), Money::fromText("20.01"));
@@ -418,9 +437,9 @@ void tst_Bills::addLineKitchenStations()
 {
     TestSupport::ProgramDir dir;
     fixture();
-    const QString off = addQuietly(line("E1", "W1", "1")).detailID;
+    const QString off = addQuietly(line("E1", "W1", "1"))->detailID;
     TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
-    const QString on = addQuietly(line("E1", "W1", "1")).detailID;
+    const QString on = addQuietly(line("E1", "W1", "1"))->detailID;
     QVERIFY(query("SELECT isPrint1 FROM ExpenseDetail WHERE DetailID = ?", {off}).isNull("isPrint1"));
     const RecordSet rs = query("SELECT isPrint1, isPrint2 FROM ExpenseDetail WHERE DetailID = ?", {on});
     QCOMPARE(rs.integer("isPrint1"), qint64(1));
@@ -437,14 +456,14 @@ void tst_Bills::addLineWhenTheStationsCannotBeRead()
     TestSupport::MessageRecorder boxes;
     FailedReads::Collector reads;
     DbAccess::failReadAt(1);
-    const Bills::AddedLine added = Bills::AddLine(line("E1", "W1", "1"));
+    const Result<Bills::AddedLine> added = Bills::AddLine(line("E1", "W1", "1"));
     DbAccess::failReadAt(0);
     const std::vector<Failure> failed = FailedReads::take();
-    QVERIFY(added.added);
+    QCOMPARE(told(added), QString());
     QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
     QCOMPARE(failed.size(), size_t(1));
     QCOMPARE(failed[0].readProcedure(), QStringLiteral("GetRecordSet"));
-    const RecordSet rs = query("SELECT isPrint1 FROM ExpenseDetail WHERE DetailID = ?", {added.detailID});
+    const RecordSet rs = query("SELECT isPrint1 FROM ExpenseDetail WHERE DetailID = ?", {added->detailID});
     QCOMPARE(rs.recordCount(), 1);
     QVERIFY(rs.isNull("isPrint1"));
 }
@@ -456,7 +475,7 @@ void tst_Bills::addLineRolledBackWithTheCaller()
     TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
     {
         DbConnection::Transaction transaction;
-        QVERIFY(addQuietly(line("E1", "W1", "3")).added);
+        QCOMPARE(told(addQuietly(line("E1", "W1", "3"))), QString());
         QVERIFY(DbConnection::inTransaction());
     }
     QVERIFY(!DbConnection::inTransaction());
@@ -469,25 +488,31 @@ void tst_Bills::deleteLine_data()
     QTest::addColumn<QString>("closeBill"); // "1": the bill is closed before the delete
     QTest::addColumn<QString>("batch"); // batch code passed ("*" the line's own)
     QTest::addColumn<QString>("key"); // line key ("*" the line's own)
-    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("result"); // the refusal; empty: deleted
     QTest::addColumn<QString>("stockAfter");
 
     // The line sold 3 of stock 10 with stock keeping on.
     QTest::newRow("own batch") << ""
                                << "*"
-                               << "*" << int(Bills::DeleteResult::Deleted) << "10";
+                               << "*"
+                               << ""
+                               << "10";
     QTest::newRow("no batch asked") << ""
                                     << ""
-                                    << "*" << int(Bills::DeleteResult::Deleted) << "10";
+                                    << "*"
+                                    << ""
+                                    << "10";
     QTest::newRow("line of another batch") << ""
                                            << "OTHER"
-                                           << "*" << int(Bills::DeleteResult::NotOpen) << "7";
+                                           << "*" << GoneBill << "7";
     QTest::newRow("bill closed meanwhile") << "1"
                                            << "*"
-                                           << "*" << int(Bills::DeleteResult::NotOpen) << "7";
+                                           << "*" << GoneBill << "7";
     QTest::newRow("line already gone") << ""
                                        << "*"
-                                       << "NOPE" << int(Bills::DeleteResult::Missing) << "7";
+                                       << "NOPE"
+                                       << "未找到您要删除的数据，可能已被删除！"
+                                       << "7";
 }
 
 void tst_Bills::deleteLine()
@@ -495,20 +520,20 @@ void tst_Bills::deleteLine()
     QFETCH(QString, closeBill);
     QFETCH(QString, batch);
     QFETCH(QString, key);
-    QFETCH(int, result);
+    QFETCH(QString, result);
     QFETCH(QString, stockAfter);
 
     TestSupport::ProgramDir dir;
     fixture();
     TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
-    const Bills::AddedLine added = addQuietly(line("E1", "W1", "3"));
+    const Result<Bills::AddedLine> added = addQuietly(line("E1", "W1", "3"));
     QCOMPARE(stock("W1"), QStringLiteral("7"));
     if (!closeBill.isEmpty())
         ExecuteSQL("UPDATE Expense SET State = 0 WHERE ExpenseID = 'E1'");
-    const QString detailID = key == "*" ? added.detailID : key;
-    const QString batchCode = batch == "*" ? added.batchCode : batch;
-    QCOMPARE(int(Bills::DeleteLine(detailID, batchCode)), result);
-    QCOMPARE(count("ExpenseDetail"), result == int(Bills::DeleteResult::Deleted) ? 0 : 1);
+    const QString detailID = key == "*" ? added->detailID : key;
+    const QString batchCode = batch == "*" ? added->batchCode : batch;
+    QCOMPARE(told(Bills::DeleteLine(detailID, batchCode)), result);
+    QCOMPARE(count("ExpenseDetail"), result.isEmpty() ? 0 : 1);
     QCOMPARE(stock("W1"), stockAfter);
 }
 
@@ -517,13 +542,13 @@ void tst_Bills::lineRemark()
     TestSupport::ProgramDir dir;
     fixture();
     TestSupport::MessageRecorder rec;
-    const Bills::AddedLine a = addQuietly(line("E1", "W1", "1"));
-    const Bills::AddedLine b = addQuietly(line("E1", "W2", "1"));
-    QVERIFY(Bills::setLineRemark(a.detailID, " 少冰 "));
-    QCOMPARE(value("SELECT Description FROM ExpenseDetail WHERE DetailID = ?", {a.detailID}), QString(" 少冰 "));
-    QVERIFY(value("SELECT Description FROM ExpenseDetail WHERE DetailID = ?", {b.detailID}).isEmpty());
-    QVERIFY(Bills::setLineRemark(a.detailID, ""));
-    QCOMPARE(value("SELECT Description FROM ExpenseDetail WHERE DetailID = ?", {a.detailID}), QString());
+    const Result<Bills::AddedLine> a = addQuietly(line("E1", "W1", "1"));
+    const Result<Bills::AddedLine> b = addQuietly(line("E1", "W2", "1"));
+    QVERIFY(Bills::setLineRemark(a->detailID, " 少冰 "));
+    QCOMPARE(value("SELECT Description FROM ExpenseDetail WHERE DetailID = ?", {a->detailID}), QString(" 少冰 "));
+    QVERIFY(value("SELECT Description FROM ExpenseDetail WHERE DetailID = ?", {b->detailID}).isEmpty());
+    QVERIFY(Bills::setLineRemark(a->detailID, ""));
+    QCOMPARE(value("SELECT Description FROM ExpenseDetail WHERE DetailID = ?", {a->detailID}), QString());
     QVERIFY(!Bills::setLineRemark("GONE", "加辣"));
     QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
 }
@@ -615,24 +640,26 @@ void tst_Bills::move_data()
     QTest::addColumn<QString>("bill");
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
-    QTest::addColumn<int>("result");
-    using R = Bills::MoveResult;
+    QTest::addColumn<QString>("result"); // the refusal; empty: moved
+    const QString taken = "您要更换的包厢已被占用或暂停使用，请重新输入！ → txtNewHouseCode";
+    const QString movedAway = "此消费单已被其他用户结帐或换台，请关闭本窗口，刷新主窗口中的数据后再试！";
 
     QTest::newRow("to an idle room") << "E1"
                                      << "R1"
-                                     << "R3" << int(R::Moved);
+                                     << "R3"
+                                     << "";
     QTest::newRow("to a room in use") << "E1"
                                       << "R1"
-                                      << "R2" << int(R::NewRoomTaken);
+                                      << "R2" << taken;
     QTest::newRow("to its own room") << "E1"
                                      << "R1"
-                                     << "R1" << int(R::NewRoomTaken);
+                                     << "R1" << taken;
     QTest::newRow("bill no longer in the old room") << "E1"
                                                     << "R2"
-                                                    << "R3" << int(R::BillMovedAway);
+                                                    << "R3" << movedAway;
     QTest::newRow("closed bill") << "C"
                                  << "R3"
-                                 << "R3" << int(R::BillMovedAway);
+                                 << "R3" << movedAway;
 }
 
 void tst_Bills::move()
@@ -640,8 +667,8 @@ void tst_Bills::move()
     QFETCH(QString, bill);
     QFETCH(QString, from);
     QFETCH(QString, to);
-    QFETCH(int, result);
-    const bool moved = result == int(Bills::MoveResult::Moved);
+    QFETCH(QString, result);
+    const bool moved = result.isEmpty();
 
     TestSupport::ProgramDir dir;
     fixture();
@@ -663,7 +690,7 @@ void tst_Bills::move()
     };
     const QStringList before = snapshot();
     Bills::Move m{bill, from, to, "P2", "新备注\r\n", "收银乙"};
-    QCOMPARE(int(Bills::moveTo(m)), result);
+    QCOMPARE(told(Bills::moveTo(m)), result);
     if (!moved) {
         QCOMPARE(snapshot(), before);
         return;
@@ -684,35 +711,38 @@ void tst_Bills::merge_data()
 {
     QTest::addColumn<QString>("merged");
     QTest::addColumn<QString>("receiving");
-    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("result"); // the refusal; empty: merged
     QTest::addColumn<QString>("chargedBill"); // the bill whose room charge was worked out
     QTest::addColumn<QString>("chargedReceiving"); // the receiving bill whose room charge was worked out
 
+    const QString mergedNotInUse = "请检查要并台的包厢号是否正确，或者是此包厢并没有开台消费！ / 错误的包厢号 → txt1";
+    const QString receivingNotInUse
+        = "请检查要并入的包厢号是否正确，或者是此包厢并没有开台消费！ / 错误的包厢号 → txt2";
     QTest::newRow("two rooms in use") << "101"
-                                      << "102" << int(Bills::MergeResult::Merged) << "E1"
+                                      << "102"
+                                      << ""
+                                      << "E1"
                                       << "E2";
-    QTest::newRow("merged room's bill changed meanwhile")
-        << "101"
-        << "102" << int(Bills::MergeResult::MergedRoomNotInUse) << "E9"
-        << "E2";
-    QTest::newRow("receiving room's bill changed meanwhile")
-        << "101"
-        << "102" << int(Bills::MergeResult::ReceivingRoomNotInUse) << "E1"
-        << "E9";
+    QTest::newRow("merged room's bill changed meanwhile") << "101"
+                                                          << "102" << mergedNotInUse << "E9"
+                                                          << "E2";
+    QTest::newRow("receiving room's bill changed meanwhile") << "101"
+                                                             << "102" << receivingNotInUse << "E1"
+                                                             << "E9";
     QTest::newRow("same room twice") << "101"
-                                     << "101" << int(Bills::MergeResult::ReceivingRoomNotInUse) << "E1"
+                                     << "101" << receivingNotInUse << "E1"
                                      << "E2";
     QTest::newRow("receiving room idle") << "101"
-                                         << "103" << int(Bills::MergeResult::ReceivingRoomNotInUse) << "E1"
+                                         << "103" << receivingNotInUse << "E1"
                                          << "E2";
     QTest::newRow("merged room idle") << "103"
-                                      << "102" << int(Bills::MergeResult::MergedRoomNotInUse) << "E1"
+                                      << "102" << mergedNotInUse << "E1"
                                       << "E2";
     QTest::newRow("number with a blank") << " 101"
-                                         << "102" << int(Bills::MergeResult::MergedRoomNotInUse) << "E1"
+                                         << "102" << mergedNotInUse << "E1"
                                          << "E2";
     QTest::newRow("empty number") << ""
-                                  << "102" << int(Bills::MergeResult::MergedRoomNotInUse) << "E1"
+                                  << "102" << mergedNotInUse << "E1"
                                   << "E2";
 }
 
@@ -720,7 +750,7 @@ void tst_Bills::merge()
 {
     QFETCH(QString, merged);
     QFETCH(QString, receiving);
-    QFETCH(int, result);
+    QFETCH(QString, result);
     QFETCH(QString, chargedBill);
     QFETCH(QString, chargedReceiving);
 
@@ -728,14 +758,14 @@ void tst_Bills::merge()
     fixture();
     ExecuteSQL("UPDATE Expense SET StartMoney = 30, CustomerNum = 3, oldMoney = 7 WHERE ExpenseID = 'E1'");
     ExecuteSQL("UPDATE Expense SET StartMoney = 20, CustomerNum = 2, oldMoney = 5 WHERE ExpenseID = 'E2'");
-    const QString l1 = addQuietly(line("E1", "W1", "2")).detailID;
-    const QString l2 = addQuietly(line("E2", "W2", "1")).detailID;
+    const QString l1 = addQuietly(line("E1", "W1", "2"))->detailID;
+    const QString l2 = addQuietly(line("E2", "W2", "1"))->detailID;
     // E1 by time at 1 yuan a minute since 17:40: 40 of time at 18:20:45.
     TestSupport::newPricePlan("P1").byTime().slot(1, 0, 24, 60).make();
     ExecuteSQL("UPDATE Expense SET OpenTime = '2024-05-01 17:40:00', payLevelType = 1 WHERE ExpenseID = 'E1'");
     const Bills::Merging m{merged, receiving, chargedBill, chargedReceiving, At};
-    QCOMPARE(int(Bills::merge(m)), result);
-    const bool done = result == int(Bills::MergeResult::Merged);
+    QCOMPARE(told(Bills::merge(m)), result);
+    const bool done = result.isEmpty();
     // The merged bill's room charge (40, and 7 it carried itself), admission
     // and guests stay on the receiving bill.
     RecordSet into = query("SELECT oldMoney, StartMoney, CustomerNum FROM Expense WHERE ExpenseID = 'E2'");
@@ -763,9 +793,9 @@ void tst_Bills::mergePastTheRange_data()
     QTest::addColumn<QString>("mergedCharge");
     QTest::addColumn<QString>("receivingCharge");
     QTest::addColumn<QString>("payMoneyFormat");
-    QTest::addColumn<int>("result");
-    const int merged = int(Bills::MergeResult::Merged);
-    const int refused = int(Bills::MergeResult::OutOfRange);
+    QTest::addColumn<QString>("result"); // the refusal; empty: merged
+    const QString merged;
+    const QString refused = PastRange;
 
     QTest::newRow("goods past the most") << 50000010.0 << false << 50000030.0 << "0"
                                          << "0"
@@ -799,7 +829,7 @@ void tst_Bills::mergePastTheRange()
     QFETCH(QString, mergedCharge);
     QFETCH(QString, receivingCharge);
     QFETCH(QString, payMoneyFormat);
-    QFETCH(int, result);
+    QFETCH(QString, result);
 
     TestSupport::ProgramDir dir;
     fixture();
@@ -811,10 +841,10 @@ void tst_Bills::mergePastTheRange()
     TestSupport::newBillLine("E2", "W2", "D2").due(receivingGoods).make();
     const TestSupport::TableSnapshot before({"The", "Expense", "ExpenseDetail"});
     const Bills::Merging m{"101", "102", "E1", "E2", At};
-    QCOMPARE(int(Bills::merge(m)), result);
+    QCOMPARE(told(Bills::merge(m)), result);
     QVERIFY(!DbConnection::inTransaction());
     const TestSupport::TableSnapshot after({"The", "Expense", "ExpenseDetail"});
-    if (result == int(Bills::MergeResult::OutOfRange))
+    if (!result.isEmpty())
         QVERIFY2(after == before, qPrintable(before.differences(after)));
     else
         QCOMPARE(value("SELECT ExpenseID FROM ExpenseDetail WHERE DetailID = 'D1'"), QStringLiteral("E2"));
@@ -883,7 +913,7 @@ void tst_Bills::mergeCarriesTheStayWithoutItsMinimum()
     if (mergedGoods != 0)
         TestSupport::newBillLine("E1", "W2", "D1").due(mergedGoods).make();
 
-    QCOMPARE(int(Bills::merge({"101", "102", "E1", "E2", At})), int(Bills::MergeResult::Merged));
+    QCOMPARE(told(Bills::merge({"101", "102", "E1", "E2", At})), QString());
     QCOMPARE(value("SELECT oldMoney FROM Expense WHERE ExpenseID = 'E2'"), oldMoney);
     const Bills::BillCharge c = Bills::charge("E2", At);
     QVERIFY(c.roomCharge);
@@ -908,16 +938,16 @@ void tst_Bills::failureAtEachWriteLeavesNothing()
     TestSupport::ProgramDir dir;
     fixture();
     TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
-    const Bills::AddedLine sold = addQuietly(line("E1", "W1", "2"));
+    const Result<Bills::AddedLine> sold = addQuietly(line("E1", "W1", "2"));
     std::function<void()> save;
     if (op == "addLine")
-        save = [] { addQuietly(line("E1", "W1", "3")); };
+        save = [] { (void)addQuietly(line("E1", "W1", "3")); };
     else if (op == "deleteLine")
-        save = [&] { Bills::DeleteLine(sold.detailID, sold.batchCode); };
+        save = [&] { (void)Bills::DeleteLine(sold->detailID, sold->batchCode); };
     else if (op == "move")
-        save = [] { Bills::moveTo({"E1", "R1", "R3", "P2", "", "乙"}); };
+        save = [] { (void)Bills::moveTo({"E1", "R1", "R3", "P2", "", "乙"}); };
     else
-        save = [] { Bills::merge({"101", "102", "E1", "E2", At}); };
+        save = [] { (void)Bills::merge({"101", "102", "E1", "E2", At}); };
     const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults({"The", "Expense", "ExpenseDetail", "Ware"},
                                                                         save);
     QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));

@@ -1101,7 +1101,7 @@ void tst_CloseHouse::giftLineCountsAtItsCost()
         line.time = QDateTime::currentDateTime();
         line.theCode = "101";
         FailedReads::Collector reads;
-        QVERIFY(Bills::AddLine(line).added);
+        QVERIFY(Bills::AddLine(line).ok());
         QCOMPARE(FailedReads::pending(), 0);
     };
     add("W3", "2", 15, false);
