@@ -387,7 +387,7 @@ void frmExpenseDetail::showRemark()
 {
     const int row = lvwDetail->selectedRow();
     if (row < 0) {
-        Dialogs::information(QStringLiteral("请先选择消费项目！"));
+        ErrorTrap::show(Failure::refusal(QStringLiteral("请先选择消费项目！"), Failure::Icon::Information), this);
         return;
     }
     frmExpenseDetailInfo::ShowThis(NewID::GetKeyID(lvwDetail->itemKey(row)));

@@ -315,8 +315,7 @@ bool frmOutSale::AddLine()
     const QString key = QStringLiteral("K") + NewID::GetNewID();
     // A line or a sale past what an amount box takes could be neither paid nor saved.
     if (!m_lines.add(key, line)) {
-        Dialogs::information(Money::entryRangeText());
-        FormHelpers::SelectControl(txtNum);
+        ErrorTrap::show(Failure::refusal(Money::entryRangeText(), Failure::Icon::Information).focusOn(txtNum), this);
         return false;
     }
     const Money amount = line.amount();
@@ -340,7 +339,7 @@ void frmOutSale::DeleteLine()
         return;
     if (!m_lines.remove(lvwDetail->itemKey(row))) {
         // Taking back this line would leave the other lines past what the box takes.
-        Dialogs::information(Money::entryRangeText());
+        ErrorTrap::show(Failure::refusal(Money::entryRangeText(), Failure::Icon::Information), this);
         return;
     }
     lvwDetail->removeItem(row);
@@ -354,7 +353,7 @@ void frmOutSale::showRemark()
 {
     const int row = lvwDetail->selectedRow();
     if (row < 0) {
-        Dialogs::information(QStringLiteral("请先选择消费项目！"));
+        ErrorTrap::show(Failure::refusal(QStringLiteral("请先选择消费项目！"), Failure::Icon::Information), this);
         return;
     }
     const QString remark = frmDetailInfo::ShowThis(lvwDetail->text(row, ColRemark));
@@ -443,8 +442,10 @@ void frmOutSale::checkAllowance()
         return;
     // A warning only: check-out does not test the allowance again.
     m_inAllowance = true;
-    Dialogs::information(QStringLiteral("对不起，您优惠的金额超过了您的权限！请重新输入结算金额。"));
-    FormHelpers::SelectControl(txtOughtMoney);
+    ErrorTrap::show(Failure::refusal(QStringLiteral("对不起，您优惠的金额超过了您的权限！请重新输入结算金额。"),
+                                     Failure::Icon::Information)
+                        .focusOn(txtOughtMoney),
+                    this);
     m_inAllowance = false;
 }
 
@@ -459,10 +460,11 @@ bool frmOutSale::CheckPay()
     const PayCheck check = OutSaleRules::CheckPay(txtFactPay->text(), txtOughtMoney->text(), m_due);
     if (check == PayCheck::Ok)
         return true;
-    Dialogs::information(OutSaleRules::payCheckText(check));
     const bool atSettle = check == PayCheck::SettleOutOfRange || check == PayCheck::SettleMisgrouped
         || check == PayCheck::SettleBelowZero;
-    FormHelpers::SelectControl(atSettle ? txtOughtMoney : txtFactPay);
+    ErrorTrap::show(Failure::refusal(OutSaleRules::payCheckText(check), Failure::Icon::Information)
+                        .focusOn(atSettle ? txtOughtMoney : txtFactPay),
+                    this);
     return false;
 }
 
