@@ -698,7 +698,7 @@ void frmCloseHouse::afterStore()
 {
     // The print ran before the commit; its failure is told now.
     if (!m_printError.isEmpty())
-        Dialogs::message(QMessageBox::NoIcon, m_printError);
+        ErrorTrap::show(Failure::refusal(m_printError, Failure::Icon::None), this);
 }
 
 // ---- Settlement mode ---------------------------------------------------------------------

@@ -15,10 +15,6 @@ cd "${1:-$(dirname "$0")/..}"
 # no call left is reported, to be deleted; empty, every call fails.
 # --- temporarily allowed: begin ---
 ALLOWED=(
-    frontdesk/frmCloseHouse.cpp
-    frontdesk/frmExpenseDetail.cpp
-    frontdesk/CloseHouseMember.cpp
-    frontdesk/frmExpenseAmalgamate.cpp
 )
 # --- temporarily allowed: end ---
 
