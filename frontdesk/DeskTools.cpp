@@ -1,20 +1,20 @@
 #include "DeskTools.h"
 
 #include "BillLines.h"
-#include "Dialogs.h"
+#include "ErrorTrap.h"
 
 namespace DeskTools {
 
 void openCalculator()
 {
     if (!BillLines::OpenCalc())
-        Dialogs::information(BillLines::NoCalculatorText);
+        ErrorTrap::show(Failure::refusal(BillLines::NoCalculatorText, Failure::Icon::Information));
 }
 
 void openTextEditor()
 {
     if (!BillLines::OpenNotepad())
-        Dialogs::information(BillLines::NoEditorText);
+        ErrorTrap::show(Failure::refusal(BillLines::NoEditorText, Failure::Icon::Information));
 }
 
 } // namespace DeskTools

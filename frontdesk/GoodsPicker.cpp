@@ -3,7 +3,6 @@
 #include "Clock.h"
 #include "ConfigIni.h"
 #include "DbAccess.h"
-#include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
@@ -228,13 +227,15 @@ GoodsPicker::EntryResult GoodsPicker::quickEntry()
     QString qty;
     Utils::SplitText(txtInput->text(), code, qty);
     if (FindWareByMnemonic(code) < 0) {
-        Dialogs::information(QStringLiteral("没找到助记符为“") + code + QStringLiteral("”的商品或服务！"));
-        FormHelpers::SelectControl(txtInput);
+        ErrorTrap::show(Failure::refusal(QStringLiteral("没找到助记符为“") + code + QStringLiteral("”的商品或服务！"),
+                                         Failure::Icon::Information)
+                            .focusOn(txtInput));
         result.entry = Entry::NotFound;
         return result;
     }
     if (!qty.isEmpty() && !Utils::isNumeric(qty.trimmed())) {
-        Dialogs::information(QStringLiteral("您输入") + code + QStringLiteral("数量有误，请重新输入！"));
+        ErrorTrap::show(Failure::refusal(QStringLiteral("您输入") + code + QStringLiteral("数量有误，请重新输入！"),
+                                         Failure::Icon::Information));
         result.entry = Entry::BadQuantity;
         return result;
     }

@@ -1,6 +1,6 @@
 #include "MainCommands.h"
 
-#include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "MainRules.h"
 #include "RightCheck.h"
 #include "SystemInfo.h"
@@ -109,7 +109,7 @@ bool run(const Procedure &procedure, const QVariant &arg)
     if (!procedure.right.isEmpty() && !RightCheck::CheckPuissance(procedure.right))
         return true;
     if (procedure.gate == Gate::Stock && !SystemInfo::SetupValue().IsUseWareHouse) {
-        Dialogs::information(StockOffMessage);
+        ErrorTrap::show(Failure::refusal(StockOffMessage, Failure::Icon::Information));
         return true;
     }
     handler(arg);

@@ -4,7 +4,6 @@
 #include "Bills.h"
 #include "Clock.h"
 #include "DbError.h"
-#include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
@@ -139,7 +138,7 @@ QString frmOpenHouse::Add(const QString &theID, QWidget *parent)
         if (RightCheck::CheckPuissance(Rights::ConsumptionEntry))
             frmExpenseDetail::Add(expenseID, parent);
         else
-            Dialogs::information(QStringLiteral("您没有增加顾客消费权限！"));
+            ErrorTrap::show(Failure::refusal(QStringLiteral("您没有增加顾客消费权限！"), Failure::Icon::Information));
     }
     return expenseID;
 }

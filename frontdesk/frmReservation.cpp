@@ -210,5 +210,5 @@ void frmReservation::changeSelected(const QString &procedure, qint64 (*change)(c
     if (changed > 0)
         LoadList();
     else
-        Dialogs::information(InUseText);
+        ErrorTrap::show(Failure::refusal(InUseText, Failure::Icon::Information), this);
 }
