@@ -50,6 +50,7 @@ void RealBoxes::tick()
     if (!button)
         return;
     texts << box->text();
+    icons << box->icon();
     if (const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
         shown << TestSupport::shownText(label);
     m_handBack = handBack ? m_lastActive : nullptr;

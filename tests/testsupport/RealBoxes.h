@@ -21,6 +21,7 @@ public:
     QList<QMessageBox::StandardButton> answers;
     QStringList texts; // the boxes closed, in order
     QStringList shown; // what their texts showed (markup rendered)
+    QList<QMessageBox::Icon> icons; // their icons
     // False: the window below gets no activation back, as on a bare X
     // server; keys then go to that window's own focus widget.
     bool handBack = true;
