@@ -675,6 +675,48 @@ private slots:
         QCOMPARE(w->txtNoMoney->text(), QStringLiteral("2"));
     }
 
+    // A code typed wrong is told in an information box. A code not found
+    // leaves the cashier in the input with it selected to type over; a bad
+    // quantity leaves the input as typed and the goods list on the goods found.
+    void quickEntryRefusalsLeaveTheInput_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("code not found") << "zz"
+                                        << "没找到助记符为“zz”的商品或服务！"
+                                        << "txtInput"
+                                        << "zz";
+        QTest::newRow("bad quantity") << "kl x"
+                                      << "您输入kl数量有误，请重新输入！"
+                                      << "lvwWare" << QString();
+    }
+    void quickEntryRefusalsLeaveTheInput()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        QFETCH(QString, selected);
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        w->chkAdd->setChecked(true);
+        w->txtInput->setFocus();
+        RealBoxes boxes;
+        QTest::keyClicks(w->txtInput, input);
+        QTest::keyClick(w->txtInput, Qt::Key_Return);
+        QTest::qWait(100);
+        QCOMPARE(boxes.texts, QStringList{message});
+        QCOMPARE(boxes.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+        QVERIFY(w->focusWidget());
+        QCOMPARE(w->focusWidget()->objectName(), focus);
+        QCOMPARE(w->txtInput->text(), input);
+        QCOMPARE(w->txtInput->selectedText(), selected);
+        if (focus == QLatin1String("lvwWare"))
+            QCOMPARE(w->lvwWare->text(w->lvwWare->selectedRow(), 0), QStringLiteral("kl")); // its mnemonic
+        QCOMPARE(w->lvwDetail->itemCount(), 0);
+    }
+
     // Enter on the focused 结帐 button checks out, as Space does.
     void enterOnTheFocusedButton()
     {
