@@ -11,6 +11,7 @@
 #include "MainCommands.h"
 #include "MainRules.h"
 #include "OperationLog.h"
+#include "RealBoxes.h"
 #include "Rights.h"
 #include "RowBuilders.h"
 #include "SafeFile.h"
@@ -783,6 +784,41 @@ private slots:
         QCOMPARE(m_calls, onSpace.isEmpty() ? QStringList() : QStringList{onSpace});
     }
 
+    // With no calculator or text editor to start, the desk tells what to
+    // install in an information box and the cashier is back where they typed.
+    void missingDeskToolIsTold_data()
+    {
+        QTest::addColumn<bool>("calculator");
+        QTest::newRow("calculator, F11") << true;
+        QTest::newRow("text editor, from the menu") << false;
+    }
+    void missingDeskToolIsTold()
+    {
+        QFETCH(bool, calculator);
+        frmMain *m = open();
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        m->action("mnuFindHouse")->trigger();
+        QTest::keyClicks(m->board->txtFindHouse, "1");
+        QVERIFY(m->board->txtFindHouse->hasFocus());
+        BillLines::setCalculatorPrograms({"/nonexistent/calculator"});
+        BillLines::setEditorPrograms({"/nonexistent/editor"});
+        {
+            RealBoxes boxes;
+            if (calculator)
+                QTest::keyClick(m->board->txtFindHouse, Qt::Key_F11);
+            else
+                m->action("mnuOtherToolsNotepad")->trigger();
+            QTest::qWait(100);
+            BillLines::setCalculatorPrograms({});
+            BillLines::setEditorPrograms({});
+            QCOMPARE(boxes.texts, QStringList{calculator ? BillLines::NoCalculatorText : BillLines::NoEditorText});
+            QCOMPARE(boxes.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+        }
+        QVERIFY(m->board->txtFindHouse->hasFocus());
+        QCOMPARE(m->board->txtFindHouse->text(), QStringLiteral("1"));
+    }
+
     void commandNeedsItsRight()
     {
         frmMain *m = open();
@@ -808,6 +844,7 @@ private slots:
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = false; });
         QVERIFY(MainCommands::run("ShowWareIn"));
         QCOMPARE(rec.texts(), QStringList{MainCommands::StockOffMessage});
+        QCOMPARE(rec.shown.first().icon, QMessageBox::Information);
         QVERIFY(m_calls.isEmpty());
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = true; });
         QVERIFY(MainCommands::run("ShowWareIn"));

@@ -558,6 +558,7 @@ private slots:
         } else {
             QCOMPARE(driver.shown, QStringList{"frmOpenHouse"});
             QCOMPARE(rec.texts(), QStringList({"您没有操作此项业务的权限！", "您没有增加顾客消费权限！"}));
+            QCOMPARE(rec.shown.last().icon, QMessageBox::Information);
         }
     }
 
