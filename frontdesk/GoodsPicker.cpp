@@ -30,8 +30,6 @@ namespace {
 const int KeyRole = Qt::UserRole;
 const int PriceRole = Qt::UserRole + 1;
 
-enum WareColumn { ColMnemonic, ColName, ColSalePrice, ColPrice, ColCommission };
-
 QIcon stdIcon(QStyle::StandardPixmap which)
 {
     return QApplication::style()->standardIcon(which);
@@ -60,7 +58,7 @@ GoodsPicker::GoodsPicker(Kind kind, QLabel *banner, const QString &formName, QWi
     cmdWareAdd->setToolTip(QStringLiteral("增加新商品"));
     cmdWareAdd->setFixedWidth(32);
 
-    lvwWare = new ListView;
+    lvwWare = new FieldList<Column>;
     lvwWare->setObjectName(QStringLiteral("lvwWare"));
     lvwWare->addColumn(QStringLiteral("Mnemonics"), QStringLiteral("助记符"), 70);
     lvwWare->addColumn(QStringLiteral("WareName"), QStringLiteral("消费项目"), 130);
@@ -168,7 +166,7 @@ int GoodsPicker::FindWareByMnemonic(const QString &code)
 {
     int found = -1;
     for (int row = 0; row < lvwWare->itemCount(); ++row) {
-        if (lvwWare->text(row, ColMnemonic).compare(code, Qt::CaseInsensitive) == 0) {
+        if (lvwWare->text(row, Column::Mnemonic).compare(code, Qt::CaseInsensitive) == 0) {
             found = row;
             break;
         }
@@ -210,11 +208,11 @@ bool GoodsPicker::Pick(Picked &out)
         if (row < 0)
             return false;
         // The exact value behind the cents the list shows.
-        out.price = lvwWare->value(row, ColSalePrice).value<Money>();
+        out.price = lvwWare->value(row, Column::SalePrice).value<Money>();
     }
     out.wareID = NewID::GetKeyID(lvwWare->itemKey(row));
-    out.name = lvwWare->text(row, ColName);
-    out.commission = roomBill ? lvwWare->value(row, ColCommission).value<Money>() : Money();
+    out.name = lvwWare->text(row, Column::Name);
+    out.commission = roomBill ? lvwWare->value(row, Column::Commission).value<Money>() : Money();
     return true;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "FieldList.h"
 #include "Money.h"
 
 #include <QHash>
 #include <QWidget>
 #include <functional>
 
-class ListView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -73,7 +73,9 @@ public:
     QPushButton *chkAdd;
     QPushButton *cmdWareAdd;
     QTabWidget *ctabThis;
-    ListView *lvwWare;
+    // The goods list's columns; the prices are typed values behind them.
+    enum class Column { Mnemonic, Name, SalePrice, Price, Commission };
+    FieldList<Column> *lvwWare;
     QTreeWidget *tvWare;
 
 signals:

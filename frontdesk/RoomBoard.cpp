@@ -163,7 +163,7 @@ RoomBoard::RoomBoard(QWidget *parent) : QWidget(parent)
     auto *split = new QSplitter(Qt::Vertical, page);
     split->setObjectName(QStringLiteral("splitBoard"));
     lvwThis = new RoomBoardList(split);
-    lvwDetail = new ListView(split);
+    lvwDetail = new BillLineLists::LineList(split);
     lvwDetail->setObjectName(QStringLiteral("lvwDetail"));
     lvwDetail->setAlternatingRowColors(true);
     split->addWidget(lvwThis);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BillLineLists.h"
 #include "ImageList.h"
 #include "ListView.h"
 #include "RoomBoardList.h"
@@ -78,7 +79,7 @@ public:
     QPushButton *cmdRefurbish = nullptr;
     QTabBar *CTabThis = nullptr;
     RoomBoardList *lvwThis = nullptr;
-    ListView *lvwDetail = nullptr;
+    BillLineLists::LineList *lvwDetail = nullptr;
     QLineEdit *txtTime = nullptr;
     QLabel *lblHouse = nullptr;
     QLabel *lblPayLevelName = nullptr;

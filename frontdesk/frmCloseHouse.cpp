@@ -157,7 +157,7 @@ void frmCloseHouse::buildLayout()
     lvwPayAfter = payAfter->lvwPayAfter;
     lblSumGZ = payAfter->lblSumGZ;
 
-    lvwDetail = new ListView(this);
+    lvwDetail = new BillLineLists::LineList(this);
     lvwDetail->setObjectName(QStringLiteral("lvwDetail"));
 
     // Button bar.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BillLineLists.h"
 #include "Bills.h"
 #include "CheckoutQueries.h"
 #include "CheckoutRules.h"
@@ -65,7 +66,7 @@ public:
     QLineEdit *txtCloseDesc;
     QLineEdit *txtTemp;
     // Bill lines and tabs.
-    ListView *lvwDetail;
+    BillLineLists::LineList *lvwDetail;
     QTabWidget *ctbThis;
     QWidget *tabClose;
     QLabel *lblMarkerCode;

@@ -46,8 +46,6 @@
 namespace {
 
 const QString FormName = QStringLiteral("frmExpenseDetail");
-// Columns of the bill-line list (as the bill-line filler makes them).
-enum DetailColumn { DetName, DetNum, DetPrice, DetMoney, DetSteward, DetTime, DetOperator, DetBatch };
 
 } // namespace
 
@@ -106,7 +104,7 @@ frmExpenseDetail::frmExpenseDetail(QWidget *parent) : QDialog(parent)
     for (QPushButton *b : {cmdAdd, cmdDel, cmdDescription, cmdClose})
         b->setAutoDefault(false);
 
-    lvwDetail = new ListView;
+    lvwDetail = new BillLineLists::LineList;
     lvwDetail->setObjectName(QStringLiteral("lvwDetail"));
     lblThisSum = new QLabel(QStringLiteral("本次消费: ￥0.00"));
     lblThisSum->setObjectName(QStringLiteral("lblThisSum"));
@@ -323,11 +321,11 @@ void frmExpenseDetail::ShowNewLine(const QString &detailID, const QString &wareI
     // lines were read, its amounts in its cells.
     const int row = lvwDetail->insertRow(0, cells, QStringLiteral("K") + detailID);
     lvwDetail->setItemTag(row, wareID);
-    lvwDetail->setValue(row, BillLineLists::LineDeleted, false);
-    lvwDetail->setValue(row, BillLineLists::LineGift, gift);
+    lvwDetail->setValue(row, BillLineLists::LineField::Deleted, false);
+    lvwDetail->setValue(row, BillLineLists::LineField::Gift, gift);
     lvwDetail->setItemIcon(row, style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     if (chkFree->isChecked())
-        lvwDetail->setCellForeground(row, BillLineLists::LineName, BillLineLists::GiftLineColor);
+        lvwDetail->setCellForeground(row, BillLineLists::LineField::Name, BillLineLists::GiftLineColor);
     m_batchLines.insert(detailID);
 }
 
@@ -354,7 +352,8 @@ void frmExpenseDetail::ResetEntry()
 
 void frmExpenseDetail::setDeleteState(int row)
 {
-    cmdDel->setEnabled(row >= 0 && !m_batchCode.isEmpty() && lvwDetail->text(row, DetBatch) == m_batchCode);
+    cmdDel->setEnabled(row >= 0 && !m_batchCode.isEmpty()
+                       && lvwDetail->text(row, BillLineLists::LineField::Batch) == m_batchCode);
 }
 
 void frmExpenseDetail::DeleteLine()
@@ -365,7 +364,7 @@ void frmExpenseDetail::DeleteLine()
     if (!Dialogs::confirm(QStringLiteral("您真要删除这个数据吗？"), QMessageBox::Cancel))
         return;
     // Only the lines of this batch can go.
-    if (m_batchCode.isEmpty() || lvwDetail->text(row, DetBatch) != m_batchCode)
+    if (m_batchCode.isEmpty() || lvwDetail->text(row, BillLineLists::LineField::Batch) != m_batchCode)
         return;
     const QString detailID = NewID::GetKeyID(lvwDetail->itemKey(row));
     // A line gone or a bill no longer open shows its refusal, as an error does.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BillLineLists.h"
+#include "GoodsPicker.h"
 #include "Money.h"
 #include "SalePrice.h"
 
@@ -8,8 +9,6 @@
 #include <QHash>
 #include <QSet>
 
-class GoodsPicker;
-class ListView;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -67,14 +66,14 @@ public:
     QCheckBox *chkFree;
     QComboBox *cmbSteward;
     QTabWidget *ctabThis;
-    ListView *lvwWare;
+    FieldList<GoodsPicker::Column> *lvwWare;
     QTreeWidget *tvWare;
     QPushButton *cmdAdd;
     QPushButton *cmdDel;
     QPushButton *cmdDescription;
     QCheckBox *chkPrintThis;
     QPushButton *cmdClose;
-    ListView *lvwDetail;
+    BillLineLists::LineList *lvwDetail;
     QLabel *lblTheCode;
     QLabel *lblEmployee;
     QLabel *lblAllDiscount;

@@ -125,7 +125,7 @@ void frmOutSale::buildLayout()
     cmdDel = FormParts::button(nullptr, QStringLiteral("cmdDel"), QStringLiteral("退货 (Del)"));
     cmdDescription = FormParts::button(nullptr, QStringLiteral("cmdDescription"), QStringLiteral("备注信息"));
 
-    lvwDetail = new ListView;
+    lvwDetail = new FieldList<Column>;
     lvwDetail->setObjectName(QStringLiteral("lvwDetail"));
     lvwDetail->addColumn(QStringLiteral("WareName"), QStringLiteral("消费项目"), 140);
     lvwDetail->addColumn(QStringLiteral("num"), QStringLiteral("数量"), 55, Qt::AlignRight);
@@ -325,7 +325,7 @@ bool frmOutSale::AddLine()
     lvwDetail->setItemTag(row, line.wareID);
     lvwDetail->setItemIcon(row, style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     if (line.gift)
-        lvwDetail->setCellForeground(row, ColName, BillLineLists::GiftLineColor);
+        lvwDetail->setCellForeground(row, Column::Name, BillLineLists::GiftLineColor);
     ShowThisSum();
     showAmountDue();
     ResetEntry();
@@ -356,8 +356,8 @@ void frmOutSale::showRemark()
         ErrorTrap::show(Failure::refusal(QStringLiteral("请先选择消费项目！"), Failure::Icon::Information), this);
         return;
     }
-    const QString remark = frmDetailInfo::ShowThis(lvwDetail->text(row, ColRemark));
-    lvwDetail->setText(row, ColRemark, remark);
+    const QString remark = frmDetailInfo::ShowThis(lvwDetail->text(row, Column::Remark));
+    lvwDetail->setText(row, Column::Remark, remark);
     m_lines.setRemark(lvwDetail->itemKey(row), remark);
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "GoodsPicker.h"
 #include "Money.h"
 #include "OutSaleRules.h"
 
 #include <QDialog>
 #include <optional>
 
-class GoodsPicker;
-class ListView;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -52,7 +51,7 @@ public:
     QString lastSaleID() const { return m_lastSaleID; }
     Money runningCost() const { return m_lines.cost(); }
     // Columns of lvwDetail.
-    enum { ColName, ColNum, ColPrice, ColMoney, ColFree, ColRemark };
+    enum class Column { Name, Num, Price, Due, Free, Remark };
 
     QLabel *lblAllDiscount;
     QLabel *lblThisSum;
@@ -61,14 +60,14 @@ public:
     QPushButton *chkAdd;
     QPushButton *cmdWareAdd;
     QTabWidget *ctabThis;
-    ListView *lvwWare;
+    FieldList<GoodsPicker::Column> *lvwWare;
     QTreeWidget *tvWare;
     QLineEdit *txtNum;
     QCheckBox *chkFree;
     QPushButton *cmdAdd;
     QPushButton *cmdDel;
     QPushButton *cmdDescription;
-    ListView *lvwDetail;
+    FieldList<Column> *lvwDetail;
     QLineEdit *txtExpenseMoney;
     QLineEdit *txtDiscount;
     QLineEdit *txtNoMoney;

@@ -79,7 +79,7 @@ frmPrintHC::frmPrintHC(QWidget *parent) : QDialog(parent)
     CancelButton->setGeometry(twipsRect(6030, 120, 1065, 345));
     CancelButton->setAutoDefault(false);
 
-    lvwThis = new ListView(this);
+    lvwThis = new FieldList<Column>(this);
     lvwThis->setObjectName(QStringLiteral("lvwThis"));
     lvwThis->setGeometry(twipsRect(120, 630, 6945, 3585));
     lvwThis->setClickSorts(false);
@@ -94,7 +94,7 @@ frmPrintHC::frmPrintHC(QWidget *parent) : QDialog(parent)
                              const QDateTime t = v.toDateTime();
                              return t.isValid() ? t.toString(QStringLiteral("dd日 HH:mm")) : QString();
                          }});
-    lvwThis->setColumnHidden(ColThisCode, true);
+    lvwThis->setColumnHidden(Column::ThisCode, true);
 
     // Enter in the search box searches; it must not reach a default button.
     connect(txtThis, &QLineEdit::returnPressed, this, &frmPrintHC::FindSlip);
@@ -164,7 +164,7 @@ void frmPrintHC::reprint()
         return;
     }
     const bool isOutsale = Utils::val(lvwThis->itemTag(row).toString()) == 1;
-    const QString thisCode = lvwThis->text(row, ColThisCode);
+    const QString thisCode = lvwThis->text(row, Column::ThisCode);
     std::vector<Failure> warnings;
     FailedReads::Collector reads;
     std::exception_ptr error;

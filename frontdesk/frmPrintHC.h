@@ -1,9 +1,10 @@
 #pragma once
 
+#include "FieldList.h"
+
 #include <QDateTime>
 #include <QDialog>
 
-class ListView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -30,14 +31,14 @@ public:
     void reprint();
 
     // Columns of lvwThis.
-    enum { ColPrintNo = 0, ColTheCode = 1, ColExpenseID = 2, ColTime = 3, ColThisCode = 4 };
+    enum class Column { PrintNo, TheCode, ExpenseID, Time, ThisCode };
 
     QLabel *Label1;
     QLineEdit *txtThis;
     QPushButton *Command1;
     QPushButton *OKButton;
     QPushButton *CancelButton;
-    ListView *lvwThis;
+    FieldList<Column> *lvwThis;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

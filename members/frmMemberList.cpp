@@ -78,7 +78,7 @@ frmMemberList::frmMemberList(Mode mode, QWidget *parent) : QDialog(parent), m_mo
     search->addWidget(cmdFind);
     search->addStretch(1);
 
-    lvwThis = new ListView(this);
+    lvwThis = new FieldList<Column>(this);
     lvwThis->setObjectName(QStringLiteral("lvwThis"));
     struct Col
     {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "FieldList.h"
+
 #include <QDialog>
 
-class ListView;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -37,24 +38,12 @@ public:
     QString selectedCode() const;
 
     // Columns of lvwThis.
-    enum {
-        ColCode,
-        ColName,
-        ColState,
-        ColBirthday,
-        ColSex,
-        ColBalance,
-        ColAddDate,
-        ColLevel,
-        ColPoints,
-        ColSum,
-        ColDiscount
-    };
+    enum class Column { Code, Name, State, Birthday, Sex, Balance, AddDate, Level, Points, Sum, Discount };
 
     QLineEdit *txtName;
     QLineEdit *txtCode;
     QPushButton *cmdFind;
-    ListView *lvwThis;
+    FieldList<Column> *lvwThis;
     QTabWidget *ctbRecord;
     ListView *lvwChongzhi;
     ListView *lvwExpense;

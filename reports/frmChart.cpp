@@ -23,9 +23,6 @@
 
 namespace {
 
-// The columns of the list, in the order added.
-enum ChartColumn { ColDay, ColExpense, ColFactPay, ColIncome };
-
 PeriodFrame::Frame chartFrame()
 {
     PeriodFrame::Frame s;
@@ -91,7 +88,7 @@ frmChart::frmChart(QWidget *parent) : PeriodFrame(chartFrame(), parent)
     ctbThis = new QTabWidget(this);
     ctbThis->setObjectName(QStringLiteral("ctbThis"));
     body()->addWidget(ctbThis, 1);
-    lvwExpense = new ListView;
+    lvwExpense = new FieldList<Column>;
     lvwExpense->setObjectName(QStringLiteral("lvwExpense"));
     addColumns(lvwExpense,
                {{"CloseTime", "结账日期", 1750},
@@ -144,10 +141,10 @@ void frmChart::fillChart()
     chart->setTitle(QString());
     m_series = new QBarSeries(chart);
     const char *names[] = {"消费金额", "实收金额", "利润情况"};
-    const ChartColumn fields[] = {ColExpense, ColFactPay, ColIncome};
+    const Column fields[] = {Column::Expense, Column::FactPay, Column::Income};
     QStringList categories;
     for (int r = 0; r < lvwExpense->itemCount(); ++r)
-        categories << lvwExpense->text(r, ColDay);
+        categories << lvwExpense->text(r, Column::Day);
     for (int s = 0; s < 3; ++s) {
         auto *set = new QBarSet(QString::fromUtf8(names[s]));
         for (int r = 0; r < lvwExpense->itemCount(); ++r)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FieldList.h"
 #include "PeriodFrame.h"
 
 class QBarSeries;
@@ -27,7 +28,9 @@ public:
     QPushButton *chkShowAll; // a toggle button, changes nothing
     QPushButton *cmdClose;
     QTabWidget *ctbThis;
-    ListView *lvwExpense;
+    // The list's columns: a period, then its three amounts.
+    enum class Column { Day, Expense, FactPay, Income };
+    FieldList<Column> *lvwExpense;
     QChartView *chaThis;
 
     // The chart's series as last drawn: labels and values per series.

@@ -106,7 +106,7 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findFrame(), parent)
     auto *page0 = new QWidget;
     auto *v0 = new QVBoxLayout(page0);
     auto *split0 = new QSplitter(Qt::Vertical, page0);
-    lvwExpense = new ListView(split0);
+    lvwExpense = new FieldList<ExpenseColumn>(split0);
     lvwExpense->setObjectName(QStringLiteral("lvwExpense"));
     addColumns(lvwExpense,
                {{"ExpenseID", "消费单号", 1750},
@@ -133,7 +133,7 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findFrame(), parent)
                {plainCell, plainCell, plainCell, plainCell, minuteCell, plainCell, minuteCell, plainCell, numberCell,
                 numberCell, voucherStateText, fixed2Cell, fixed2Cell, fixed2Cell, fixed2Cell, fixed2Cell, fixed2Cell,
                 plainCell, plainCell});
-    lvwDetail = new ListView(split0);
+    lvwDetail = new BillLineLists::LineList(split0);
     lvwDetail->setObjectName(QStringLiteral("lvwDetail"));
     setDesignLineColumns(lvwDetail);
     split0->setStretchFactor(0, 3);
@@ -171,7 +171,7 @@ frmFind::frmFind(QWidget *parent) : PeriodFrame(findFrame(), parent)
                 {"Description", "备注", 3000}});
     prepareList(lvwOutSale, false);
     showFields(lvwOutSale, {plainCell, minuteCell, plainCell, fixed2Cell, fixed2Cell, plainCell});
-    lvwOutSaleDetail = new ListView(split1);
+    lvwOutSaleDetail = new BillLineLists::LineList(split1);
     lvwOutSaleDetail->setObjectName(QStringLiteral("lvwOutSaleDetail"));
     setDesignLineColumns(lvwOutSaleDetail);
     split1->setStretchFactor(0, 3);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BillLineLists.h"
 #include "FindPrints.h"
 #include "PeriodFrame.h"
 
@@ -34,36 +35,36 @@ public:
     bool hasPrintData() const { return m_havePrintData; }
     FindPrints::Source printSource() const;
 
-    enum ExpenseColumn {
-        ColExpenseID,
-        ColMarkerCode,
-        ColTheCode,
-        ColEmployee,
-        ColOpenTime,
-        ColOpenOperator,
-        ColCloseTime,
-        ColCloseOperator,
-        ColCustomerNum,
-        ColStartMoney,
-        ColVoucherState,
-        ColTheMoney,
-        ColOughtMoney,
-        ColFactPay,
-        ColCashPay,
-        ColChongzhiPay,
-        ColFreePay,
-        ColDescription,
-        ColCloseDesc
+    enum class ExpenseColumn {
+        ExpenseID,
+        MarkerCode,
+        TheCode,
+        Employee,
+        OpenTime,
+        OpenOperator,
+        CloseTime,
+        CloseOperator,
+        CustomerNum,
+        StartMoney,
+        VoucherState,
+        TheMoney,
+        OughtMoney,
+        FactPay,
+        CashPay,
+        ChongzhiPay,
+        FreePay,
+        Description,
+        CloseDesc
     };
 
     QCheckBox *chkShowAll;
     QPushButton *cmdPrint;
     QPushButton *cmdFindPrintOK;
     QTabWidget *ctbThis;
-    ListView *lvwExpense;
-    ListView *lvwDetail;
+    FieldList<ExpenseColumn> *lvwExpense;
+    BillLineLists::LineList *lvwDetail;
     ListView *lvwOutSale;
-    ListView *lvwOutSaleDetail;
+    BillLineLists::LineList *lvwOutSaleDetail;
     QLabel *lblSumNum;
     QLabel *lblSumStartMoney;
     QLabel *lblSumMoney;

@@ -15,14 +15,11 @@
 
 using namespace OptionPageParts;
 
-namespace {
-enum OperatorColumn { ColLoginName, ColOperatorName };
-}
-
 OptionPageOperator::OptionPageOperator(QWidget *parent) : QWidget(parent)
 {
     auto *v = new QVBoxLayout(this);
-    lvwOperator = list(QStringLiteral("lvwOperator"), this);
+    lvwOperator = new FieldList<Column>(this);
+    setUpList(lvwOperator, QStringLiteral("lvwOperator"));
     auto *add = button(QStringLiteral("cmdOperatorAdd"), QStringLiteral("新增"), this);
     auto *editB = button(QStringLiteral("cmdOperatorEdit"), QStringLiteral("修改"), this);
     auto *del = button(QStringLiteral("cmdOperatorDel"), QStringLiteral("删除"), this);
@@ -50,12 +47,12 @@ OptionPageOperator::OptionPageOperator(QWidget *parent) : QWidget(parent)
 
 void OptionPageOperator::LoadOperatorList()
 {
-    ListView *l = lvwOperator;
+    FieldList<Column> *l = lvwOperator;
     l->clearItems();
     if (l->columnCount() == 0) {
         l->addColumnTwips(QStringLiteral("LoginName"), QStringLiteral("登录名"), 2000);
         l->addColumnTwips(QStringLiteral("operatorname"), QStringLiteral("姓名"), 2000);
-        l->setHeaderArrow(ColLoginName, QStringLiteral("Ascending"));
+        l->setHeaderArrow(Column::LoginName, QStringLiteral("Ascending"));
     }
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = SettingsQueries::operators(); }))
@@ -72,7 +69,7 @@ void OptionPageOperator::DeleteOperator()
     const int row = lvwOperator->selectedRow();
     if (row < 0)
         return;
-    if (lvwOperator->text(row, ColLoginName).toLower() == QLatin1String("admin")) {
+    if (lvwOperator->text(row, Column::LoginName).toLower() == QLatin1String("admin")) {
         ErrorTrap::show(
             Failure::refusal(QStringLiteral("您不能删除系统管理员这个用户！")).titled(QStringLiteral("系统提示")),
             this);

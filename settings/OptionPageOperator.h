@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "FieldList.h"
 
-class ListView;
+#include <QWidget>
 
 // The "操作员权限" tab: the operators; their editor sets the rights.
 class OptionPageOperator : public QWidget
@@ -15,5 +15,6 @@ public:
     void DeleteOperator();
 
 private:
-    ListView *lvwOperator = nullptr;
+    enum class Column { LoginName, OperatorName };
+    FieldList<Column> *lvwOperator = nullptr;
 };

@@ -40,12 +40,17 @@ QLabel *label(const QString &text, QWidget *parent, const QString &name)
 ListView *list(const QString &name, QWidget *parent)
 {
     auto *l = new ListView(parent);
+    setUpList(l, name);
+    return l;
+}
+
+void setUpList(ListView *l, const QString &name)
+{
     l->setObjectName(name);
     l->setSortArrows(ImageList::sortArrows());
     l->setSortColumn(0, Qt::AscendingOrder);
     l->setSorted(true);
     l->setHeaderArrow(0, QStringLiteral("Ascending"));
-    return l;
 }
 
 QLineEdit *edit(const QString &name, const QString &text, QWidget *parent, int width)

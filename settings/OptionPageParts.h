@@ -29,6 +29,8 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
 QLabel *label(const QString &text, QWidget *parent, const QString &name = QString());
 // A list sorted on its first column, with the header arrows.
 ListView *list(const QString &name, QWidget *parent);
+// The same for a list the page made itself (one bound to its fields).
+void setUpList(ListView *l, const QString &name);
 QLineEdit *edit(const QString &name, const QString &text, QWidget *parent, int width = -1);
 QCheckBox *check(const QString &name, const QString &caption, QWidget *parent);
 QComboBox *dropList(const QString &name, QWidget *parent);

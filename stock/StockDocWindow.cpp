@@ -41,7 +41,7 @@ StockDocWindow::StockDocWindow(const QString &name, QWidget *parent) : QDialog(p
     txtPrice->setEnabled(false);
     txtWareDesc = FormParts::lineEdit(this, "txtWareDesc", 50);
 
-    lvwThis = new ListView(this);
+    lvwThis = new FieldList<Column>(this);
     lvwThis->setObjectName(QStringLiteral("lvwThis"));
     lvwThis->setClickSorts(false);
     lvwThis->clearSortArrows();
@@ -135,9 +135,9 @@ int StockDocWindow::appendLine(const QStringList &texts, Quantity num, Money pri
 {
     const int row = lvwThis->addItem(texts, QStringLiteral("k") + NewID::GetNewID());
     lvwThis->setItemTag(row, m_wareID);
-    lvwThis->setValue(row, ColNum, QVariant::fromValue(num));
-    lvwThis->setValue(row, ColPrice, QVariant::fromValue(price));
-    lvwThis->setValue(row, ColMoney, QVariant::fromValue(money));
+    lvwThis->setValue(row, Column::Num, QVariant::fromValue(num));
+    lvwThis->setValue(row, Column::Price, QVariant::fromValue(price));
+    lvwThis->setValue(row, Column::Money, QVariant::fromValue(money));
     return row;
 }
 
@@ -168,10 +168,10 @@ QVector<StockDocQueries::Line> StockDocWindow::linesFromList() const
         StockDocQueries::Line l;
         l.id = NewID::GetKeyID(lvwThis->itemKey(row));
         l.wareID = lvwThis->itemTag(row).toString();
-        l.num = lvwThis->value(row, ColNum).value<Quantity>();
-        l.price = lvwThis->value(row, ColPrice).value<Money>();
-        l.money = lvwThis->value(row, ColMoney).value<Money>();
-        l.desc = lvwThis->text(row, ColDesc);
+        l.num = lvwThis->value(row, Column::Num).value<Quantity>();
+        l.price = lvwThis->value(row, Column::Price).value<Money>();
+        l.money = lvwThis->value(row, Column::Money).value<Money>();
+        l.desc = lvwThis->text(row, Column::Desc);
         lines << l;
     }
     return lines;

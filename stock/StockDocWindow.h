@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FieldList.h"
 #include "FormHelpers.h"
 #include "Money.h"
 #include "Quantity.h"
@@ -9,7 +10,6 @@
 #include <QDialog>
 #include <functional>
 
-class ListView;
 class QDateEdit;
 class QGridLayout;
 class QLabel;
@@ -35,7 +35,10 @@ public:
     QLineEdit *txtTheMoney;
     QLineEdit *txtPrice;
     QLineEdit *txtWareDesc;
-    ListView *lvwThis;
+    // Columns of lvwThis: both windows show the first five; the stock-in
+    // adds the supplier's key (hidden) and name.
+    enum class Column { Name, Num, Price, Money, Desc, SupplierID, Supplier };
+    FieldList<Column> *lvwThis;
     QPushButton *cmdAdd;
     QPushButton *cmdDel;
     QPushButton *OKButton;
@@ -53,9 +56,6 @@ public:
     void DeleteLine();
     // Saves the document; true when stored (the window then closes).
     bool SaveData();
-
-    // Columns of lvwThis shared by both windows.
-    enum { ColName = 0, ColNum = 1, ColPrice = 2, ColMoney = 3, ColDesc = 4 };
 
 protected:
     StockDocWindow(const QString &name, QWidget *parent);

@@ -41,7 +41,7 @@ frmWareIn::frmWareIn(QWidget *parent) : StockDocWindow(QStringLiteral("frmWareIn
     lvwThis->addColumn(QStringLiteral("wareDesc"), QStringLiteral("备注"), 130);
     lvwThis->addColumn(QStringLiteral("SupplierID"), QStringLiteral("供应商ID"), 0);
     lvwThis->addColumn(QStringLiteral("SupplierName"), QStringLiteral("供应商"), 130);
-    lvwThis->setColumnHidden(ColSupplierID, true);
+    lvwThis->setColumnHidden(Column::SupplierID, true);
 
     auto *head = headerGrid(QStringLiteral("进货日期"), QStringLiteral("进货备注"));
     head->addWidget(label(QStringLiteral("货物数量")), 3, 0);
@@ -192,7 +192,7 @@ void frmWareIn::SumMoney()
 {
     Money sum;
     for (int row = 0; row < lvwThis->itemCount(); ++row)
-        sum += lvwThis->value(row, ColMoney).value<Money>();
+        sum += lvwThis->value(row, Column::Money).value<Money>();
     m_sum = sum;
     m_sumText = FormControl::plainNumberText(sum);
     txtSumMoney->setText(m_sumText);
@@ -234,7 +234,7 @@ Result<void> frmWareIn::Store(const StockDocQueries::Header &header, const QVect
     h.sumMoney = m_total;
     QVector<StockDocQueries::Line> withSuppliers = lines;
     for (int row = 0; row < withSuppliers.size(); ++row)
-        withSuppliers[row].supplierID = lvwThis->text(row, ColSupplierID);
+        withSuppliers[row].supplierID = lvwThis->text(row, Column::SupplierID);
     const Result<QString> saved = StockDocQueries::saveWareIn(h, withSuppliers, StockCost::isKeepingStock());
     if (!saved)
         return saved.failure();

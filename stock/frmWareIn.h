@@ -35,8 +35,6 @@ public:
     QLineEdit *txtSumMoney;
     QPushButton *cmdWareOut;
 
-    enum { ColSupplierID = 5, ColSupplier = 6 };
-
 protected:
     Result<void> Store(const StockDocQueries::Header &header, const QVector<StockDocQueries::Line> &lines) override;
     void linesChanged() override { SumMoney(); }

@@ -75,7 +75,7 @@ frmWarehouseNum::frmWarehouseNum(QWidget *parent) : QDialog(parent)
     lvwWareType = new ListView(this);
     lvwWareType->setObjectName(QStringLiteral("lvwWareType"));
     lvwWareType->addColumn(QStringLiteral("wareTypeName"), QStringLiteral("分类名称"), 150);
-    lvwThis = new ListView(this);
+    lvwThis = new FieldList<Column>(this);
     lvwThis->setObjectName(QStringLiteral("lvwThis"));
     lvwThis->addColumn(QStringLiteral("WareName"), QStringLiteral("商品名称"), 150);
     lvwThis->addColumn(QStringLiteral("wareTypeName"), QStringLiteral("所属分类"), 100);
@@ -85,7 +85,7 @@ frmWarehouseNum::frmWarehouseNum(QWidget *parent) : QDialog(parent)
     // The rows hold the quantities; the cells show them right-aligned.
     const ListCellFormat quantity = [](const QVariant &v) { return quantityCell(v.toLongLong()); };
     lvwThis->showFields({{}, {}, quantity, quantity, quantity});
-    for (ListView *l : {lvwWareType, lvwThis})
+    for (ListView *l : std::initializer_list<ListView *>{lvwWareType, lvwThis})
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
 
     auto *lists = new QHBoxLayout;
@@ -144,7 +144,7 @@ void frmWarehouseNum::LoadWares(const QString &typeID)
             {rs.text(QStringLiteral("WareName")), rs.text(QStringLiteral("wareTypeName")), m, c, shortage},
             QStringLiteral("K") + rs.text(QStringLiteral("WareID")));
         if (shortage != 0)
-            lvwThis->setCellForeground(row, ColName, Qt::red);
+            lvwThis->setCellForeground(row, Column::Name, Qt::red);
     }
     lvwThis->endUpdate();
 }

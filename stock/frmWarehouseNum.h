@@ -1,8 +1,9 @@
 #pragma once
 
+#include "FieldList.h"
+
 #include <QDialog>
 
-class ListView;
 class QLabel;
 class QPushButton;
 
@@ -28,14 +29,14 @@ public:
     // field of eight characters.
     static QString quantityCell(qint64 whole);
 
-    enum { ColName = 0, ColType = 1, ColMin = 2, ColNow = 3, ColShort = 4 };
+    enum class Column { Name, Type, Min, Now, Short };
 
     QLabel *lblTitle;
     QPushButton *cmdCalc;
     QPushButton *cmdOutExcel;
     QPushButton *CancelButton;
     ListView *lvwWareType;
-    ListView *lvwThis;
+    FieldList<Column> *lvwThis;
 
 private:
     explicit frmWarehouseNum(QWidget *parent = nullptr);

@@ -40,7 +40,7 @@ struct Column
 const Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
 const Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
 
-void prepareList(ListView *list, const QVector<Column> &columns)
+void prepareList(LineList *list, const QVector<Column> &columns)
 {
     list->clearAll();
     for (const Column &c : columns) {
@@ -53,7 +53,7 @@ void prepareList(ListView *list, const QVector<Column> &columns)
     // The first column is the sort column, but rows stay in the query's order.
     list->setSortColumn(0, Qt::AscendingOrder);
     list->clearHeaderArrows();
-    list->setHeaderArrow(0, QStringLiteral("Ascending"));
+    list->setHeaderArrow(LineField::Name, QStringLiteral("Ascending"));
 }
 
 QVariant timeValue(const RecordSet &rs, const QString &field)
@@ -80,18 +80,18 @@ QString priceCell(const QVariant &value)
 
 } // namespace
 
-LineValues getLineValues(const ListView *list, int row)
+LineValues getLineValues(const LineList *list, int row)
 {
     LineValues v;
-    v.num = list->value(row, LineNum).value<Quantity>();
-    v.price = list->value(row, LinePrice).value<Money>();
-    v.due = list->value(row, LineDue).value<Money>();
-    v.deleted = list->value(row, LineDeleted).toBool();
-    v.gift = list->value(row, LineGift).toBool();
+    v.num = list->value(row, LineField::Num).value<Quantity>();
+    v.price = list->value(row, LineField::Price).value<Money>();
+    v.due = list->value(row, LineField::Due).value<Money>();
+    v.deleted = list->value(row, LineField::Deleted).toBool();
+    v.gift = list->value(row, LineField::Gift).toBool();
     return v;
 }
 
-void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includeDeleted)
+void LoadDataExpenseDetail(const QString &expenseID, LineList *list, bool includeDeleted)
 {
     std::exception_ptr failure;
     RecordSet rs = heldRead([&] { return BillLines::expenseLines(expenseID, includeDeleted); }, &failure);
@@ -123,17 +123,17 @@ void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includ
                                      QStringLiteral("K") + rs.text(QStringLiteral("DetailID")));
         list->setItemTag(row, rs.text(QStringLiteral("wareID")));
         // The line's amounts are its cells; the flags travel beside them.
-        list->setValue(row, LineDeleted, rs.integer(QStringLiteral("isDel")) == 1);
-        list->setValue(row, LineGift, rs.integer(QStringLiteral("isFree")) == 1);
+        list->setValue(row, LineField::Deleted, rs.integer(QStringLiteral("isDel")) == 1);
+        list->setValue(row, LineField::Gift, rs.integer(QStringLiteral("isFree")) == 1);
         if (rs.integer(QStringLiteral("isDel")) == 1)
-            list->setCellForeground(row, LineName, DeletedLineColor);
+            list->setCellForeground(row, LineField::Name, DeletedLineColor);
         else if (rs.integer(QStringLiteral("isFree")) == 1)
-            list->setCellForeground(row, LineName, GiftLineColor);
+            list->setCellForeground(row, LineField::Name, GiftLineColor);
     }
     list->endUpdate();
 }
 
-void LoadDataOutsaleDetail(const QString &outsaleID, ListView *list)
+void LoadDataOutsaleDetail(const QString &outsaleID, LineList *list)
 {
     std::exception_ptr failure;
     RecordSet rs = heldRead([&] { return BillLines::outsaleLines(outsaleID); }, &failure);

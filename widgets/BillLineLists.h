@@ -1,12 +1,12 @@
 #pragma once
 
+#include "FieldList.h"
 #include "Money.h"
 #include "Quantity.h"
 
 #include <QColor>
 #include <QString>
 
-class ListView;
 class QComboBox;
 
 // The window side of the bill-line lists and pick-list combos: fills them
@@ -26,26 +26,18 @@ inline const QColor GiftLineColor = QColor(Qt::blue);
 
 // The fields of a room-bill line's row: its cells as the columns show them,
 // then the flags set beside them.
-enum LineField {
-    LineName,
-    LineNum,
-    LinePrice,
-    LineDue,
-    LineSteward,
-    LineTime,
-    LineOperator,
-    LineBatch,
-    LineDeleted,
-    LineGift
-};
+enum class LineField { Name, Num, Price, Due, Steward, Time, Operator, Batch, Deleted, Gift };
+// A list of bill lines: a room bill's, or a counter sale's (its first four
+// fields).
+using LineList = FieldList<LineField>;
 
 // Fills the list with the lines of one room bill, newest first: eight columns
 // 消费项目 数量 单价 金额 提成员工 消费时间 记帐人 and the hidden 本次单号 (the
 // entry batch). Item keys "K" + DetailID, item tag the goods key; the goods
 // name is red on a deleted line (listed only when includeDeleted), blue on a
 // gift line; each item is a typed row (quantity, price, amount and time in
-// its cells) with the flags LineDeleted and LineGift beside them.
-void LoadDataExpenseDetail(const QString &expenseID, ListView *list, bool includeDeleted);
+// its cells) with the flags Deleted and Gift beside them.
+void LoadDataExpenseDetail(const QString &expenseID, LineList *list, bool includeDeleted);
 
 // The exact values of a room-bill line's list item: what sums read (a
 // deleted line is known by its flag, not by its colour).
@@ -57,10 +49,10 @@ struct LineValues
     bool deleted = false;
     bool gift = false;
 };
-LineValues getLineValues(const ListView *list, int row);
+LineValues getLineValues(const LineList *list, int row);
 // Fills the list with the lines of one counter sale, by goods name: 消费项目
 // 数量 单价 金额.
-void LoadDataOutsaleDetail(const QString &outsaleID, ListView *list);
+void LoadDataOutsaleDetail(const QString &outsaleID, LineList *list);
 
 // Room types, selecting the first.
 void LoadAssortCombo(QComboBox *combo);

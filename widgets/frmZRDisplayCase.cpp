@@ -23,7 +23,7 @@ frmZRDisplayCase::frmZRDisplayCase(QWidget *parent)
     setWindowTitle(QStringLiteral("显示栏目"));
     setModal(true);
 
-    lvwThis = new ListView(this);
+    lvwThis = new FieldList<Column>(this);
     lvwThis->setObjectName(QStringLiteral("lvwThis"));
     lvwThis->setCheckBoxes(true);
     lvwThis->setClickSorts(false);
@@ -107,7 +107,7 @@ void frmZRDisplayCase::LoadData(const QString &key)
                                                    orderText(row.colOrder), row.showValue},
                                        row.colName);
         // The save reads the width kept as a number, never its text.
-        lvwThis->setValue(r, ColWidth, row.colWidth);
+        lvwThis->setValue(r, Column::Width, row.colWidth);
         // Ticked exactly when the list shows the column.
         lvwThis->setChecked(r, row.shown());
     }
@@ -133,7 +133,7 @@ void frmZRDisplayCase::showSelectedWidth()
     const int row = lvwThis->selectedRow();
     if (row < 0)
         return;
-    const QString width = lvwThis->text(row, ColWidth);
+    const QString width = lvwThis->text(row, Column::Width);
     if (txtWidth->text() != width)
         txtWidth->setText(width);
 }
@@ -158,8 +158,9 @@ void frmZRDisplayCase::widthEdited(const QString &text)
         return;
     // A width past the widest, or "1,5", stays as typed, for the save to refuse.
     const double twips = Utils::isMisgrouped(text) ? std::nan("") : Utils::val(text);
-    lvwThis->setValue(row, ColWidth, twips);
-    lvwThis->setText(row, ColWidth, widthFits(twips) ? FormControl::plainNumberText(Money::fromDouble(twips)) : text);
+    lvwThis->setValue(row, Column::Width, twips);
+    lvwThis->setText(row, Column::Width,
+                     widthFits(twips) ? FormControl::plainNumberText(Money::fromDouble(twips)) : text);
 }
 
 void frmZRDisplayCase::setSelectedShown(bool shown)
@@ -177,9 +178,9 @@ void frmZRDisplayCase::moveSelected(int step)
         return;
     // The order texts trade places with the rows, so the order column keeps
     // reading 01, 02, 03 ... from the top.
-    const QString mine = lvwThis->text(row, ColOrder);
-    lvwThis->setText(row, ColOrder, lvwThis->text(other, ColOrder));
-    lvwThis->setText(other, ColOrder, mine);
+    const QString mine = lvwThis->text(row, Column::Order);
+    lvwThis->setText(row, Column::Order, lvwThis->text(other, Column::Order));
+    lvwThis->setText(other, Column::Order, mine);
     lvwThis->moveItem(row, other);
     lvwThis->selectRow(other);
 }
@@ -187,10 +188,10 @@ void frmZRDisplayCase::moveSelected(int step)
 bool frmZRDisplayCase::SaveData()
 {
     for (int r = 0; r < lvwThis->itemCount(); ++r) {
-        if (widthFits(lvwThis->value(r, ColWidth).toDouble()))
+        if (widthFits(lvwThis->value(r, Column::Width).toDouble()))
             continue;
         lvwThis->selectRow(r);
-        Dialogs::information(Utils::isMisgrouped(lvwThis->text(r, ColWidth))
+        Dialogs::information(Utils::isMisgrouped(lvwThis->text(r, Column::Width))
                                  ? QStringLiteral("栏目宽度只能输入数字！")
                                  : QStringLiteral("栏目宽度超出范围，最多99999！"));
         FormHelpers::SelectControl(txtWidth);
@@ -200,11 +201,11 @@ bool frmZRDisplayCase::SaveData()
     for (int r = 0; r < lvwThis->itemCount(); ++r) {
         FormControl::FormControlRow row;
         row.colName = lvwThis->itemKey(r);
-        row.colTitle = lvwThis->text(r, ColTitle);
+        row.colTitle = lvwThis->text(r, Column::Title);
         row.isShow = lvwThis->isChecked(r) ? QStringLiteral("Y") : QStringLiteral("N");
-        row.colWidth = lvwThis->value(r, ColWidth).toDouble();
+        row.colWidth = lvwThis->value(r, Column::Width).toDouble();
         row.displayCase = 0;
-        row.showValue = lvwThis->text(r, ColShowValue);
+        row.showValue = lvwThis->text(r, Column::ShowValue);
         rows.append(row);
     }
     if (!ErrorTrap::run(QStringLiteral("SaveData"), objectName(), [&] { FormControl::saveFormControl(m_key, rows); }))

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "FieldList.h"
+
 #include <QDialog>
 #include <QString>
 
-class ListView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,7 +34,9 @@ public:
     // Replaces the key's rows by the list's items; false (box shown) on failure.
     bool SaveData();
 
-    ListView *lvwThis;
+    // Columns of lvwThis.
+    enum class Column { Title, Width, Order, ShowValue };
+    FieldList<Column> *lvwThis;
     QPushButton *cmdShow;
     QPushButton *cmdHide;
     QPushButton *cmdUp;
@@ -42,9 +45,6 @@ public:
     QLineEdit *txtWidth;
     QPushButton *OKButton;
     QPushButton *CancelButton;
-
-    // Columns of lvwThis.
-    enum { ColTitle = 0, ColWidth = 1, ColOrder = 2, ColShowValue = 3 };
 
 private:
     QString m_key;

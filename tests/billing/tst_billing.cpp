@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QTest>
 
+using BillLineLists::LineField;
 using DbAccess::ExecuteSQL;
 using DbAccess::insertRow;
 
@@ -479,7 +480,7 @@ void TestBilling::onAccountBillsBySigner()
 
 void TestBilling::expenseLineList()
 {
-    ListView list;
+    BillLineLists::LineList list;
     BillLineLists::LoadDataExpenseDetail("E1", &list, false);
     QCOMPARE(list.columnCount(), 8);
     QStringList captions;
@@ -496,23 +497,23 @@ void TestBilling::expenseLineList()
     QCOMPARE(list.texts(2), (QStringList{"啤酒", "2", "10.00", "20.00", "小李", "17:20", "收银甲", "B-D1"}));
     QCOMPARE(list.itemKey(2), QString("KD1"));
     QCOMPARE(list.itemTag(2).toString(), QString("W1"));
-    QCOMPARE(list.cellForeground(1, 0), BillLineLists::GiftLineColor);
-    QVERIFY(list.cellForeground(1, 1) != BillLineLists::GiftLineColor);
-    QVERIFY(list.cellForeground(0, 0) != BillLineLists::GiftLineColor);
-    QVERIFY(list.cellForeground(0, 0) != BillLineLists::DeletedLineColor);
+    QCOMPARE(list.cellForeground(1, LineField::Name), BillLineLists::GiftLineColor);
+    QVERIFY(list.cellForeground(1, LineField::Num) != BillLineLists::GiftLineColor);
+    QVERIFY(list.cellForeground(0, LineField::Name) != BillLineLists::GiftLineColor);
+    QVERIFY(list.cellForeground(0, LineField::Name) != BillLineLists::DeletedLineColor);
 }
 
 void TestBilling::expenseLineListWithDeleted()
 {
-    ListView list;
+    BillLineLists::LineList list;
     BillLineLists::LoadDataExpenseDetail("E1", &list, true);
     QCOMPARE(list.itemCount(), 4);
     const int row = list.findKey("KD2");
     QCOMPARE(row, 2);
     // Deleted wins over gift.
-    QCOMPARE(list.cellForeground(row, 0), BillLineLists::DeletedLineColor);
+    QCOMPARE(list.cellForeground(row, LineField::Name), BillLineLists::DeletedLineColor);
     // The flags and amounts travel with the line, whatever its colour.
-    list.setCellForeground(row, 0, BillLineLists::GiftLineColor);
+    list.setCellForeground(row, LineField::Name, BillLineLists::GiftLineColor);
     const BillLineLists::LineValues deleted = BillLineLists::getLineValues(&list, row);
     QVERIFY(deleted.deleted);
     const BillLineLists::LineValues beer = BillLineLists::getLineValues(&list, list.findKey("KD1"));
@@ -529,7 +530,7 @@ void TestBilling::expenseLineListWithDeleted()
 
 void TestBilling::expenseLineListOfEmptyBill()
 {
-    ListView list;
+    BillLineLists::LineList list;
     list.addColumn("x", "old");
     list.addItem("stale");
     BillLineLists::LoadDataExpenseDetail("E9", &list, true);
@@ -545,13 +546,14 @@ void TestBilling::outsaleLineList()
             .goods(std::get<2>(l), std::get<3>(l))
             .due(std::get<4>(l))
             .make();
-    ListView list;
+    BillLineLists::LineList list;
     BillLineLists::LoadDataOutsaleDetail("20240501-00001", &list);
     QCOMPARE(list.columnCount(), 4);
     QCOMPARE(list.columnWidth(3), Twips::twipsToPixels(1500));
     QCOMPARE(list.itemCount(), 2);
     // By goods name in pinyin: 果盘 (guo) before 啤酒 (pi).
-    QCOMPARE((QStringList{list.text(0), list.text(1)}), (QStringList{"果盘", "啤酒"}));
+    QCOMPARE((QStringList{list.text(0, LineField::Name), list.text(1, LineField::Name)}),
+             (QStringList{"果盘", "啤酒"}));
     const int row = list.findKey("KO1");
     QCOMPARE(list.texts(row), (QStringList{"果盘", "0.5", "30.00", "15.00"}));
 }

@@ -137,7 +137,7 @@ private slots:
         w->setStateTicked(1, free);
         w->cmdFind->click();
         QCOMPARE(w->lvwExpense->itemCount(), 1);
-        QTEST(w->lvwExpense->text(0, 1), "expense");
+        QTEST(w->lvwExpense->text(0, frmChart::Column::Expense), "expense");
         // Counter sales take no state.
         w->optSaleType[1]->setChecked(true);
         w->cmdFind->click();

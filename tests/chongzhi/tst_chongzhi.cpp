@@ -665,7 +665,7 @@ private slots:
         QCOMPARE(list.lvwChongzhi->itemCount(), 2);
         QVERIFY(list.lvwChongzhi->itemKey(0) != "kOLD"); // newest first
         // The list's balance keeps the last search.
-        QCOMPARE(list.lvwThis->text(list.lvwThis->findKey("KA01"), frmMemberList::ColBalance), QString("￥0"));
+        QCOMPARE(list.lvwThis->text(list.lvwThis->findKey("KA01"), frmMemberList::Column::Balance), QString("￥0"));
         QCOMPARE(balance("A01"), 60.0);
     }
 

@@ -103,7 +103,7 @@ private slots:
             QVERIFY(e->lvwThis->isChecked(0) && e->lvwThis->isChecked(1) && e->lvwThis->isChecked(2));
             QCOMPARE(e->lvwThis->selectedRow(), 0);
             QCOMPARE(e->txtWidth->text(), QStringLiteral("1000"));
-            QCOMPARE(e->lvwThis->text(0, frmZRDisplayCase::ColOrder), QStringLiteral("01"));
+            QCOMPARE(e->lvwThis->text(0, frmZRDisplayCase::Column::Order), QStringLiteral("01"));
 
             e->cmdUp->click(); // first item: nothing moves
             QCOMPARE(titles(e->lvwThis), (QStringList{"SupplierID", "SupplierName", "Amount"}));
@@ -166,9 +166,9 @@ private slots:
             QVERIFY(e->lvwThis->isChecked(0)); // empty shows
             QVERIFY(e->lvwThis->isChecked(1)); // "y" shows
             QVERIFY(!e->lvwThis->isChecked(2)); // "n" hides
-            QCOMPARE(e->lvwThis->text(0, frmZRDisplayCase::ColOrder), QStringLiteral("05"));
-            QCOMPARE(e->lvwThis->text(1, frmZRDisplayCase::ColOrder), QStringLiteral("17"));
-            QCOMPARE(e->lvwThis->text(2, frmZRDisplayCase::ColWidth), QStringLiteral("0"));
+            QCOMPARE(e->lvwThis->text(0, frmZRDisplayCase::Column::Order), QStringLiteral("05"));
+            QCOMPARE(e->lvwThis->text(1, frmZRDisplayCase::Column::Order), QStringLiteral("17"));
+            QCOMPARE(e->lvwThis->text(2, frmZRDisplayCase::Column::Width), QStringLiteral("0"));
             e->lvwThis->selectRow(2);
             e->cmdShow->click();
             e->OKButton->click();

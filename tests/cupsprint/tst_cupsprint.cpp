@@ -510,13 +510,13 @@ private slots:
 
         frmPrintHC *reprint = frmPrintHC::ShowMe();
         QVERIFY(reprint);
-        QStringList listed = TestSupport::listColumn(reprint->lvwThis, frmPrintHC::ColPrintNo);
+        QStringList listed = TestSupport::listColumn(reprint->lvwThis, frmPrintHC::Column::PrintNo);
         listed.sort();
         QCOMPARE(listed, (QStringList{ticketNumber(1, 1), ticketNumber(2, 1)}));
         // Reprinted on the same queue it fails again, told the same way.
         int row = -1;
         for (int i = 0; i < reprint->lvwThis->itemCount(); ++i)
-            if (reprint->lvwThis->text(i, frmPrintHC::ColPrintNo) == ticketNumber(1, 1))
+            if (reprint->lvwThis->text(i, frmPrintHC::Column::PrintNo) == ticketNumber(1, 1))
                 row = i;
         TestSupport::clickRow(reprint->lvwThis, row);
         boxes.clear();

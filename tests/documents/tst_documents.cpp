@@ -429,7 +429,7 @@ private slots:
         frmPrintHC *w = frmPrintHC::ShowMe();
         QStringList listed;
         for (int r = 0; r < w->lvwThis->itemCount(); ++r)
-            listed << w->lvwThis->text(r, frmPrintHC::ColPrintNo);
+            listed << w->lvwThis->text(r, frmPrintHC::Column::PrintNo);
         listed.sort();
         QCOMPARE(listed, (QStringList{"H1_20240301-00001", "H3_20240301-00001"}));
         w->close();

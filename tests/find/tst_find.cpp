@@ -91,9 +91,12 @@ private slots:
         QCOMPARE(w->lvwExpense->texts(r),
                  (QStringList{"E1", "M001", "A01", "小王", "12-15 10:00", "张三", "12-15 12:30", "李收银", "1.5", "20",
                               "现结", "37.50", "137.50", "130.00", "100.00", "20.00", "10.00", "生日", "老客"}));
-        QCOMPARE(w->lvwExpense->text(rowOf(w->lvwExpense, "KE2"), frmFind::ColStartMoney), QStringLiteral("12.5"));
-        QCOMPARE(w->lvwExpense->text(rowOf(w->lvwExpense, "KE2"), frmFind::ColVoucherState), QStringLiteral("免单"));
-        QCOMPARE(w->lvwExpense->text(rowOf(w->lvwExpense, "KE3"), frmFind::ColVoucherState), QStringLiteral("挂帐"));
+        QCOMPARE(w->lvwExpense->text(rowOf(w->lvwExpense, "KE2"), frmFind::ExpenseColumn::StartMoney),
+                 QStringLiteral("12.5"));
+        QCOMPARE(w->lvwExpense->text(rowOf(w->lvwExpense, "KE2"), frmFind::ExpenseColumn::VoucherState),
+                 QStringLiteral("免单"));
+        QCOMPARE(w->lvwExpense->text(rowOf(w->lvwExpense, "KE3"), frmFind::ExpenseColumn::VoucherState),
+                 QStringLiteral("挂帐"));
         // Guests 1.5 -> 2, + 2 -> 4, + 3 -> 7.
         QCOMPARE(w->lblSumNum->text(), QStringLiteral("7"));
         QCOMPARE(w->lblSumStartMoney->text(), QStringLiteral("32.50"));
@@ -190,12 +193,14 @@ private slots:
         QCOMPARE(w->lvwDetail->itemCount(), 2); // nothing until the next click
         w->lvwExpense_ItemClick();
         QCOMPARE(w->lvwDetail->itemCount(), 3);
-        QCOMPARE(w->lvwDetail->cellForeground(w->lvwDetail->findKey("KD2"), 0), QColor(Qt::red));
+        QCOMPARE(w->lvwDetail->cellForeground(w->lvwDetail->findKey("KD2"), BillLineLists::LineField::Name),
+                 QColor(Qt::red));
 
         w->lvwOutSale->selectRow(rowOf(w->lvwOutSale, "KS1"));
         w->lvwOutsale_ItemClick();
         QCOMPARE(w->lvwOutSaleDetail->itemCount(), 2);
-        QCOMPARE(w->lvwOutSaleDetail->text(0, 0), QStringLiteral("瓜子")); // by goods name: gua before pi
+        QCOMPARE(w->lvwOutSaleDetail->text(0, BillLineLists::LineField::Name),
+                 QStringLiteral("瓜子")); // by goods name: gua before pi
     }
 
     void exportTakesTheCurrentPage()

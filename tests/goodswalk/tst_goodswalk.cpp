@@ -197,12 +197,13 @@ private slots:
         const int beer = stock->lvwThis->findKey(QStringLiteral("K") + wareID);
         QVERIFY(beer >= 0);
         QCOMPARE(stock->lvwThis->texts(beer), (QStringList{"青岛啤酒", "酒水", "      30", "      22", "       8"}));
-        QCOMPARE(stock->lvwThis->cellForeground(beer, 0), QColor(Qt::red));
+        QCOMPARE(stock->lvwThis->cellForeground(beer, frmWarehouseNum::Column::Name), QColor(Qt::red));
         QCOMPARE(stock->lvwThis->texts(1 - beer).at(0), QStringLiteral("花生米"));
         // The recount finds the same from the movements.
         stock->cmdCalc->click();
-        QCOMPARE(stock->lvwThis->text(stock->lvwThis->findKey(QStringLiteral("K") + wareID), frmWarehouseNum::ColNow),
-                 QStringLiteral("      22"));
+        QCOMPARE(
+            stock->lvwThis->text(stock->lvwThis->findKey(QStringLiteral("K") + wareID), frmWarehouseNum::Column::Now),
+            QStringLiteral("      22"));
         shot(stock, QStringLiteral("frmWarehouseNum"));
         QCOMPARE(queryValue(QStringLiteral("SELECT ProcurePrice FROM Ware WHERE WareID = ?"), {wareID}),
                  QStringLiteral("4"));

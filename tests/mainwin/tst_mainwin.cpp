@@ -880,7 +880,7 @@ private slots:
         QCOMPARE(m->board->lblHouseMoney->text(), QStringLiteral("￥180.00"));
         QCOMPARE(m->board->lblOughtMoney->text(), QStringLiteral("￥290.00"));
         QCOMPARE(m->board->lvwDetail->itemCount(), 2);
-        QCOMPARE(m->board->lvwDetail->text(0, 0), QStringLiteral("果盘"));
+        QCOMPARE(m->board->lvwDetail->text(0, BillLineLists::LineField::Name), QStringLiteral("果盘"));
         // An idle room after it: title and plan only, money cleared.
         clickRoom(m, "A101");
         QCOMPARE(m->board->lblHouse->text(), QStringLiteral("大包厢 A101"));

@@ -61,9 +61,9 @@ private slots:
         driver.on("frmZRDisplayCase", [&key](QDialog *d) {
             auto *editor = static_cast<frmZRDisplayCase *>(d);
             key = editor->listKey();
-            ListView *rows = editor->lvwThis;
+            auto *rows = editor->lvwThis;
             for (int r = 0; r < rows->itemCount(); ++r)
-                if (rows->text(r, frmZRDisplayCase::ColTitle) == QStringLiteral("计费标准"))
+                if (rows->text(r, frmZRDisplayCase::Column::Title) == QStringLiteral("计费标准"))
                     rows->selectRow(r);
             editor->cmdHide->click();
             editor->OKButton->click();

@@ -456,7 +456,7 @@ private slots:
         QCOMPARE(w->lvwDetail->itemCount(), 0);
         QTest::keyClick(w->txtNum, Qt::Key_Return);
         QCOMPARE(w->lvwDetail->itemCount(), 1);
-        QCOMPARE(w->lvwDetail->text(0, frmOutSale::ColNum), QStringLiteral("2"));
+        QCOMPARE(w->lvwDetail->text(0, frmOutSale::Column::Num), QStringLiteral("2"));
         enter(w->txtInput, "zz");
         QCOMPARE(rec.texts(), QStringList{"没找到助记符为“zz”的商品或服务！"});
         enter(w->txtInput, "kl x");
@@ -549,7 +549,7 @@ private slots:
             p->OKButton->click();
         });
         w->cmdDescription->click();
-        QCOMPARE(w->lvwDetail->text(0, frmOutSale::ColRemark), QStringLiteral("少冰"));
+        QCOMPARE(w->lvwDetail->text(0, frmOutSale::Column::Remark), QStringLiteral("少冰"));
         // Cancelled, the remark stays.
         driver.on("frmDetailInfo", [](QDialog *d) {
             auto *p = qobject_cast<frmDetailInfo *>(d);
@@ -557,7 +557,7 @@ private slots:
             p->CancelButton->click();
         });
         w->cmdDescription->click();
-        QCOMPARE(w->lvwDetail->text(0, frmOutSale::ColRemark), QStringLiteral("少冰"));
+        QCOMPARE(w->lvwDetail->text(0, frmOutSale::Column::Remark), QStringLiteral("少冰"));
     }
 
     // ---- payment -----------------------------------------------------------------
@@ -1168,8 +1168,8 @@ private slots:
         sell(w, "kl 3");
         sell(w, "pj 1");
         sell(w, "gp 1", true);
-        w->lvwDetail->sortByClickedColumn(frmOutSale::ColMoney);
-        QCOMPARE(w->lvwDetail->text(0, frmOutSale::ColName), QStringLiteral("果盘"));
+        w->lvwDetail->sortByClickedColumn(int(frmOutSale::Column::Due));
+        QCOMPARE(w->lvwDetail->text(0, frmOutSale::Column::Name), QStringLiteral("果盘"));
         QCOMPARE(w->lblThisSum->text(), QStringLiteral("本次消费: 25.00"));
         QCOMPARE(w->runningCost(), Money::fromYuan(25));
         pay(w, "25");
@@ -1581,7 +1581,7 @@ private slots:
         w->txtNum->setText("3");
         QTest::keyClick(w->txtNum, Qt::Key_F5);
         QCOMPARE(w->lvwDetail->itemCount(), 1);
-        QCOMPARE(w->lvwDetail->text(0, frmOutSale::ColNum), QStringLiteral("3"));
+        QCOMPARE(w->lvwDetail->text(0, frmOutSale::Column::Num), QStringLiteral("3"));
         QTest::keyClick(w->txtInput, Qt::Key_F9);
         QCOMPARE(focused(), static_cast<QWidget *>(w->txtOughtMoney));
         w->txtInput->setFocus();

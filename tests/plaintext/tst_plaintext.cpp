@@ -222,7 +222,8 @@ private slots:
             QCOMPARE(w->lvwDetail->itemCount(), 1);
             TestSupport::clickRow(w->lvwDetail, 0);
             QTest::mouseClick(w->cmdDescription, Qt::LeftButton);
-            places << Place{"consumption: goods in the bill's list", w->lvwDetail->text(0, 0), GoodsName};
+            places << Place{"consumption: goods in the bill's list",
+                            w->lvwDetail->text(0, BillLineLists::LineField::Name), GoodsName};
             QTest::mouseClick(w->cmdClose, Qt::LeftButton);
         });
         driver.on("frmExpenseDetailInfo", [](QDialog *d) {

@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(list->columnCount(), 5);
         QCOMPARE(list->columnCaption(0), QStringLiteral("后厨单号"));
         QCOMPARE(list->columnCaption(4), QStringLiteral("本次消费号"));
-        QVERIFY(list->isColumnHidden(frmPrintHC::ColThisCode));
+        QVERIFY(list->isColumnHidden(int(frmPrintHC::Column::ThisCode)));
         QVERIFY(!list->clickSorts());
     }
 
@@ -109,15 +109,15 @@ private slots:
         frmPrintHC *w = frmPrintHC::ShowMe();
         ListView *list = w->lvwThis;
         // Room-bill tickets first, newest first; then the counter sale's.
-        QCOMPARE(TestSupport::listColumn(list, frmPrintHC::ColPrintNo),
+        QCOMPARE(TestSupport::listColumn(list, int(frmPrintHC::Column::PrintNo)),
                  (QStringList{"H1_20240301-00004", "H1_20240301-00004", "H2_20240301-00002", "H1_20240301-00003",
                               "H2_20240301-00003"}));
-        QCOMPARE(TestSupport::listColumn(list, frmPrintHC::ColTime),
+        QCOMPARE(TestSupport::listColumn(list, int(frmPrintHC::Column::Time)),
                  (QStringList{QStringLiteral("01日 13:31"), QStringLiteral("01日 13:30"), QStringLiteral("01日 13:30"),
                               QStringLiteral("01日 12:00"), QStringLiteral("01日 13:50")}));
-        QCOMPARE(list->text(4, frmPrintHC::ColTheCode), QStringLiteral("外卖"));
-        QCOMPARE(list->text(4, frmPrintHC::ColExpenseID), QStringLiteral("20240301-00009"));
-        QCOMPARE(list->text(0, frmPrintHC::ColThisCode), QStringLiteral("K1"));
+        QCOMPARE(list->text(4, int(frmPrintHC::Column::TheCode)), QStringLiteral("外卖"));
+        QCOMPARE(list->text(4, int(frmPrintHC::Column::ExpenseID)), QStringLiteral("20240301-00009"));
+        QCOMPARE(list->text(0, int(frmPrintHC::Column::ThisCode)), QStringLiteral("K1"));
         QCOMPARE(list->itemTag(0).toInt(), 0);
         QCOMPARE(list->itemTag(4).toInt(), 1);
     }
@@ -141,7 +141,7 @@ private slots:
         frmPrintHC *w = frmPrintHC::ShowMe();
         w->txtThis->setText(text);
         QTest::keyClick(w->txtThis, Qt::Key_Return); // Enter searches
-        QCOMPARE(TestSupport::listColumn(w->lvwThis, frmPrintHC::ColPrintNo), numbers);
+        QCOMPARE(TestSupport::listColumn(w->lvwThis, frmPrintHC::Column::PrintNo), numbers);
         // The button reloads first: a narrower search on a filtered list still works.
         w->txtThis->setText(QStringLiteral("H1_"));
         w->Command1->click();

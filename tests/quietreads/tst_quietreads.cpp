@@ -70,7 +70,7 @@ private slots:
     void fillersKeepTheirFrame()
     {
         MessageRecorder boxes;
-        ListView list;
+        BillLineLists::LineList list;
         DbAccess::failReadAt(1);
         QVERIFY_THROWS_EXCEPTION(DbError, BillLineLists::LoadDataExpenseDetail("E1", &list, false));
         QCOMPARE(list.columnCount(), 8);

@@ -777,10 +777,10 @@ private slots:
         m_print->jobs.clear();
         frmPrintHC *reprint = frmPrintHC::ShowMe();
         QVERIFY(reprint);
-        QStringList listed = TestSupport::listColumn(reprint->lvwThis, frmPrintHC::ColPrintNo);
+        QStringList listed = TestSupport::listColumn(reprint->lvwThis, frmPrintHC::Column::PrintNo);
         listed.sort();
         QCOMPARE(listed, (QStringList{"H1_20240531-00001", "H2_20240531-00001"}));
-        const int row = rowOf(reprint->lvwThis, frmPrintHC::ColPrintNo, "H1_20240531-00001");
+        const int row = rowOf(reprint->lvwThis, int(frmPrintHC::Column::PrintNo), "H1_20240531-00001");
         TestSupport::clickRow(reprint->lvwThis, row);
         QTest::mouseClick(reprint->OKButton, Qt::LeftButton);
         QCOMPARE(m_print->reports(), (QStringList{"DRExpenseThisHC@Kitchen", "DRExpenseThisHC@Bar"}));
@@ -1102,8 +1102,8 @@ private slots:
         withDetail([&](frmExpenseDetail *w) {
             rec.clear();
             const int shown = rowOf(w->lvwWare, 0, "gz");
-            QCOMPARE(w->lvwWare->text(shown, 2), QStringLiteral("2.35"));
-            QCOMPARE(w->lvwWare->text(shown, 4), QStringLiteral("1.23"));
+            QCOMPARE(w->lvwWare->text(shown, GoodsPicker::Column::SalePrice), QStringLiteral("2.35"));
+            QCOMPARE(w->lvwWare->text(shown, GoodsPicker::Column::Commission), QStringLiteral("1.23"));
             for (const QString &steward : {QStringLiteral("小李"), QString()}) {
                 QTest::keyClicks(w->txtInput, "gz 3");
                 pressEnter(w->txtInput);
@@ -1111,11 +1111,13 @@ private slots:
                 pressEnter(w->cmbSteward);
             }
             batch = w->batchCode();
-            QCOMPARE(w->lvwDetail->text(0, 2) + '|' + w->lvwDetail->text(0, 3), QStringLiteral("2.35|7.05"));
+            QCOMPARE(w->lvwDetail->text(0, BillLineLists::LineField::Price) + '|'
+                         + w->lvwDetail->text(0, BillLineLists::LineField::Due),
+                     QStringLiteral("2.35|7.05"));
             QCOMPARE(w->lblThisSum->text(), QStringLiteral("本次消费: ￥14.10"));
 
             // A line that only looks deleted still counts.
-            w->lvwDetail->setCellForeground(1, 0, BillLineLists::DeletedLineColor);
+            w->lvwDetail->setCellForeground(1, BillLineLists::LineField::Name, BillLineLists::DeletedLineColor);
             TestSupport::clickRow(w->lvwDetail, 0);
             QTest::keyClick(w->lvwDetail, Qt::Key_Delete);
             QCOMPARE(w->lvwDetail->itemCount(), 2);
@@ -1206,8 +1208,8 @@ private slots:
         withDetail([&](frmExpenseDetail *w) {
             QCOMPARE(w->lblAllDiscount->text(), QStringLiteral("当前全场商品折扣: 0.80"));
             const int beer = rowOf(w->lvwWare, 0, "pj");
-            QCOMPARE(w->lvwWare->text(beer, 2), QStringLiteral("9.60"));
-            QCOMPARE(w->lvwWare->text(beer, 3), QStringLiteral("12.00"));
+            QCOMPARE(w->lvwWare->text(beer, GoodsPicker::Column::SalePrice), QStringLiteral("9.60"));
+            QCOMPARE(w->lvwWare->text(beer, GoodsPicker::Column::Price), QStringLiteral("12.00"));
             w->lvwWare->selectRow(beer);
             w->cmdAdd->click();
             w->cmdClose->click();
@@ -1240,7 +1242,7 @@ private slots:
             w->cmdWareAdd->click();
             const int row = rowOf(w->lvwWare, 0, "kl");
             QVERIFY(row >= 0);
-            QCOMPARE(w->lvwWare->text(row, 2), QStringLiteral("6.00"));
+            QCOMPARE(w->lvwWare->text(row, GoodsPicker::Column::SalePrice), QStringLiteral("6.00"));
             w->txtInput->setText("kl 2");
             w->chkAdd->setChecked(true);
             pressEnter(w->txtInput);

@@ -766,9 +766,13 @@ private slots:
         QStringList cells;
         for (int r = 0; r < w->lvwThis->itemCount(); ++r)
             cells << QStringLiteral("%1:%2/%3/%4/%5")
-                         .arg(w->lvwThis->text(r, 0), w->lvwThis->text(r, 2), w->lvwThis->text(r, 3),
-                              w->lvwThis->text(r, 4),
-                              w->lvwThis->cellForeground(r, 0) == QColor(Qt::red) ? "red" : "normal");
+                         .arg(w->lvwThis->text(r, frmWarehouseNum::Column::Name),
+                              w->lvwThis->text(r, frmWarehouseNum::Column::Min),
+                              w->lvwThis->text(r, frmWarehouseNum::Column::Now),
+                              w->lvwThis->text(r, frmWarehouseNum::Column::Short),
+                              w->lvwThis->cellForeground(r, frmWarehouseNum::Column::Name) == QColor(Qt::red)
+                                  ? "red"
+                                  : "normal");
         QCOMPARE(cells,
                  (QStringList{"商品A:       5/       3/       2/red", "商品B:       5/       5/       0/normal",
                               "商品C:       5/       7/       0/normal", "商品D:       3/       2/       1/red",
@@ -784,7 +788,7 @@ private slots:
         addWare(QStringLiteral("A"), QString(), 12, 0, 5);
         frmWarehouseNum *w = frmWarehouseNum::ShowMe();
         QCOMPARE(w->lvwWareType->selectedRow(), 0);
-        QCOMPARE(w->lvwThis->text(0, frmWarehouseNum::ColNow), QStringLiteral("      12"));
+        QCOMPARE(w->lvwThis->text(0, frmWarehouseNum::Column::Now), QStringLiteral("      12"));
 
         CounterSales::Sale sale;
         sale.saleID = QStringLiteral("S1");
@@ -801,7 +805,7 @@ private slots:
 
         TestSupport::clickRow(w->lvwWareType, 0);
         QCOMPARE(w->lvwWareType->selectedRow(), 0);
-        QCOMPARE(w->lvwThis->text(0, frmWarehouseNum::ColNow), QStringLiteral("      11"));
+        QCOMPARE(w->lvwThis->text(0, frmWarehouseNum::Column::Now), QStringLiteral("      11"));
         // Another type and back still load as before.
         TestSupport::clickRow(w->lvwWareType, 1);
         QCOMPARE(w->lvwThis->itemCount(), 0);
@@ -829,7 +833,7 @@ private slots:
         QCOMPARE(stockAndCost(QStringLiteral("B")), QStringLiteral("0@0.00"));
         QCOMPARE(stockAndCost(QStringLiteral("C")), QStringLiteral("0@0.00"));
         QCOMPARE(stockAndCost(QStringLiteral("X")), QStringLiteral("9@0.00")); // another type
-        QCOMPARE(w->lvwThis->text(0, frmWarehouseNum::ColNow), QStringLiteral("       1"));
+        QCOMPARE(w->lvwThis->text(0, frmWarehouseNum::Column::Now), QStringLiteral("       1"));
         w->close();
     }
 

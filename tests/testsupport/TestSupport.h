@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "EngineSupport.h"
+#include "FieldList.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -54,6 +55,11 @@ private:
 // (in row order; listKeySet sorted, for a comparison that ignores the order).
 QList<QStringList> listRows(const ListView *list);
 QStringList listColumn(const ListView *list, int column);
+template<typename Field>
+QStringList listColumn(const FieldList<Field> *list, Field column)
+{
+    return listColumn(list, FieldList<Field>::number(column));
+}
 QStringList listKeys(const ListView *list);
 QStringList listKeySet(const ListView *list);
 
