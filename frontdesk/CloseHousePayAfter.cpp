@@ -22,7 +22,7 @@ CloseHousePayAfter::CloseHousePayAfter(QWidget *parent) : QGroupBox(QStringLiter
     txtjzrInfo->setObjectName(QStringLiteral("txtjzrInfo"));
     cmdFindjzrinfo = new QPushButton(QStringLiteral("查找"), this);
     cmdFindjzrinfo->setObjectName(QStringLiteral("cmdFindjzrinfo"));
-    lvwPayAfter = new ListView(this);
+    lvwPayAfter = new ConfiguredList<CheckoutQueries::OnAccountField>(this);
     lvwPayAfter->setObjectName(QStringLiteral("lvwPayAfter"));
     lvwPayAfter->setContextMenuPolicy(Qt::CustomContextMenu);
     lblSumGZ = new QLabel(QStringLiteral("0.00"), this);
@@ -64,8 +64,9 @@ void CloseHousePayAfter::listBills()
         FormControl::LoadListView(bills, lvwPayAfter, window(), true);
         lvwPayAfter->selectRow(-1);
     }
-    // By the amount's key: the column editor may move or hide that column.
-    lblSumGZ->setText(FormControl::sumColumnMoney(QStringLiteral("oughtMoney"), lvwPayAfter).toString(2));
+    // By the amount's field: the column editor may move or hide its column.
+    lblSumGZ->setText(
+        FormControl::sumColumnMoney(CheckoutQueries::OnAccountField::OughtMoney, lvwPayAfter).toString(2));
 }
 
 QString CloseHousePayAfter::billOfRow(int row) const

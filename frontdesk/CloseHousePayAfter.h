@@ -1,9 +1,11 @@
 #pragma once
 
+#include "CheckoutQueries.h"
+#include "FieldList.h"
+
 #include <QGroupBox>
 #include <QString>
 
-class ListView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,7 +21,7 @@ public:
 
     QLineEdit *txtjzrInfo;
     QPushButton *cmdFindjzrinfo;
-    ListView *lvwPayAfter;
+    ConfiguredList<CheckoutQueries::OnAccountField> *lvwPayAfter;
     QLabel *lblSumGZ;
 
     // Empties the list and its total.

@@ -86,7 +86,7 @@ public:
     QGroupBox *fraPayAfter;
     QLineEdit *txtjzrInfo;
     QPushButton *cmdFindjzrinfo;
-    ListView *lvwPayAfter;
+    ConfiguredList<CheckoutQueries::OnAccountField> *lvwPayAfter;
     QLabel *lblSumGZ;
     // Button bar.
     QCheckBox *chkPrint;

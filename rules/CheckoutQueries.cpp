@@ -30,6 +30,15 @@ RecordSet onAccountBills(const QString &signerText)
     return Bills::onAccountBills(signerText.trimmed());
 }
 
+QString fieldKey(OnAccountField field)
+{
+    switch (field) {
+    case OnAccountField::OughtMoney:
+        return QStringLiteral("oughtMoney");
+    }
+    return QString();
+}
+
 Money sumOf(const RecordSet &billsIn, const QString &column)
 {
     RecordSet bills = billsIn;

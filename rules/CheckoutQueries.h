@@ -26,6 +26,11 @@ Money excludedFromMemberDiscount(const QString &expenseID);
 // those whose signer contains it (its % and _ act as wildcards, as typed).
 // A failed query raises DbError naming its procedure and shows no box.
 RecordSet onAccountBills(const QString &signerText);
+// The fields of those bills a window reads from their configured list, each
+// by the name the list's column setup stores for it (kept: venues' saved
+// setups carry these names).
+enum class OnAccountField { OughtMoney };
+QString fieldKey(OnAccountField field);
 // The sum of the amounts in the given column of a list of bills.
 Money sumOf(const RecordSet &bills, const QString &column);
 

@@ -159,6 +159,15 @@ RecordSet documentLines(DocKind kind, const QString &docID)
                  {docID});
 }
 
+Money periodLinesTotal(RecordSet &lines)
+{
+    Money sum;
+    for (lines.moveFirst(); !lines.eof(); lines.moveNext())
+        sum += lines.money(QStringLiteral("theMoney"));
+    lines.moveFirst();
+    return sum;
+}
+
 RecordSet periodLines(DocKind kind, const PeriodCondition &period, const QString &supplierID)
 {
     const Tables t = tablesOf(kind);

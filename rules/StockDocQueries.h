@@ -81,6 +81,9 @@ RecordSet documentLines(DocKind kind, const QString &docID);
 // Every line of the period by date, with its document's date, number and
 // handler and the goods' name and unit.
 RecordSet periodLines(DocKind kind, const PeriodCondition &period, const QString &supplierID);
+// The sum of those lines' amounts, from their typed values, whichever
+// columns their configured list shows; the lines are left at the first.
+Money periodLinesTotal(RecordSet &lines);
 // Quantity and amount per goods name and unit, by name: WareName, wareUnit,
 // Num, TheMoney.
 RecordSet periodSums(DocKind kind, const PeriodCondition &period, const QString &supplierID);

@@ -26,15 +26,6 @@ ListView *makeList(QWidget *parent, const char *name)
     return l;
 }
 
-Money sumOf(RecordSet &rs, const QString &field)
-{
-    Money sum;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        sum += rs.money(field);
-    rs.moveFirst();
-    return sum;
-}
-
 } // namespace
 
 PeriodFrame::Frame StockDocBrowser::browserFrame()
@@ -203,9 +194,8 @@ void StockDocBrowser::findLines()
     if (!ErrorTrap::runRead([&] { rs = StockDocQueries::periodLines(m_kind, period(), supplierKey()); }))
         return;
     FormControl::LoadListView(rs, lvwWareinList, this, true);
-    // Summed from the rows themselves, whichever columns the list shows.
     if (txtListMoney)
-        txtListMoney->setText(FormControl::plainNumberText(sumOf(rs, QStringLiteral("theMoney"))));
+        txtListMoney->setText(FormControl::plainNumberText(StockDocQueries::periodLinesTotal(rs)));
 }
 
 void StockDocBrowser::findSums()

@@ -69,3 +69,30 @@ public:
     template<typename Other>
     void setHeaderArrow(Other, const QString &) = delete;
 };
+
+// A configured list (its columns from the stored column setup) bound to the
+// fields a window reads of it. Field is an enum class declared by the module
+// that owns the list's query, beside fieldKey(Field): the name the column
+// setup stores for it. The column setup may move or hide the column, so a
+// field is found by that name, shown or hidden; a field the setup does not
+// carry at all has no value.
+template<typename Field>
+class ConfiguredList : public ListView
+{
+    static_assert(std::is_enum_v<Field> && !std::is_convertible_v<Field, int>,
+                  "a list's fields are an enum class of their own");
+
+public:
+    using ListView::ListView;
+
+    // The field's place in the rows; -1 when the setup lacks it.
+    int fieldNumber(Field field) const { return fieldOfKey(fieldKey(field)); }
+    QVariant value(int row, Field field) const
+    {
+        const int n = fieldNumber(field);
+        return n < 0 ? QVariant() : ListView::value(row, n);
+    }
+
+    template<typename Other>
+    QVariant value(int, Other) const = delete;
+};

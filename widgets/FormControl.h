@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FieldList.h"
 #include "Money.h"
 #include "RecordSet.h"
 #include "Twips.h"
@@ -7,7 +8,6 @@
 #include <QString>
 #include <QVector>
 
-class ListView;
 class QWidget;
 
 // Configured lists: the columns of a list live in table XK_FormControl under
@@ -50,6 +50,12 @@ bool LoadListViewByName(RecordSet &records, const QString &key, ListView *list, 
 // key the list does not carry at all gives "0".
 QString SumColumn(const QString &columnKey, const ListView *list);
 Money sumColumnMoney(const QString &columnKey, const ListView *list);
+// The same by a field of a configured list bound to its fields.
+template<typename Field>
+Money sumColumnMoney(Field field, const ConfiguredList<Field> *list)
+{
+    return sumColumnMoney(fieldKey(field), list);
+}
 
 // Inner steps, open for the column editor and tests.
 // Rows of a key ordered by ColOrder; a failed read raises DbError naming its

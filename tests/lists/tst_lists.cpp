@@ -22,6 +22,14 @@
 
 using namespace FormControl;
 
+// The fields a window reads of the suppliers' configured list, by the names
+// their column setup stores (in another case than the query's).
+enum class SupplierField { Amount, Name };
+QString fieldKey(SupplierField field)
+{
+    return field == SupplierField::Amount ? QStringLiteral("AMOUNT") : QStringLiteral("suppliername");
+}
+
 // A window holding two configured lists, as the list windows do (a name with
 // no delivered configuration).
 class TestWindow : public QWidget
@@ -800,6 +808,52 @@ private slots:
         QCOMPARE(SumColumn(QStringLiteral("amount"), &list), QStringLiteral("100"));
         list.clearColumns();
         QCOMPARE(SumColumn(QStringLiteral("amount"), &list), QStringLiteral("0"));
+    }
+
+    // A typed field of a configured list is found wherever the column setup
+    // put its column, shown or hidden; a setup without it gives no value.
+    void configuredFieldFollowsTheSetup_data()
+    {
+        QTest::addColumn<QStringList>("setup"); // colname:IsShow, in column order
+        QTest::addColumn<QString>("sum");
+        QTest::addColumn<QVariant>("amountOfS02");
+        QTest::addColumn<QString>("nameOfS02");
+        QTest::newRow("as queried") << QStringList{"SupplierID:Y", "SupplierName:Y", "Amount:Y"} << "119"
+                                    << QVariant(100) << "xab";
+        QTest::newRow("moved first") << QStringList{"Amount:Y", "SupplierID:Y", "SupplierName:Y"} << "119"
+                                     << QVariant(100) << "xab";
+        QTest::newRow("hidden") << QStringList{"SupplierID:Y", "Amount:N", "SupplierName:N"} << "119" << QVariant(100)
+                                << "xab";
+        QTest::newRow("left out") << QStringList{"SupplierID:Y", "Since:Y"} << "0" << QVariant() << "";
+    }
+    void configuredFieldFollowsTheSetup()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(QString, sum);
+        QFETCH(QVariant, amountOfS02);
+        QFETCH(QString, nameOfS02);
+        const QString key = QStringLiteral("frmTypedSetup-lvwThis");
+        DbAccess::ExecuteSQL(QStringLiteral("delete from XK_FormControl where FormControlName = ?"), {key});
+        for (int i = 0; i < setup.size(); ++i) {
+            const QStringList parts = setup.at(i).split(QLatin1Char(':'));
+            DbAccess::ExecuteSQL(QStringLiteral("insert into XK_FormControl (FormControlName, colname, coltitle, "
+                                                "ColWidth, ColOrder, IsShow) values (?,?,?,?,?,?)"),
+                                 {key, parts.at(0), parts.at(0), 1000, i + 1, parts.at(1)});
+        }
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmTypedSetup"));
+        ConfiguredList<SupplierField> list(&window);
+        list.setObjectName(QStringLiteral("lvwThis"));
+        RecordSet rs = suppliers();
+        QVERIFY(LoadListView(rs, &list, &window, true));
+        QCOMPARE(sumColumnMoney(SupplierField::Amount, &list), Money::fromText(sum));
+        const int row = list.findKey(QStringLiteral("kS02"));
+        QVERIFY(row >= 0);
+        const QVariant amount = list.value(row, SupplierField::Amount);
+        QCOMPARE(amount.isValid(), amountOfS02.isValid());
+        if (amount.isValid())
+            QCOMPARE(Money::fromVariant(amount), Money::fromVariant(amountOfS02));
+        QCOMPARE(list.value(row, SupplierField::Name).toString(), nameOfS02);
     }
 
     void fillResetsSortToFirstColumn()
