@@ -713,7 +713,8 @@ private slots:
         QCOMPARE(w->txtInput->text(), input);
         QCOMPARE(w->txtInput->selectedText(), selected);
         if (focus == QLatin1String("lvwWare"))
-            QCOMPARE(w->lvwWare->text(w->lvwWare->selectedRow(), 0), QStringLiteral("kl")); // its mnemonic
+            QCOMPARE(w->lvwWare->text(w->lvwWare->selectedRow(), GoodsPicker::Column::Mnemonic),
+                     QStringLiteral("kl")); // its mnemonic
         QCOMPARE(w->lvwDetail->itemCount(), 0);
     }
 
