@@ -92,6 +92,13 @@ Failure Failure::focusOn(const QString &controlName) const
     return f;
 }
 
+Failure Failure::unselected() const
+{
+    Failure f = *this;
+    f.m_selectFocus = false;
+    return f;
+}
+
 Failure Failure::titled(const QString &caption) const
 {
     Failure f = *this;

@@ -59,6 +59,8 @@ public:
     // control of the window that shows it named by its object name.
     QObject *focus() const { return m_focus; }
     QString focusName() const { return m_focusName; }
+    // False when the focus lands with the text as it stands (unselected).
+    bool selectsFocus() const { return m_selectFocus; }
 
     // An error's number and description (a damaged figure's refusal has its
     // description too).
@@ -81,6 +83,9 @@ public:
     // Copies changed in one respect.
     Failure focusOn(QObject *control) const;
     Failure focusOn(const QString &controlName) const;
+    // The focus lands without selecting the input's text, for a box the user
+    // goes on typing in where it stands.
+    Failure unselected() const;
     Failure titled(const QString &caption) const;
     Failure withDetails(const QString &details) const;
     Failure withIcon(Icon icon) const;
@@ -113,6 +118,7 @@ private:
     QString m_outcome;
     QPointer<QObject> m_focus;
     QString m_focusName;
+    bool m_selectFocus = true;
     qint64 m_number = 0;
     QString m_description;
     QString m_procedure;

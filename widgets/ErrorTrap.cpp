@@ -4,7 +4,7 @@
 #include "DbError.h"
 #include "Dialogs.h"
 #include "FailedReads.h"
-#include "FormHelpers.h"
+#include "InputFocus.h"
 #include "PlainLabels.h"
 
 #include <QEvent>
@@ -33,8 +33,8 @@ QMessageBox::Icon boxIcon(Failure::Icon icon)
 }
 
 // The input to mend: every tab page or stacked page that holds it brought
-// forward, then its text selected.
-void focusOn(QWidget *field)
+// forward, then its text selected unless the failure keeps it as it stands.
+void focusOn(QWidget *field, bool select)
 {
     QWidget *window = field->window();
     for (QWidget *child = field, *parent = field->parentWidget(); parent && child != window;
@@ -48,7 +48,10 @@ void focusOn(QWidget *field)
         else
             stack->setCurrentWidget(child);
     }
-    FormHelpers::SelectControl(field);
+    if (select)
+        InputFocus::select(field);
+    else
+        field->setFocus(Qt::OtherFocusReason);
 }
 
 // One failure's boxes, in order, and then its focus. The read that raised a
@@ -65,7 +68,7 @@ void present(const Failure &failure, QWidget *window)
     if (!focus && window && !failure.focusName().isEmpty())
         focus = window->findChild<QWidget *>(failure.focusName());
     if (focus)
-        focusOn(focus);
+        focusOn(focus, failure.selectsFocus());
 }
 
 // Failures the engine could not hold back: their boxes as they come.
