@@ -185,13 +185,16 @@ bool frmChongzhi::CheckData()
     }
     if (m_code.isEmpty())
         return failCheck(txtMemberCode, QStringLiteral("请输入正确的会员编号！"));
-    const auto amountRefused = [](QLineEdit *box, const QString &notNumber) {
+    // The amount boxes take the focus with the typed text as it stands.
+    const auto amountRefused = [this](QLineEdit *box, const QString &notNumber) {
         Money m;
         const Money::Read read = Money::readEntry(box->text(), m);
         if (read == Money::Read::Ok)
             return false;
-        Dialogs::information(read == Money::Read::NotNumber ? notNumber : Money::entryRangeText());
-        box->setFocus();
+        showFailure(Failure::refusal(read == Money::Read::NotNumber ? notNumber : Money::entryRangeText(),
+                                     Failure::Icon::Information)
+                        .focusOn(box)
+                        .unselected());
         return true;
     };
     if (amountRefused(txtFactPay, QStringLiteral("请输入实收金额！")))

@@ -55,7 +55,7 @@ void OptionPageCheckout::saveCheckoutDefaults()
     if (!RightCheck::CheckPuissance(Rights::OtherSettings))
         return;
     if (!OptionRules::fitsShort(txtLockTime->text())) {
-        Dialogs::information(OptionRules::LockTimeRangeText);
+        ErrorTrap::show(Failure::refusal(OptionRules::LockTimeRangeText, Failure::Icon::Information), this);
         return;
     }
     try {

@@ -302,8 +302,8 @@ bool OptionPageOther::CheckPrintInput()
     for (QLineEdit *box : counts) {
         if (!Utils::isMisgrouped(box->text()))
             continue;
-        Dialogs::information(QStringLiteral("打印份数只能输入数字！"));
-        FormHelpers::SelectControl(box);
+        ErrorTrap::show(
+            Failure::refusal(QStringLiteral("打印份数只能输入数字！"), Failure::Icon::Information).focusOn(box), this);
         return false;
     }
     OptionRules::PrintInput in;
@@ -320,8 +320,10 @@ bool OptionPageOther::CheckPrintInput()
     for (int i = 0; i < 5; ++i)
         stations[i].copies->setText(in.stations[i].copies);
     if (failing != 0) {
-        Dialogs::information(OptionRules::stationMessage(failing));
-        stations[failing - 1].printer->setFocus();
+        ErrorTrap::show(Failure::refusal(OptionRules::stationMessage(failing), Failure::Icon::Information)
+                            .focusOn(stations[failing - 1].printer)
+                            .unselected(),
+                        this);
         return false;
     }
     // A count the next start cannot load would stop that load with an
@@ -329,8 +331,7 @@ bool OptionPageOther::CheckPrintInput()
     for (QLineEdit *box : counts) {
         if (OptionRules::fitsShort(box->text()))
             continue;
-        Dialogs::information(OptionRules::CopiesRangeText);
-        FormHelpers::SelectControl(box);
+        ErrorTrap::show(Failure::refusal(OptionRules::CopiesRangeText, Failure::Icon::Information).focusOn(box), this);
         return false;
     }
     return true;

@@ -179,14 +179,18 @@ bool frmLogSetup::SaveData()
     case Utils::RangeRead::Ok:
         break;
     case Utils::RangeRead::NotNumber:
-        Dialogs::information(type == 0 ? QStringLiteral("请输入日志的保留天数！")
-                                       : QStringLiteral("请输入日志的保留条数！"));
-        FormHelpers::SelectControl(box);
+        ErrorTrap::show(Failure::refusal(type == 0 ? QStringLiteral("请输入日志的保留天数！")
+                                                   : QStringLiteral("请输入日志的保留条数！"),
+                                         Failure::Icon::Information)
+                            .focusOn(box),
+                        this);
         return false;
     case Utils::RangeRead::OutOfRange:
-        Dialogs::information(type == 0 ? QStringLiteral("日志的保留天数应在1到36500天之间！")
-                                       : QStringLiteral("日志的保留条数应在1到999999999条之间！"));
-        FormHelpers::SelectControl(box);
+        ErrorTrap::show(Failure::refusal(type == 0 ? QStringLiteral("日志的保留天数应在1到36500天之间！")
+                                                   : QStringLiteral("日志的保留条数应在1到999999999条之间！"),
+                                         Failure::Icon::Information)
+                            .focusOn(box),
+                        this);
         return false;
     }
     const bool saved = ErrorTrap::run(QStringLiteral("SaveData"), objectName(), [&] {

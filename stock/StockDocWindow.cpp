@@ -108,10 +108,12 @@ bool StockDocWindow::FindWareByMnemonics(bool moveOn)
     ErrorTrap::runRead([&] { found = WareQueries::FindWareByMnemonics(txtMnemonics->text(), &w); });
     if (!found) {
         m_wareID.clear();
-        Dialogs::information(QStringLiteral("没找到您输入的商品或服务，请检查输入是否正确！"));
         txtWareName->clear();
         txtWareUnit->clear();
-        FormHelpers::SelectControl(txtMnemonics);
+        ErrorTrap::show(Failure::refusal(QStringLiteral("没找到您输入的商品或服务，请检查输入是否正确！"),
+                                         Failure::Icon::Information)
+                            .focusOn(txtMnemonics),
+                        this);
     } else {
         m_wareID = w.id;
         txtWareName->setText(w.name);

@@ -157,5 +157,5 @@ void frmSupplierList::deleteSupplier()
     if (deleted)
         LoadList();
     else
-        Dialogs::information(inUseText());
+        ErrorTrap::show(Failure::refusal(inUseText(), Failure::Icon::Information), this);
 }

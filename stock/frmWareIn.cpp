@@ -144,9 +144,8 @@ void frmWareIn::CalcPrice()
 
 bool frmWareIn::CheckLine()
 {
-    auto fail = [](QWidget *field, const QString &text) {
-        Dialogs::information(text);
-        FormHelpers::SelectControl(field);
+    auto fail = [this](QWidget *field, const QString &text) {
+        ErrorTrap::show(Failure::refusal(text, Failure::Icon::Information).focusOn(field), this);
         return false;
     };
     if (imgcmbSupplier->currentIndex() < 0)
@@ -211,18 +210,16 @@ bool frmWareIn::checkDocument()
         return true;
     }
     Money typed;
-    switch (Money::readEntry(text, typed)) {
-    case Money::Read::Ok:
+    const Money::Read read = Money::readEntry(text, typed);
+    if (read == Money::Read::Ok) {
         m_total = StockDocQueries::toFen(typed);
         return true;
-    case Money::Read::NotNumber:
-        Dialogs::information(QStringLiteral("请输入合计金额！"));
-        break;
-    case Money::Read::OutOfRange:
-        Dialogs::information(Money::entryRangeText());
-        break;
     }
-    FormHelpers::SelectControl(txtSumMoney);
+    ErrorTrap::show(
+        Failure::refusal(read == Money::Read::NotNumber ? QStringLiteral("请输入合计金额！") : Money::entryRangeText(),
+                         Failure::Icon::Information)
+            .focusOn(txtSumMoney),
+        this);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "DynamicHelp.h"
+#include "ErrorTrap.h"
 #include "FormHelpers.h"
 #include "ListView.h"
 #include "Money.h"
@@ -89,9 +90,8 @@ void frmWareLoss::wareFound(Money price)
 
 bool frmWareLoss::CheckLine()
 {
-    auto fail = [](QWidget *field, const QString &text) {
-        Dialogs::information(text);
-        FormHelpers::SelectControl(field);
+    auto fail = [this](QWidget *field, const QString &text) {
+        ErrorTrap::show(Failure::refusal(text, Failure::Icon::Information).focusOn(field), this);
         return false;
     };
     if (m_wareID.isEmpty())
@@ -114,8 +114,7 @@ bool frmWareLoss::AddLine()
         amount = StockDocQueries::lossAmount(num, m_price);
     } catch (const Utils::OverflowError &) {}
     if (!amount || !amount->fitsEntry()) {
-        Dialogs::information(Money::entryRangeText());
-        FormHelpers::SelectControl(txtNum);
+        ErrorTrap::show(Failure::refusal(Money::entryRangeText(), Failure::Icon::Information).focusOn(txtNum), this);
         return false;
     }
     const Money price = StockDocQueries::toFen(m_price);

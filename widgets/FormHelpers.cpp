@@ -2,7 +2,9 @@
 
 #include "AppState.h"
 #include "Dialogs.h"
+#include "ErrorTrap.h"
 #include "ImageList.h"
+#include "InputFocus.h"
 #include "ListView.h"
 #include "Money.h"
 #include "Utils.h"
@@ -19,8 +21,6 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 
@@ -184,21 +184,7 @@ ImageList sortPictures()
 
 void SelectControl(QWidget *control)
 {
-    if (!control)
-        return;
-    control->setFocus(Qt::OtherFocusReason);
-    if (auto *edit = qobject_cast<QLineEdit *>(control)) {
-        edit->selectAll();
-    } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(control)) {
-        spin->selectAll();
-    } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
-        if (combo->lineEdit())
-            combo->lineEdit()->selectAll();
-    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(control)) {
-        plain->selectAll();
-    } else if (auto *rich = qobject_cast<QTextEdit *>(control)) {
-        rich->selectAll();
-    }
+    InputFocus::select(control);
 }
 
 namespace {
@@ -318,8 +304,7 @@ struct FocusMover : QWidget
 std::optional<Quantity> readLineQuantity(QLineEdit *box, const QString &emptyText, const QString &zeroText)
 {
     auto fail = [box](const QString &text) {
-        Dialogs::information(text);
-        SelectControl(box);
+        ErrorTrap::show(Failure::refusal(text, Failure::Icon::Information).focusOn(box), box->window());
         return std::nullopt;
     };
     Quantity num;

@@ -142,7 +142,7 @@ bool PhotoChoice::setPasted(const QImage &image)
     if (!image.save(&buffer, "PNG"))
         return false;
     if (data.size() > PhotoFile::MaxBytes) {
-        Dialogs::information(PhotoFile::tooLargeText());
+        ErrorTrap::show(Failure::refusal(PhotoFile::tooLargeText(), Failure::Icon::Information), m_frame->window());
         return false;
     }
     m_source = Source::Pasted;

@@ -191,10 +191,12 @@ bool frmZRDisplayCase::SaveData()
         if (widthFits(lvwThis->value(r, Column::Width).toDouble()))
             continue;
         lvwThis->selectRow(r);
-        Dialogs::information(Utils::isMisgrouped(lvwThis->text(r, Column::Width))
-                                 ? QStringLiteral("栏目宽度只能输入数字！")
-                                 : QStringLiteral("栏目宽度超出范围，最多99999！"));
-        FormHelpers::SelectControl(txtWidth);
+        ErrorTrap::show(Failure::refusal(Utils::isMisgrouped(lvwThis->text(r, Column::Width))
+                                             ? QStringLiteral("栏目宽度只能输入数字！")
+                                             : QStringLiteral("栏目宽度超出范围，最多99999！"),
+                                         Failure::Icon::Information)
+                            .focusOn(txtWidth),
+                        this);
         return false;
     }
     QVector<FormControl::FormControlRow> rows;

@@ -7,6 +7,7 @@
 #include "OperationLog.h"
 #include "Password.h"
 #include "Puissance.h"
+#include "RealBoxes.h"
 #include "Rights.h"
 #include "Settings.h"
 #include "SettingsStore.h"
@@ -833,6 +834,43 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{RowsRange});
         QCOMPARE(SettingsStore::GetSetupValue("LogType"), QStringLiteral("0"));
         QCOMPARE(SettingsStore::GetSetupValue("LogSaveNumber"), QStringLiteral("30"));
+    }
+
+    // A refused number, its box closed with the mouse: the focus is back in
+    // the box with the text selected, so typing replaces it.
+    void retentionRefusalSelectsTheNumber_data()
+    {
+        QTest::addColumn<int>("choose");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("days not a number") << 0 << "x" << QStringLiteral("请输入日志的保留天数！");
+        QTest::newRow("rows below one") << 1 << "-5" << RowsRange;
+    }
+    void retentionRefusalSelectsTheNumber()
+    {
+        QFETCH(int, choose);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        ModalDriver driver;
+        RealBoxes boxes;
+        QString focused;
+        QString selected;
+        driver.on("frmLogSetup", [&](QDialog *d) {
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QTest::mouseClick(child<QRadioButton>(d, QStringLiteral("optSet_%1").arg(choose)), Qt::LeftButton);
+            auto *box = child<QLineEdit>(d, QStringLiteral("Text1_%1").arg(choose));
+            TestSupport::clickAndType(box, typed);
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+            QTest::qWait(100);
+            focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            selected = box->selectedText();
+        });
+        QVERIFY(!frmLogSetup::Edit());
+        QCOMPARE(boxes.texts, QStringList{message});
+        QCOMPARE(boxes.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+        QCOMPARE(focused, QStringLiteral("Text1_%1").arg(choose));
+        QCOMPARE(selected, typed);
     }
 
     // The type and the number are stored together or not at all.

@@ -6,6 +6,7 @@
 #include "DocFixture.h"
 #include "ListView.h"
 #include "PrintCapture.h"
+#include "RealBoxes.h"
 #include "RecordSet.h"
 #include "Report.h"
 #include "SystemInfo.h"
@@ -304,6 +305,63 @@ private slots:
         QVERIFY(!dialog.Add("A01"));
         QCOMPARE(m_boxes->texts(), QStringList{message});
         QCOMPARE(focused, focus);
+        QCOMPARE(count("chongzhi"), 0);
+    }
+
+    // A refused amount takes the focus back with the typed text as it
+    // stands, unselected: the next key goes on after it, as the cashier left it.
+    void refusedAmountKeepsWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<QString>("credited");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("after"); // the box once "9" is typed
+        QTest::newRow("received letters") << "abc"
+                                          << "10"
+                                          << "请输入实收金额！"
+                                          << "txtFactPay"
+                                          << "abc9";
+        QTest::newRow("credited past the box") << "10"
+                                               << "1e400"
+                                               << "金额超出范围，最大为99999999.99！"
+                                               << "txtThisMemoney"
+                                               << "1e4009";
+    }
+    void refusedAmountKeepsWhatWasTyped()
+    {
+        QFETCH(QString, received);
+        QFETCH(QString, credited);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        QFETCH(QString, after);
+        m_boxes.reset();
+        RealBoxes boxes;
+        QString focused;
+        QString selected;
+        QString typed;
+        m_modal->on("frmChongzhi", [&](QDialog *d) {
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            TestSupport::clickAndType(child<QLineEdit>(d, "txtFactPay"), received);
+            TestSupport::clickAndType(child<QLineEdit>(d, "txtThisMemoney"), credited);
+            QTest::mouseClick(child<QPushButton>(d, "cmdSave"), Qt::LeftButton);
+            QTest::qWait(100);
+            QWidget *now = d->focusWidget();
+            focused = now ? now->objectName() : QString();
+            if (auto *box = qobject_cast<QLineEdit *>(now)) {
+                selected = box->selectedText();
+                QTest::keyClick(box, Qt::Key_9);
+                typed = box->text();
+            }
+        });
+        frmChongzhi dialog;
+        QVERIFY(!dialog.Add("A01"));
+        QCOMPARE(boxes.texts, QStringList{message});
+        QCOMPARE(boxes.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+        QCOMPARE(focused, focus);
+        QCOMPARE(selected, QString());
+        QCOMPARE(typed, after);
         QCOMPARE(count("chongzhi"), 0);
     }
 

@@ -1,6 +1,8 @@
+#include "Controls.h"
 #include "DbAccess.h"
 #include "FormControl.h"
 #include "ListView.h"
+#include "RealBoxes.h"
 #include "RecordSet.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -88,6 +90,45 @@ private slots:
         QCOMPARE(result, int(QDialog::Accepted));
         QVERIFY(messages.shown.isEmpty());
         QVERIFY(stored().isEmpty());
+    }
+
+    // A width the list cannot take, typed and clicked as a user does: the
+    // box names why, and the focus is back in the width with it selected.
+    void refusedWidthSelectsTheWidth_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("misgrouped") << "1,5" << QStringLiteral("栏目宽度只能输入数字！");
+        QTest::newRow("too wide") << "100000" << QStringLiteral("栏目宽度超出范围，最多99999！");
+    }
+    void refusedWidthSelectsTheWidth()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        ListView list;
+        fill(&list);
+        const QStringList before = stored();
+        RealBoxes boxes;
+        QString focused, selected;
+        int row = -1;
+        runEditor(m_key, [&](frmZRDisplayCase *e) {
+            e->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(e));
+            TestSupport::clickRow(e->lvwThis, 1);
+            TestSupport::clickAndType(e->txtWidth, typed);
+            TestSupport::clickRow(e->lvwThis, 2);
+            QTest::mouseClick(e->OKButton, Qt::LeftButton);
+            QTest::qWait(100);
+            focused = e->focusWidget() ? e->focusWidget()->objectName() : QString();
+            selected = e->txtWidth->selectedText();
+            row = e->lvwThis->selectedRow();
+        });
+        QCOMPARE(boxes.texts, QStringList{message});
+        QCOMPARE(boxes.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+        QCOMPARE(row, 1);
+        QCOMPARE(focused, QStringLiteral("txtWidth"));
+        QCOMPARE(selected, typed);
+        QCOMPARE(stored(), before);
     }
 
     void changesSurviveReopenAndRefill()

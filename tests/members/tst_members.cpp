@@ -3,6 +3,8 @@
 #include "DbAccess.h"
 #include "ListView.h"
 #include "MemberQueries.h"
+#include "PhotoFile.h"
+#include "RealBoxes.h"
 #include "RecordSet.h"
 #include "RowBuilders.h"
 #include "TestMain.h"
@@ -24,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTest>
 
@@ -619,6 +622,37 @@ private slots:
         QCOMPARE(editor.photoMarker(), photoFixture()); // the earlier choice stays
         QCOMPARE(m_boxes->texts(),
                  QStringList({"此文件不是可以显示的图片，请重新选择！", "图片不能大于5MB，请选择较小的图片！"}));
+    }
+
+    // A pasted picture above the limit, pasted with a click: an information
+    // box, the photo as it was, the focus still on 粘贴.
+    void pastedPhotoTooLargeIsRefused()
+    {
+        QImage noise(1400, 1400, QImage::Format_ARGB32);
+        QRandomGenerator random(7);
+        for (int y = 0; y < noise.height(); ++y)
+            random.fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)), noise.width());
+        QGuiApplication::clipboard()->setImage(noise);
+        m_boxes.reset();
+        RealBoxes boxes;
+        bool photoKept = false;
+        QString focused;
+        m_modal->on("frmMember", [&](QDialog *d) {
+            auto *editor = static_cast<frmMember *>(d);
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            const auto before = editor->photoState();
+            QTest::mouseClick(child<QPushButton>(d, "cmdPastePhoto"), Qt::LeftButton);
+            QTest::qWait(100);
+            photoKept = editor->photoState() == before;
+            focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+        });
+        frmMember editor;
+        QVERIFY(!editor.Edit("A01"));
+        QCOMPARE(boxes.texts, QStringList{PhotoFile::tooLargeText()});
+        QCOMPARE(boxes.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+        QVERIFY(photoKept);
+        QCOMPARE(focused, QStringLiteral("cmdPastePhoto"));
     }
 
     // ---- Member list -------------------------------------------------------

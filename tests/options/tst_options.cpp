@@ -10,6 +10,7 @@
 #include "ErrorTrap.h"
 #include "IniFile.h"
 #include "ListView.h"
+#include "RealBoxes.h"
 #include "RowBuilders.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
@@ -447,6 +448,81 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{"锁定时间超出范围，最多32767分钟！"});
         QVERIFY(TableSnapshot({"pSetup"}) == before);
         QCOMPARE(SystemInfo::SetupValue().LockTime, 15);
+    }
+
+    // The box of a refused print setting, closed with the mouse, hands the
+    // focus to what to mend: a count with its text selected, a station's
+    // printer list as it is.
+    void printRefusalFocusesWhatToMend_data()
+    {
+        QTest::addColumn<QStringList>("ticks"); // tick boxes clicked on first
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("final bill copies misgrouped") << QStringList{"chkPrintEndBill"} << "txtEndBillNum"
+                                                      << "1,5"
+                                                      << "打印份数只能输入数字！"
+                                                      << "txtEndBillNum"
+                                                      << "1,5";
+        QTest::newRow("station 2 with no printer") << QStringList{"chkIsUseHC", "chkbt"} << "txtbtNum"
+                                                   << "2"
+                                                   << "请选择后厨打印机2！"
+                                                   << "cmbBT"
+                                                   << "";
+        QTest::newRow("receipt copies past the most") << QStringList() << "txtOutSaleNum"
+                                                      << "40000"
+                                                      << "打印份数超出范围，最多32767份！"
+                                                      << "txtOutSaleNum"
+                                                      << "40000";
+    }
+    void printRefusalFocusesWhatToMend()
+    {
+        QFETCH(QStringList, ticks);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        QFETCH(QString, selected);
+        RealBoxes boxes;
+        frmOption *w = frmOption::ShowMe(5);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        for (const QString &name : ticks) {
+            auto *c = child<QCheckBox>(w, name);
+            if (!c->isChecked())
+                QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(5, c->height() / 2));
+            QVERIFY(c->isChecked());
+        }
+        child<QComboBox>(w, "cmbBT")->setCurrentIndex(-1);
+        TestSupport::clickAndType(child<QLineEdit>(w, box), typed);
+        QCOMPARE(child<QLineEdit>(w, box)->text(), typed);
+        const TableSnapshot before({"pSetup", "CompanyInfo", "s_log"});
+        QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+        QTest::qWait(100);
+        QCOMPARE(boxes.texts, QStringList{message});
+        QCOMPARE(boxes.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+        QVERIFY(TableSnapshot({"pSetup", "CompanyInfo", "s_log"}) == before);
+        QVERIFY(w->focusWidget());
+        QCOMPARE(w->focusWidget()->objectName(), focus);
+        if (auto *edit = qobject_cast<QLineEdit *>(w->focusWidget()))
+            QCOMPARE(edit->selectedText(), selected);
+    }
+
+    // The hidden lock-time box cannot take the focus: it stays on 确认.
+    void lockTimeRefusalLeavesTheFocus()
+    {
+        RealBoxes boxes;
+        frmOption *w = frmOption::ShowMe(4);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        child<QLineEdit>(w, "txtLockTime")->setText("40000"); // as if loaded so
+        QTest::mouseClick(child<QPushButton>(w, "cmdSaveCZ"), Qt::LeftButton);
+        QTest::qWait(100);
+        QCOMPARE(boxes.texts, QStringList{"锁定时间超出范围，最多32767分钟！"});
+        QCOMPARE(boxes.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+        QCOMPARE(w->focusWidget(), static_cast<QWidget *>(child<QPushButton>(w, "cmdSaveCZ")));
     }
 
     void checkoutDefaultsAllOrNothing()

@@ -5,6 +5,7 @@
 #include "DbConnection.h"
 #include "ListView.h"
 #include "Money.h"
+#include "RealBoxes.h"
 #include "RecordSet.h"
 #include "RowBuilders.h"
 #include "SingleInstance.h"
@@ -357,6 +358,82 @@ private slots:
         QCOMPARE(money4(QStringLiteral("SELECT sumMoney FROM WareIn")), stored);
         if (!message.isEmpty())
             QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.txtSumMoney));
+    }
+
+    // Each refusal of a stock-in, its box closed with the mouse, leaves the
+    // focus in the box to mend with its text selected, so typing replaces it.
+    void stockInRefusalSelectsTheBoxToMend_data()
+    {
+        QTest::addColumn<QString>("mnemonic");
+        QTest::addColumn<QString>("num"); // "": no line added
+        QTest::addColumn<QString>("money");
+        QTest::addColumn<QString>("sum"); // "": not saved
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("unknown goods") << "zz"
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << "没找到您输入的商品或服务，请检查输入是否正确！"
+                                       << "txtMnemonics";
+        QTest::newRow("quantity letters") << "aa"
+                                          << "x"
+                                          << "5"
+                                          << ""
+                                          << "请输入商品数量！"
+                                          << "txtNum";
+        QTest::newRow("amount letters") << "aa"
+                                        << "3"
+                                        << "y"
+                                        << ""
+                                        << "请输入商品金额！"
+                                        << "txtTheMoney";
+        QTest::newRow("total letters") << "aa"
+                                       << "3"
+                                       << "5"
+                                       << "abc"
+                                       << "请输入合计金额！"
+                                       << "txtSumMoney";
+    }
+    void stockInRefusalSelectsTheBoxToMend()
+    {
+        QFETCH(QString, mnemonic);
+        QFETCH(QString, num);
+        QFETCH(QString, money);
+        QFETCH(QString, sum);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        addSupplier(QStringLiteral("S1"), QStringLiteral("供应站"));
+        addWare(QStringLiteral("A"), QStringLiteral("aa"), 0, 0);
+        RealBoxes boxes;
+        frmWareIn w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        TestSupport::clickAndType(w.txtMnemonics, mnemonic);
+        QTest::keyClick(w.txtMnemonics, Qt::Key_Return);
+        QTest::qWait(100);
+        QString typed = mnemonic;
+        if (!num.isEmpty()) {
+            TestSupport::clickAndType(w.txtNum, num);
+            TestSupport::clickAndType(w.txtTheMoney, money);
+            QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+            QTest::qWait(100);
+            typed = focus == "txtNum" ? num : money;
+        }
+        if (!sum.isEmpty()) {
+            TestSupport::clickAndType(w.txtSumMoney, sum);
+            QTest::mouseClick(w.OKButton, Qt::LeftButton);
+            QTest::qWait(100);
+            typed = sum;
+        }
+        QCOMPARE(boxes.texts, QStringList{message});
+        QCOMPARE(boxes.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+        auto *box = qobject_cast<QLineEdit *>(w.focusWidget());
+        QVERIFY(box);
+        QCOMPARE(box->objectName(), focus);
+        QCOMPARE(box->selectedText(), typed);
+        QVERIFY(!w.result());
     }
 
     void stockInLineChecksInOrder_data()
@@ -715,6 +792,28 @@ private slots:
         enterLine(w, QStringLiteral("aa"), num);
         QVERIFY(!w->AddLine());
         QCOMPARE(boxes.texts(), QStringList{message});
+        QCOMPARE(w->lvwThis->itemCount(), 0);
+        w->close();
+    }
+
+    // A loss line whose amount no amount box takes, added with a click: the
+    // quantity is selected to be typed again.
+    void lossAmountPastTheBoxSelectsTheQuantity()
+    {
+        addWare(QStringLiteral("A"), QStringLiteral("aa"), 10, 3, 99999999);
+        RealBoxes boxes;
+        frmWareLoss *w = frmWareLoss::ShowMe();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        TestSupport::clickAndType(w->txtMnemonics, QStringLiteral("aa"));
+        QTest::keyClick(w->txtMnemonics, Qt::Key_Return);
+        TestSupport::clickAndType(w->txtNum, QStringLiteral("2"));
+        QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+        QTest::qWait(100);
+        QCOMPARE(boxes.texts, QStringList{Money::entryRangeText()});
+        QCOMPARE(boxes.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+        QCOMPARE(w->focusWidget(), static_cast<QWidget *>(w->txtNum));
+        QCOMPARE(w->txtNum->selectedText(), QStringLiteral("2"));
         QCOMPARE(w->lvwThis->itemCount(), 0);
         w->close();
     }

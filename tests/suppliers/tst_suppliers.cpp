@@ -1,7 +1,9 @@
 #include "AppState.h"
+#include "Controls.h"
 #include "DbAccess.h"
 #include "ListExport.h"
 #include "ListView.h"
+#include "RealBoxes.h"
 #include "RecordSet.h"
 #include "Rights.h"
 #include "RowBuilders.h"
@@ -143,6 +145,36 @@ private slots:
         QCOMPARE(queryValue(QStringLiteral(
                      "SELECT group_concat(SupplierID) FROM (SELECT SupplierID FROM Supplier ORDER BY 1)")),
                  QStringLiteral("S1,S2,S4"));
+    }
+
+    // The in-use refusal, clicked through as a user does: an information
+    // box, and the focus stays on 删除 with the supplier still listed.
+    void inUseSupplierClickedThrough()
+    {
+        grant(Rights::SuppliersAndStaff);
+        addSupplier(QStringLiteral("S1"), QStringLiteral("乙"));
+        TestSupport::newStockIn(QStringLiteral("D1")).supplier(QStringLiteral("S1")).make();
+        ModalDriver driver;
+        RealBoxes boxes;
+        boxes.answers << QMessageBox::Ok;
+        QString focused;
+        QStringList after;
+        driver.on(QStringLiteral("frmSupplierList"), [&](QDialog *d) {
+            auto *w = static_cast<frmSupplierList *>(d);
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            TestSupport::clickRow(w->lvwThis, rowOf(w->lvwThis, QStringLiteral("S1")));
+            QTest::mouseClick(w->cmdDel, Qt::LeftButton);
+            QTest::qWait(100);
+            focused = w->focusWidget() ? w->focusWidget()->objectName() : QString();
+            after = names(w->lvwThis);
+            d->reject();
+        });
+        frmSupplierList().ShowMe();
+        QCOMPARE(boxes.texts, (QStringList{"您真要删除这个数据吗？", frmSupplierList::inUseText()}));
+        QCOMPARE(boxes.icons.value(1), QMessageBox::Information);
+        QCOMPARE(focused, QStringLiteral("cmdDel"));
+        QCOMPARE(after, QStringList{"乙"});
     }
 
     // A read that fails in the list shows its box, as the database module
