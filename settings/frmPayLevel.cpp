@@ -355,14 +355,17 @@ bool frmPayLevel::CheckData()
         ctbThis->setCurrentIndex(f->page);
         m_checkTurnsPage = false;
     }
-    Dialogs::message(QMessageBox::Information, f->message);
-    // A box on the page not shown cannot take the focus and stays as it is.
-    if (QWidget *field = findChild<QWidget *>(f->control)) {
-        if (f->select)
-            FormHelpers::SelectControl(field);
-        else
-            field->setFocus(Qt::OtherFocusReason);
-    }
+    ::Failure refusal = ::Failure::refusal(f->message, ::Failure::Icon::Information);
+    QWidget *field = findChild<QWidget *>(f->control);
+    const bool shown = field && field->isVisibleTo(this);
+    if (shown)
+        refusal = f->select ? refusal.focusOn(field) : refusal.focusOn(field).unselected();
+    showFailure(refusal);
+    // A box on the page not shown cannot take the focus and stays as it is,
+    // its text selected; the failure's focus would bring its page forward,
+    // which these checks leave.
+    if (field && !shown && f->select)
+        FormHelpers::SelectControl(field);
     return false;
 }
 

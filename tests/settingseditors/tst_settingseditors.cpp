@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "DbAccess.h"
 #include "ListView.h"
+#include "RealBoxes.h"
 #include "RowBuilders.h"
 #include "SettingsQueries.h"
 #include "TestMain.h"
@@ -220,6 +221,45 @@ private slots:
         });
         QVERIFY(!frmPayLevel::Add(nullptr));
         QCOMPARE(value("select count(*) from PayLevel"), QStringLiteral("0"));
+    }
+
+    // A missing unit, refused while page A is shown: the box closed with the
+    // mouse, the page stays; the unit on the page not shown cannot take the
+    // focus, which stays on 确定, and only has its text selected.
+    void payLevelMissingUnitLeavesThePage()
+    {
+        ModalDriver driver;
+        RealBoxes boxes;
+        QString focused, selected;
+        int page = -1;
+        driver.on("frmPayLevel", [&](QDialog *d) {
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            auto *pages = child<QTabWidget>(d, "ctbThis");
+            auto clickTab = [&](int index) {
+                QTabBar *bar = pages->tabBar();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+                QCOMPARE(pages->currentIndex(), index);
+            };
+            clickAndType(child<QLineEdit>(d, "txtPayLevelName"), "Night");
+            chooseHour(d, 1, 24);
+            clickTab(1);
+            auto *unit = child<QLineEdit>(d, "txtUnit");
+            clickAndType(unit, "0");
+            clickTab(0);
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+            QTest::qWait(100);
+            page = pages->currentIndex();
+            focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            selected = unit->selectedText();
+            child<QPushButton>(d, "CancelButton")->click();
+        });
+        QVERIFY(!frmPayLevel::Add(nullptr));
+        QCOMPARE(boxes.texts, QStringList{"请输入计费单位！"});
+        QCOMPARE(boxes.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+        QCOMPARE(page, 0);
+        QCOMPARE(focused, QStringLiteral("OKButton"));
+        QCOMPARE(selected, QStringLiteral("0"));
     }
 
     // A plan entered on page A stays a buy-out plan whatever page a failed
