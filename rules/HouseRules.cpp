@@ -7,9 +7,9 @@
 namespace HouseRules {
 
 namespace {
-std::optional<Failure> fail(int n, const QString &message, const QString &control, bool select)
+Failure fail(const QString &message, const QString &control)
 {
-    return Failure{n, message, control, select};
+    return Failure::refusal(message, Failure::Icon::Information).focusOn(control);
 }
 
 bool shortNumber(const QString &text, int *out)
@@ -22,30 +22,30 @@ bool shortNumber(const QString &text, int *out)
 }
 } // namespace
 
-std::optional<Failure> checkRoom(const QString &code, bool typeChosen)
+Result<void> checkRoom(const QString &code, bool typeChosen)
 {
     if (code.trimmed().isEmpty())
-        return fail(1, QStringLiteral("请输入手牌编号！"), QStringLiteral("txtHouseCode"), false);
+        return fail(QStringLiteral("请输入手牌编号！"), QStringLiteral("txtHouseCode"));
     if (!typeChosen)
-        return fail(2, QStringLiteral("请选择包厢的类型！"), QStringLiteral("imgcmbAssort"), false);
-    return std::nullopt;
+        return fail(QStringLiteral("请选择包厢的类型！"), QStringLiteral("imgcmbAssort"));
+    return Result<void>::done();
 }
 
-std::optional<Failure> checkBatch(const QString &first, const QString &last, bool typeChosen)
+Result<void> checkBatch(const QString &first, const QString &last, bool typeChosen)
 {
     using Utils::isNumeric;
     using Utils::val;
     if (first.trimmed().isEmpty())
-        return fail(1, QStringLiteral("请输入手牌编号！"), QStringLiteral("txtHouseCode"), false);
+        return fail(QStringLiteral("请输入手牌编号！"), QStringLiteral("txtHouseCode"));
     if (!isNumeric(first))
-        return fail(2, QStringLiteral("手牌编号只能输入数字！"), QStringLiteral("txtHouseCode"), true);
+        return fail(QStringLiteral("手牌编号只能输入数字！"), QStringLiteral("txtHouseCode"));
     if (!isNumeric(last))
-        return fail(3, QStringLiteral("手牌的结束编号只能输入数字！"), QStringLiteral("txtEndCode"), true);
+        return fail(QStringLiteral("手牌的结束编号只能输入数字！"), QStringLiteral("txtEndCode"));
     if (val(last) < val(first))
-        return fail(4, QStringLiteral("手牌的结束编号应大于开始编号！"), QStringLiteral("txtEndCode"), true);
+        return fail(QStringLiteral("手牌的结束编号应大于开始编号！"), QStringLiteral("txtEndCode"));
     if (!typeChosen)
-        return fail(5, QStringLiteral("请选择包厢的类型！"), QStringLiteral("imgcmbAssort"), false);
-    return std::nullopt;
+        return fail(QStringLiteral("请选择包厢的类型！"), QStringLiteral("imgcmbAssort"));
+    return Result<void>::done();
 }
 
 bool batchRange(const QString &first, const QString &last, int *from, int *to)

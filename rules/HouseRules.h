@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 // Rules of the room editors without their widgets: the checks of a room and
 // of a range of rooms, and the codes a range gives.
@@ -14,20 +15,14 @@ constexpr int MarkerLength = 10;
 constexpr int CodeLength = 20;
 static_assert(MarkerLength + 7 <= CodeLength, "a range's code must fit the room editor's box");
 
-// A failed check: message, control to focus (objectName), text selected.
-struct Failure
-{
-    int check = 0;
-    QString message;
-    QString control;
-    bool select = false;
-};
+// A failed check is a refusal in an information box, the control to mend
+// named by its object name and its text selected.
 
 // The room editor's checks: a code that is not blank, a room type.
-std::optional<Failure> checkRoom(const QString &code, bool typeChosen);
+Result<void> checkRoom(const QString &code, bool typeChosen);
 
 // The batch window's five checks, in their order.
-std::optional<Failure> checkBatch(const QString &first, const QString &last, bool typeChosen);
+Result<void> checkBatch(const QString &first, const QString &last, bool typeChosen);
 
 // The whole numbers of a range (halves to even); false when either lies
 // outside -32768..32767.

@@ -95,10 +95,11 @@ bool showStored(Slots &ds, const int start[SlotCount], const int end[SlotCount])
     return true;
 }
 
-std::optional<Failure> check(const Input &in)
+std::optional<Refused> check(const Input &in)
 {
     auto fail = [](int n, const QString &message, const QString &control, bool select, int page = -1) {
-        return std::optional<Failure>(Failure{n, message, control, select, page});
+        const Failure refusal = Failure::refusal(message, Failure::Icon::Information).focusOn(control);
+        return std::optional<Refused>(Refused{n, select ? refusal : refusal.unselected(), page});
     };
     if (in.name.trimmed().isEmpty())
         return fail(1, QStringLiteral("请计费标准名称！"), QStringLiteral("txtPayLevelName"), false);

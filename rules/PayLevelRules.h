@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Failure.h"
+
 #include <QString>
 #include <QVector>
 #include <optional>
@@ -51,21 +53,20 @@ struct Input
     QString privilegeTime;
 };
 
-// A failed check: its message, the control to focus (objectName), whether
-// its text is selected, and the page to show first (-1: leave the page). The
-// two minimum-amount checks and the range checks of boxes on a page turn the
+// A failed check: which check it was (1..10), its refusal (an information
+// box, the control to focus named by its object name, its text selected or
+// not) and the page to show first (-1: leave the page). The two
+// minimum-amount checks and the range checks of boxes on a page turn the
 // page; the checks of a missing unit or privilege time leave it.
-struct Failure
+struct Refused
 {
     int check = 0;
-    QString message;
-    QString control;
-    bool select = false;
+    Failure failure;
     int page = -1;
 };
 
 // The checks in their order; the first failing one, or nothing.
-std::optional<Failure> check(const Input &input);
+std::optional<Refused> check(const Input &input);
 
 // The stored row of a plan.
 struct Row

@@ -120,9 +120,10 @@ Result<bool> frmHouse::LoadData(const QString &key)
 
 bool frmHouse::CheckData()
 {
-    if (const auto f = HouseRules::checkRoom(txtHouseCode->text(), imgcmbAssort->currentIndex() >= 0))
-        return failCheck(findChild<QWidget *>(f->control), f->message);
-    return true;
+    const Result<void> checked = HouseRules::checkRoom(txtHouseCode->text(), imgcmbAssort->currentIndex() >= 0);
+    if (!checked)
+        showFailure(checked.failure());
+    return checked.ok();
 }
 
 Result<QString> frmHouse::storeData()

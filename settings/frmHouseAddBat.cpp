@@ -73,9 +73,12 @@ void frmHouseAddBat::initEditor()
 
 bool frmHouseAddBat::CheckData()
 {
-    if (const auto f = HouseRules::checkBatch(txtHouseCode->text(), txtEndCode->text(),
-                                              imgcmbAssort->currentIndex() >= 0))
-        return failCheck(findChild<QWidget *>(f->control), f->message);
+    const Result<void> checked = HouseRules::checkBatch(txtHouseCode->text(), txtEndCode->text(),
+                                                        imgcmbAssort->currentIndex() >= 0);
+    if (!checked) {
+        showFailure(checked.failure());
+        return false;
+    }
     int from = 0, to = 0;
     // A number the codes cannot hold stops the batch before any room.
     if (!HouseRules::batchRange(txtHouseCode->text(), txtEndCode->text(), &from, &to))

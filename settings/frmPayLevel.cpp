@@ -249,7 +249,7 @@ Result<bool> frmPayLevel::LoadData(const QString &key)
 {
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = SettingsQueries::payLevel(key); }))
-        return ::Failure::error(ErrorText::GeneralErrorNumber, QStringLiteral("计费标准不能读取"));
+        return Failure::error(ErrorText::GeneralErrorNumber, QStringLiteral("计费标准不能读取"));
     if (rs.isEmpty())
         return false;
     rs.moveFirst();
@@ -274,7 +274,7 @@ Result<void> frmPayLevel::ShowData(const RecordSet &rs)
     showSlots();
     // A value the boxes cannot take stops the showing where it is.
     if (!slotsOk)
-        return ::Failure::error(380, QStringLiteral("无效的属性值。"));
+        return Failure::error(380, QStringLiteral("无效的属性值。"));
 
     // Amounts as stored: a re-save must not change a plan without a word.
     for (int i = 0; i < SlotCount; ++i) {
@@ -287,7 +287,7 @@ Result<void> frmPayLevel::ShowData(const RecordSet &rs)
     txtUnit->setText(rs.text(QStringLiteral("Unit")));
     const qint64 notOne = OptionRules::wholeNumber(rs.text(QStringLiteral("NotOne")));
     if (notOne < 0 || notOne > 2)
-        return ::Failure::error(380, QStringLiteral("无效的属性值。"));
+        return Failure::error(380, QStringLiteral("无效的属性值。"));
     optNotOne[notOne]->setChecked(true);
     notOneClicked(int(notOne));
     txtPrivilegeTime->setText(OptionRules::numberText(rs.text(QStringLiteral("PrivilegeTime"))));
@@ -347,24 +347,22 @@ Input frmPayLevel::entries() const
 
 bool frmPayLevel::CheckData()
 {
-    const auto f = check(entries());
-    if (!f)
+    const auto refused = check(entries());
+    if (!refused)
         return true;
-    if (f->page >= 0) {
+    if (refused->page >= 0) {
         m_checkTurnsPage = true;
-        ctbThis->setCurrentIndex(f->page);
+        ctbThis->setCurrentIndex(refused->page);
         m_checkTurnsPage = false;
     }
-    ::Failure refusal = ::Failure::refusal(f->message, ::Failure::Icon::Information);
-    QWidget *field = findChild<QWidget *>(f->control);
+    const Failure &failure = refused->failure;
+    QWidget *field = findChild<QWidget *>(failure.focusName());
     const bool shown = field && field->isVisibleTo(this);
-    if (shown)
-        refusal = f->select ? refusal.focusOn(field) : refusal.focusOn(field).unselected();
-    showFailure(refusal);
     // A box on the page not shown cannot take the focus and stays as it is,
     // its text selected; the failure's focus would bring its page forward,
     // which these checks leave.
-    if (field && !shown && f->select)
+    showFailure(shown ? failure : failure.focusOn(QString()));
+    if (field && !shown && failure.selectsFocus())
         FormHelpers::SelectControl(field);
     return false;
 }

@@ -507,11 +507,28 @@ private slots:
         ModalDriver driver;
         MessageRecorder rec;
         driver.on("frmHouseAddBat", [&](QDialog *d) {
-            setText(d, "txtHouseCode", "1");
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            // A refused number is selected for typing over.
+            auto *first = child<QLineEdit>(d, "txtHouseCode");
+            auto *last = child<QLineEdit>(d, "txtEndCode");
+            setText(d, "txtHouseCode", "A1");
             setText(d, "txtEndCode", "120");
+            ok(d);
+            QCOMPARE(rec.texts().last(), QStringLiteral("手牌编号只能输入数字！"));
+            QCOMPARE(QApplication::focusWidget(), first);
+            QCOMPARE(first->selectedText(), QStringLiteral("A1"));
+            setText(d, "txtHouseCode", "130");
+            ok(d);
+            QCOMPARE(rec.texts().last(), QStringLiteral("手牌的结束编号应大于开始编号！"));
+            QCOMPARE(QApplication::focusWidget(), last);
+            QCOMPARE(last->selectedText(), QStringLiteral("120"));
+            rec.clear();
+            setText(d, "txtHouseCode", "1");
             setText(d, "txtMarkerText", "A");
             ok(d);
             QCOMPARE(rec.texts(), QStringList{"请选择包厢的类型！"});
+            QCOMPARE(QApplication::focusWidget(), child<QComboBox>(d, "imgcmbAssort"));
             child<QComboBox>(d, "imgcmbAssort")->setCurrentIndex(0);
             child<QPlainTextEdit>(d, "txtDesc")->setPlainText("二楼");
             ok(d);

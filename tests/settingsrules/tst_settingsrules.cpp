@@ -238,8 +238,9 @@ private slots:
         const auto f = PayLevelRules::check(in);
         QVERIFY(f);
         QCOMPARE(f->check, check);
-        QCOMPARE(f->message, message);
-        QCOMPARE(f->control, control);
+        QCOMPARE(f->failure.text(), message);
+        QCOMPARE(f->failure.focusName(), control);
+        QCOMPARE(f->failure.icon(), Failure::Icon::Information);
         QCOMPARE(f->page, page);
     }
 
@@ -248,11 +249,11 @@ private slots:
         Input in = goodInput();
         in.minMoney[0] = QStringLiteral("x"); // check 6
         in.minMoneyA[2] = QStringLiteral("y"); // check 5 comes first
-        QCOMPARE(PayLevelRules::check(in)->control, QStringLiteral("txtMinMoneyA3"));
+        QCOMPARE(PayLevelRules::check(in)->failure.focusName(), QStringLiteral("txtMinMoneyA3"));
         in = goodInput();
         in.price[0] = QStringLiteral("1.5"); // page B
         in.priceA[3] = QStringLiteral("2.5"); // page A, later slot, still first
-        QCOMPARE(PayLevelRules::check(in)->control, QStringLiteral("txtPriceA4"));
+        QCOMPARE(PayLevelRules::check(in)->failure.focusName(), QStringLiteral("txtPriceA4"));
         // Text that does not begin with a number keeps its old rule: stored as 0.
         in = goodInput();
         in.price[1] = QStringLiteral("abc");
@@ -301,20 +302,26 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
         QTest::addColumn<bool>("typeChosen");
-        QTest::addColumn<int>("check");
+        QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("control");
         QTest::newRow("blank first") << " "
-                                     << "5" << true << 1 << "txtHouseCode";
+                                     << "5" << true << "请输入手牌编号！"
+                                     << "txtHouseCode";
         QTest::newRow("first not numeric") << "A1"
-                                           << "5" << true << 2 << "txtHouseCode";
+                                           << "5" << true << "手牌编号只能输入数字！"
+                                           << "txtHouseCode";
         QTest::newRow("empty last") << "1"
-                                    << "" << true << 3 << "txtEndCode";
+                                    << "" << true << "手牌的结束编号只能输入数字！"
+                                    << "txtEndCode";
         QTest::newRow("last below first") << "5"
-                                          << "4" << true << 4 << "txtEndCode";
+                                          << "4" << true << "手牌的结束编号应大于开始编号！"
+                                          << "txtEndCode";
         QTest::newRow("no type") << "1"
-                                 << "5" << false << 5 << "imgcmbAssort";
+                                 << "5" << false << "请选择包厢的类型！"
+                                 << "imgcmbAssort";
         QTest::newRow("equal numbers pass") << "5"
-                                            << "5" << true << 0 << "";
+                                            << "5" << true << ""
+                                            << "";
     }
 
     void batchChecks()
@@ -322,12 +329,15 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QString, last);
         QFETCH(bool, typeChosen);
-        QFETCH(int, check);
+        QFETCH(QString, message);
         QFETCH(QString, control);
-        const auto f = HouseRules::checkBatch(first, last, typeChosen);
-        QCOMPARE(f ? f->check : 0, check);
-        if (f)
-            QCOMPARE(f->control, control);
+        const Result<void> checked = HouseRules::checkBatch(first, last, typeChosen);
+        QCOMPARE(checked.ok(), message.isEmpty());
+        if (!checked) {
+            QCOMPARE(checked.failure().text(), message);
+            QCOMPARE(checked.failure().focusName(), control);
+            QCOMPARE(checked.failure().icon(), Failure::Icon::Information);
+        }
     }
 
     void batchCodes_data()
@@ -379,9 +389,9 @@ private slots:
 
     void roomChecks()
     {
-        QCOMPARE(HouseRules::checkRoom("  ", true)->message, QStringLiteral("请输入手牌编号！"));
-        QCOMPARE(HouseRules::checkRoom("A1", false)->message, QStringLiteral("请选择包厢的类型！"));
-        QVERIFY(!HouseRules::checkRoom(" A1", true));
+        QCOMPARE(HouseRules::checkRoom("  ", true).failure().text(), QStringLiteral("请输入手牌编号！"));
+        QCOMPARE(HouseRules::checkRoom("A1", false).failure().text(), QStringLiteral("请选择包厢的类型！"));
+        QVERIFY(HouseRules::checkRoom(" A1", true).ok());
     }
 
     // ---- Options -----------------------------------------------------------
