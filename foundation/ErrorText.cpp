@@ -5,7 +5,7 @@
 
 namespace ErrorText {
 
-Failure::Failure(int number, const QString &description)
+NumberedError::NumberedError(int number, const QString &description)
     : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
 {}
 
@@ -13,7 +13,7 @@ int errorNumber(const std::exception &error)
 {
     if (const auto *db = dynamic_cast<const DbError *>(&error))
         return db->number();
-    if (const auto *f = dynamic_cast<const Failure *>(&error))
+    if (const auto *f = dynamic_cast<const NumberedError *>(&error))
         return f->number();
     if (const auto *o = dynamic_cast<const Utils::OverflowError *>(&error))
         return o->number();
@@ -24,7 +24,7 @@ QString errorDescription(const std::exception &error)
 {
     if (const auto *db = dynamic_cast<const DbError *>(&error))
         return db->description();
-    if (const auto *f = dynamic_cast<const Failure *>(&error))
+    if (const auto *f = dynamic_cast<const NumberedError *>(&error))
         return f->description();
     return QString::fromUtf8(error.what());
 }

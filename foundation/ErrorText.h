@@ -10,10 +10,10 @@
 namespace ErrorText {
 
 // An error carrying the number the unexpected-error box shows.
-class Failure : public std::runtime_error
+class NumberedError : public std::runtime_error
 {
 public:
-    Failure(int number, const QString &description);
+    NumberedError(int number, const QString &description);
     int number() const { return m_number; }
     QString description() const { return m_description; }
 
@@ -26,7 +26,7 @@ private:
 constexpr int GeneralErrorNumber = 5;
 
 // The number and description of a caught error, as the box shows them:
-// database errors and Failure carry their own, the overflow error its
+// database errors and NumberedError carry their own, the overflow error its
 // number 6; anything else is number 5 with its message.
 int errorNumber(const std::exception &error);
 QString errorDescription(const std::exception &error);

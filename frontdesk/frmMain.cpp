@@ -506,7 +506,7 @@ void frmMain::Init()
         board->readRefreshInterval();
         SetupForm();
         if (!board->RefreshBoard(0))
-            throw ErrorText::Failure(91, QStringLiteral("包厢数据读取失败"));
+            throw ErrorText::NumberedError(91, QStringLiteral("包厢数据读取失败"));
         RefreshInfo();
         tmrHelp->start();
     });

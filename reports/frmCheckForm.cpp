@@ -155,7 +155,7 @@ void frmCheckForm::LoadData()
         txtFreePay->setText(fixed2(coupon));
         m_factPay = fact;
         if (!ok)
-            throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("查询没有结果"));
+            throw ErrorText::NumberedError(ErrorText::GeneralErrorNumber, QStringLiteral("查询没有结果"));
 
         lvwOutsale->beginUpdate();
         ok = ErrorTrap::runRead([&] {
@@ -176,7 +176,7 @@ void frmCheckForm::LoadData()
         txtCashPay->setText(fixed2(cash));
         m_factPay = fact;
         if (!ok)
-            throw ErrorText::Failure(ErrorText::GeneralErrorNumber, QStringLiteral("查询没有结果"));
+            throw ErrorText::NumberedError(ErrorText::GeneralErrorNumber, QStringLiteral("查询没有结果"));
     });
     ListExport::FitLastColumn(lvwExpense);
     ListExport::FitLastColumn(lvwOutsale);

@@ -350,7 +350,7 @@ void frmFind::cmdPrint_Click()
 {
     ErrorTrap::run(QStringLiteral("cmdPrint_Click"), objectName(), [this] {
         if (!m_havePrintData)
-            throw ErrorText::Failure(91, QStringLiteral("没有可打印的查询结果"));
+            throw ErrorText::NumberedError(91, QStringLiteral("没有可打印的查询结果"));
         FindPrints::previewBillList(printSource(), this);
     });
 }
@@ -359,7 +359,7 @@ void frmFind::cmdFindPrintOK_Click()
 {
     ErrorTrap::run(QStringLiteral("cmdFindPrintOK_Click"), objectName(), [this] {
         if (!m_havePrintData)
-            throw ErrorText::Failure(91, QStringLiteral("没有可打印的查询结果"));
+            throw ErrorText::NumberedError(91, QStringLiteral("没有可打印的查询结果"));
         FindPrints::printStatement(printSource(), AppState::ThisOperatorName, Clock::now());
     });
 }

@@ -190,7 +190,7 @@ private slots:
             DbConnection::Transaction t;
             ExecuteSQL(QStringLiteral("insert into T values ('a')"));
             Dialogs::information(QStringLiteral("先"));
-            throw ErrorText::Failure(91, QStringLiteral("坏了"));
+            throw ErrorText::NumberedError(91, QStringLiteral("坏了"));
         });
         QVERIFY(!ran);
         QCOMPARE(m_seen.size(), 2);
@@ -205,7 +205,7 @@ private slots:
         {
             DbConnection::Transaction t;
             QVERIFY(!ErrorTrap::run(QStringLiteral("Step"), QStringLiteral("frmHouse"),
-                                    [] { throw ErrorText::Failure(92, QStringLiteral("又坏了")); }));
+                                    [] { throw ErrorText::NumberedError(92, QStringLiteral("又坏了")); }));
             QVERIFY(m_seen.isEmpty());
         }
         QCOMPARE(m_seen.size(), 1);

@@ -44,7 +44,7 @@ private slots:
             case 0:
                 throw DbError(19, QStringLiteral("UNIQUE constraint failed"));
             case 1:
-                throw ErrorText::Failure(91, QStringLiteral("包厢数据读取失败"));
+                throw ErrorText::NumberedError(91, QStringLiteral("包厢数据读取失败"));
             case 2:
                 throw Utils::OverflowError();
             case 3:

@@ -534,7 +534,7 @@ private slots:
         QTest::newRow("a plain error") << std::function<void()>([] { throw std::runtime_error("disk gone"); })
                                        << "Error 5 (disk gone) in procedure InitSetupObject of Module mdThis" << false;
         QTest::newRow("an error with a number")
-            << std::function<void()>([] { throw ErrorText::Failure(91, QStringLiteral("没有对象")); })
+            << std::function<void()>([] { throw ErrorText::NumberedError(91, QStringLiteral("没有对象")); })
             << "Error 91 (没有对象) in procedure InitSetupObject of Module mdThis" << false;
         QTest::newRow("not even an exception")
             << std::function<void()>([] { throw 7; })
