@@ -81,8 +81,9 @@ private slots:
         QCOMPARE(lines.size(), 100);
         QElapsedTimer t;
         t.start();
-        StockDocQueries::saveWareIn(h, lines, true);
+        const bool saved = StockDocQueries::saveWareIn(h, lines, true).ok();
         qDebug("stock-in of 100 lines: %lld ms", qint64(t.elapsed()));
+        QVERIFY(saved);
     }
 
 private:

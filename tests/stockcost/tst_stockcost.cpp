@@ -314,7 +314,7 @@ void tst_StockCost::damagedFigureRefusesTheWrite()
         else if (op == "overflow")
             StockCost::overflowOrLoss("W1", q("-2"));
         else
-            StockCost::StockIn("W1", q("2"), m("20"));
+            (void)StockCost::StockIn("W1", q("2"), m("20")); // the damaged figure throws
     } catch (const DamagedFigure &e) {
         refusal = e.description();
     }
@@ -428,7 +428,7 @@ void tst_StockCost::failuresSaidInChinese()
             StockCost::addSaleColumns(row, "W1", q("1"), m("2"));
             break;
         case 2:
-            StockCost::StockIn("W1", q("1"), m("2"));
+            (void)StockCost::StockIn("W1", q("1"), m("2")); // the failed read throws
             break;
         default:
             StockCost::movementStock();
