@@ -112,16 +112,30 @@ bool write(Id id, const QString &value, const QString &fileName, QString *why)
     return IniFile::WriteIniFile(QLatin1String(k.section), QLatin1String(k.name), stored(k, value), fileName, why);
 }
 
-bool write(Id id, const QString &value, QString *why)
+Result<void> save(Id id, const QString &value)
 {
-    return write(id, value, file(), why);
+    QString why;
+    if (write(id, value, file(), &why))
+        return {};
+    return Failure::error(WriteFailedNumber,
+                          QStringLiteral("config.ini 写入失败：%1（%2）").arg(QLatin1String(key(id).name), why));
 }
 
-bool writeFlag(Id id, bool on, QString *why)
+Result<void> saveFlag(Id id, bool on)
 {
     if (key(id).kind == Kind::YesNo)
-        return write(id, on ? QStringLiteral("Y") : QStringLiteral("N"), why);
-    return write(id, on ? QStringLiteral("1") : QStringLiteral("0"), why);
+        return save(id, on ? QStringLiteral("Y") : QStringLiteral("N"));
+    return save(id, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool write(Id id, const QString &value)
+{
+    return save(id, value).ok();
+}
+
+bool writeFlag(Id id, bool on)
+{
+    return saveFlag(id, on).ok();
 }
 
 QString helpText(const QString &key)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 #include <vector>
 
@@ -57,10 +59,14 @@ QString file();
 QString text(Id id);
 bool isOn(Id id);
 double number(Id id);
-// Writes the value as the key's kind stores it; false when config.ini could
-// not be written, with the reason in *why when asked.
-bool write(Id id, const QString &value, QString *why = nullptr);
-bool writeFlag(Id id, bool on, QString *why = nullptr);
+// Writes the value as the key's kind stores it; when config.ini could not be
+// written, error 75 "config.ini 写入失败：<key>（<reason>）".
+constexpr int WriteFailedNumber = 75;
+Result<void> save(Id id, const QString &value);
+Result<void> saveFlag(Id id, bool on);
+// The same where only whether it was written matters.
+bool write(Id id, const QString &value);
+bool writeFlag(Id id, bool on);
 
 // The same for the config.ini of another program folder (the login's data link).
 QString text(Id id, const QString &fileName);

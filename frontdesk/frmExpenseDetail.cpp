@@ -6,7 +6,6 @@
 #include "Bills.h"
 #include "Clock.h"
 #include "ConfigIni.h"
-#include "DbError.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
@@ -158,9 +157,7 @@ frmExpenseDetail::frmExpenseDetail(QWidget *parent) : QDialog(parent)
     // ---- behaviour
     connect(chkPrintThis, &QCheckBox::clicked, this, [](bool on) {
         // Only the default of the next visit: a refused write is not worth a box.
-        try {
-            SettingsQueries::saveSetting(Settings::Id::IsPrintThis, on ? QStringLiteral("1") : QStringLiteral("0"));
-        } catch (const DbError &) {}
+        (void)SettingsQueries::saveSetting(Settings::Id::IsPrintThis, on ? QStringLiteral("1") : QStringLiteral("0"));
     });
     connect(chkFree, &QCheckBox::clicked, this, [this](bool on) {
         if (on && !RightCheck::CheckPuissance(Rights::GiftGoods))

@@ -1,5 +1,4 @@
 #include "frmMain.h"
-#include "DbError.h"
 #include "ProgressBox.h"
 #include "Result.h"
 #include "ScreenFit.h"
@@ -732,58 +731,36 @@ void frmMain::SaveInfo()
         // The steps' failures, told together in one box once all have run.
         FailedReads::Gathering failures;
         const QString procedure = QStringLiteral("SaveInfo");
-        auto fail = [&](qint64 number, const QString &description) {
-            FailedReads::add(Failure::error(number, description, procedure, FormName));
+        // A step's failure joins the others; a box it tells first (a read's
+        // own) shows at once, before the steps' one.
+        auto tell = [&](const Result<void> &done) {
+            if (done)
+                return;
+            {
+                FailedReads::Apart now;
+                for (const Failure &first : done.failure().before())
+                    FailedReads::add(first);
+            }
+            FailedReads::add(done.failure().within(procedure, FormName));
         };
         // Runs one step; whatever it raises is noted and the next step runs.
-        auto step = [&](const std::function<void()> &body) {
-            FailedReads::runStep(body, procedure, FormName, Utils::ErrorPlace::Form);
+        auto step = [&](const std::function<Result<void>()> &body) {
+            FailedReads::runStep([&] { tell(body()); }, procedure, FormName, Utils::ErrorPlace::Form);
         };
         using ConfigIni::Id;
-        auto written = [&](Id id, bool ok, const QString &why) {
-            if (!ok)
-                fail(75,
-                     QStringLiteral("config.ini 写入失败：%1（%2）").arg(QLatin1String(ConfigIni::key(id).name), why));
-        };
 
-        QString why;
-        step([&] { written(Id::IsTopRun, ConfigIni::writeFlag(Id::IsTopRun, true, &why), why); });
+        step([&] { return ConfigIni::saveFlag(Id::IsTopRun, true); });
         step([&] {
             QAction *help = action(QStringLiteral("mnuZRHelp"));
-            written(Id::IsOpenHelp, ConfigIni::writeFlag(Id::IsOpenHelp, help && help->isChecked(), &why), why);
+            return ConfigIni::saveFlag(Id::IsOpenHelp, help && help->isChecked());
         });
-        step([&] { written(Id::Remind, ConfigIni::write(Id::Remind, txtMemo->toPlainText(), &why), why); });
+        step([&] { return ConfigIni::save(Id::Remind, txtMemo->toPlainText()); });
+        step([&] { return OperationLog::pruneBySettings(Clock::now(), OperationLog::runStart()); });
         step([&] {
-            try {
-                // Settings that cannot be read must not read as "keep nothing".
-                bool typeRead = false;
-                bool numberRead = false;
-                const bool byRows = Settings::logKeptByRows(&typeRead);
-                const QString logSaveNumber = Settings::logSaveNumber(&numberRead);
-                if (typeRead && numberRead)
-                    OperationLog::pruneLog(byRows, logSaveNumber, Clock::now(), OperationLog::runStart());
-                else
-                    fail(5, QStringLiteral("日志保留设置读取失败，操作日志未清理"));
-            } catch (const DbError &e) {
-                if (e.procedure().isEmpty())
-                    throw;
-                {
-                    // The read's own box at once, before the steps' one.
-                    FailedReads::Apart now;
-                    FailedReads::add(e);
-                }
-                fail(OperationLog::PruneCountUnreadNumber, OperationLog::PruneCountUnreadText);
-            }
+            return SettingsQueries::saveSetting(Settings::Id::RefurbishTime,
+                                                MainRules::intervalToStore(board->intervalText()));
         });
-        step([&] {
-            try {
-                SettingsQueries::saveSetting(Settings::Id::RefurbishTime,
-                                             MainRules::intervalToStore(board->intervalText()));
-            } catch (const DbError &) {
-                fail(5, QStringLiteral("设置保存失败：RefurbishTime"));
-            }
-        });
-        step([&] { written(Id::IsShowToolbar, ConfigIni::writeFlag(Id::IsShowToolbar, true, &why), why); });
+        step([&] { return ConfigIni::saveFlag(Id::IsShowToolbar, true); });
         ErrorTrap::showFailedReads();
     }
     // The backup comes last and runs whatever failed before it; its own box

@@ -220,9 +220,15 @@ Result<void> deleteOperator(const QString &id)
 
 // ---- Settings -------------------------------------------------------------
 
-void saveSetting(Settings::Id id, const QString &text)
+Result<void> saveSetting(Settings::Id id, const QString &text)
 {
-    saveAll([&](Writes &w) { w.put(id, text); });
+    try {
+        saveAll([&](Writes &w) { w.put(id, text); });
+    } catch (const DbError &e) {
+        return Failure::error(SettingNotSavedNumber, QStringLiteral("设置保存失败：") + Settings::name(id))
+            .withDetails(e.description());
+    }
+    return {};
 }
 
 void saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText, const QString &logContent)

@@ -54,8 +54,10 @@ constexpr int RefusedNumber = 0;
 constexpr int WareHouseRefusedNumber = -2;
 
 // One setting written on its own, in a transaction (the caller's when one is
-// open). Raises DbError naming the key when the store refuses it.
-void saveSetting(Settings::Id id, const QString &text);
+// open). When the store refuses it, nothing of it is stored and it answers
+// error 5 "设置保存失败：<key>", the store's reason as its details.
+constexpr int SettingNotSavedNumber = 5;
+Result<void> saveSetting(Settings::Id id, const QString &text);
 
 // The pricing panel: PayMoneyFormat, IsAllDiscount, AllDiscount in one
 // transaction with the 成功 log row. A refused key raises with an empty

@@ -3,8 +3,10 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "DbError.h"
+#include "ErrorText.h"
 #include "NewID.h"
 #include "RecordSet.h"
+#include "Settings.h"
 #include "Utils.h"
 
 #include <QTime>
@@ -116,6 +118,27 @@ qint64 pruneLog(bool byRows, const QString &logSaveNumber, const QDateTime &now,
     if (!runFrom.isEmpty() && runFrom < cut)
         cut = runFrom;
     return ExecuteSQL(QStringLiteral("delete from s_log where logDate < ?"), {cut});
+}
+
+Result<void> pruneBySettings(const QDateTime &now, const QDateTime &runStart)
+{
+    bool typeRead = false;
+    bool numberRead = false;
+    const bool byRows = Settings::logKeptByRows(&typeRead);
+    const QString logSaveNumber = Settings::logSaveNumber(&numberRead);
+    if (!typeRead || !numberRead)
+        return Failure::error(RetentionUnreadNumber, RetentionUnreadText);
+    try {
+        pruneLog(byRows, logSaveNumber, now, runStart);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        const Failure failed = Failure::caught(error);
+        if (failed.isRead())
+            return Failure::error(PruneCountUnreadNumber, PruneCountUnreadText).after(failed);
+        // Whatever else failed is told as an error of the prune, by its number.
+        return Failure::error(ErrorText::errorNumber(error), ErrorText::errorDescription(error));
+    }
+    return {};
 }
 
 } // namespace OperationLog

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -36,6 +38,15 @@ QDateTime runStart();
 constexpr int PruneCountUnreadNumber = 91;
 inline const QString PruneCountUnreadText = QStringLiteral("操作日志行数读取失败");
 qint64 pruneLog(bool byRows, const QString &logSaveNumber, const QDateTime &now, const QDateTime &runStart);
+
+// The prune at exit, by the retention settings as stored. Settings that
+// cannot be read must not read as "keep nothing": it then deletes nothing and
+// answers error 5 "日志保留设置读取失败，操作日志未清理". A count that cannot be
+// read answers PruneCountUnreadText after that read's own box; a statement
+// that fails, its error. None is placed in a procedure yet.
+constexpr int RetentionUnreadNumber = 5;
+inline const QString RetentionUnreadText = QStringLiteral("日志保留设置读取失败，操作日志未清理");
+Result<void> pruneBySettings(const QDateTime &now, const QDateTime &runStart);
 
 // The stored texts of a kind code and of a result.
 QString logKindText(int kind);

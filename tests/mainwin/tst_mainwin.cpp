@@ -1642,6 +1642,40 @@ private slots:
         QCOMPARE(QDir(m_board->dir().file("DBBackup")).entryList({"*.db"}, QDir::Files), QStringList());
     }
 
+    // A prune that fails is told among the exit's failures, a read's own box
+    // first; the steps after it still run.
+    void exitTellsAFailedPrune_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("count unread")
+            << "drop table s_log"
+            << QStringList{"Error 1 (数据库语句执行出错：no such table: s_log) in procedure GetRecordSet of Module "
+                           "ZRmdDbAccess",
+                           "Error 91 (操作日志行数读取失败) in procedure SaveInfo of Form frmMain"};
+        QTest::newRow("delete refused")
+            << "create trigger keepLog before delete on s_log begin select raise(abort, 'kept'); end"
+            << QStringList{"Error 1811 (数据不符合数据库的约束：kept) in procedure SaveInfo of Form frmMain"};
+    }
+    void exitTellsAFailedPrune()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, boxes);
+        QVERIFY(SettingsStore::SaveSetupValue("LogType", "1"));
+        QVERIFY(SettingsStore::SaveSetupValue("LogSaveNumber", "0"));
+        ExecuteSQL("insert into s_log (logid, Logdate, theOperator) values ('OLD', '2020-01-01 10:00:00', 'x')");
+        frmMain *m = open();
+        m->board->txtTime->setText("9");
+        ExecuteSQL(sql);
+        TestSupport::MessageRecorder rec;
+        m->close();
+        ExecuteSQL("drop trigger if exists keepLog");
+        QCOMPARE(m_ended, QList<int>{0});
+        QCOMPARE(rec.texts(), QStringList{"您真要退出本系统吗？"} + boxes);
+        QCOMPARE(SettingsStore::GetSetupValue("RefurbishTime"), QStringLiteral("9"));
+        QCOMPARE(TestSupport::storedConfig(ConfigIni::Id::IsShowToolbar), QStringLiteral("Y"));
+    }
+
     // Settings that do not fit and venue details that cannot be read are told
     // at start, in that order, in unexpected-error boxes; the board opens.
     void startTellsWhatDidNotLoad()

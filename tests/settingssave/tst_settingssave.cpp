@@ -239,8 +239,8 @@ private slots:
         SettingsQueries::saveDiscount(QStringLiteral("1"), false, QStringLiteral("0.85"), QString());
         SettingsQueries::saveCheckoutDefaults(QStringLiteral("1"), QStringLiteral("20.6"));
         SettingsQueries::saveLogRetention(false, QStringLiteral("30"));
-        SettingsQueries::saveSetting(Settings::Id::RefurbishTime, QStringLiteral("10"));
-        SettingsQueries::saveSetting(Settings::Id::IsPrintThis, QStringLiteral("1"));
+        QVERIFY(SettingsQueries::saveSetting(Settings::Id::RefurbishTime, QStringLiteral("10")));
+        QVERIFY(SettingsQueries::saveSetting(Settings::Id::IsPrintThis, QStringLiteral("1")));
         const QMap<QString, QString> expected{{"PrintStartBill", "1"},
                                               {"PrintEndBill", "0"},
                                               {"PrintChongzhi", "1"},
@@ -309,7 +309,7 @@ private slots:
             default:
                 text = QStringLiteral("1");
             }
-            SettingsQueries::saveSetting(k.id, text);
+            QVERIFY(SettingsQueries::saveSetting(k.id, text));
             written.insert(QString::fromLatin1(k.name), text);
         }
         SystemInfo::SetupValueRecord expected;
@@ -348,22 +348,21 @@ private slots:
     void oneSettingJoinsTheCallersTransaction()
     {
         // On its own it is stored.
-        SettingsQueries::saveSetting(Settings::Id::IsPrintThis, QStringLiteral("1"));
+        QVERIFY(SettingsQueries::saveSetting(Settings::Id::IsPrintThis, QStringLiteral("1")));
         QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("IsPrintThis")), QStringLiteral("1"));
         // Inside a caller's transaction it goes when the caller rolls back.
         {
             DbConnection::Transaction tr;
-            SettingsQueries::saveSetting(Settings::Id::IsPrintThis, QStringLiteral("0"));
+            QVERIFY(SettingsQueries::saveSetting(Settings::Id::IsPrintThis, QStringLiteral("0")));
         }
         QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("IsPrintThis")), QStringLiteral("1"));
         // A store that refuses it raises naming the key.
         DbAccess::ExecuteSQL(QStringLiteral("drop table pSetup"));
-        try {
-            SettingsQueries::saveSetting(Settings::Id::RefurbishTime, QStringLiteral("5"));
-            QFAIL("a refused setting must raise");
-        } catch (const DbError &e) {
-            QCOMPARE(e.description(), QStringLiteral("设置没有保存：RefurbishTime"));
-        }
+        const Result<void> refused = SettingsQueries::saveSetting(Settings::Id::RefurbishTime, QStringLiteral("5"));
+        QVERIFY(!refused);
+        QCOMPARE(refused.failure().details(), QStringLiteral("设置没有保存：RefurbishTime"));
+        QCOMPARE(refused.failure().number(), qint64(5));
+        QCOMPARE(refused.failure().description(), QStringLiteral("设置保存失败：RefurbishTime"));
         QVERIFY(!DbConnection::inTransaction());
     }
 };
