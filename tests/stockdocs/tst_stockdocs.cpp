@@ -596,7 +596,7 @@ private slots:
         }
         const auto sweep = TestSupport::sweepWriteFaults(
             {QStringLiteral("WareIn"), QStringLiteral("WareInList"), QStringLiteral("Ware")},
-            [&] { StockDocQueries::saveWareIn(h, lines, true); });
+            [&] { (void)StockDocQueries::saveWareIn(h, lines, true); });
         QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join(QLatin1Char('\n'))));
         QVERIFY(sweep.faults >= 7); // the header, three lines and three goods updates
         QCOMPARE(stockAndCost(QStringLiteral("A")), QStringLiteral("12@5.50"));
@@ -847,7 +847,7 @@ private slots:
         lines[1].num = Quantity::fromWhole(-5);
         const auto sweep = TestSupport::sweepWriteFaults(
             {QStringLiteral("WareLoss"), QStringLiteral("WareLossList"), QStringLiteral("Ware")},
-            [&] { StockDocQueries::saveWareLoss(h, lines, true); });
+            [&] { (void)StockDocQueries::saveWareLoss(h, lines, true); });
         QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join(QLatin1Char('\n'))));
         QVERIFY(sweep.faults >= 5);
         QCOMPARE(stockAndCost(QStringLiteral("A")), QStringLiteral("10@3.00"));
