@@ -1,9 +1,6 @@
 #include "EngineMain.h"
 #include "EngineSupport.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,33 +10,6 @@
 class TestFailPathCheck : public QObject
 {
     Q_OBJECT
-
-    struct Run
-    {
-        int code = -1;
-        QString output;
-    };
-
-    static void write(const QString &root, const QString &file, const QString &text)
-    {
-        const QString path = QDir(root).filePath(file);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(text.toUtf8());
-    }
-
-    static Run check(const QString &root)
-    {
-        QProcess p;
-        p.start(QStringLiteral("bash"),
-                {QDir(TestSupport::sourceDir()).filePath(QStringLiteral("scripts/check-failpath.sh")), root});
-        p.waitForFinished(60000);
-        Run run;
-        run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        run.output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-        return run;
-    }
 
 private slots:
     void verdicts_data()
@@ -99,9 +69,10 @@ private slots:
         QFETCH(QString, says);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        write(dir.path(), QStringLiteral("desk/frmOther.cpp"), QStringLiteral("void g() {}\n"));
-        write(dir.path(), file, text);
-        const Run run = check(dir.path());
+        QVERIFY(TestSupport::writeTreeFile(dir.path(), QStringLiteral("desk/frmOther.cpp"),
+                                           QStringLiteral("void g() {}\n")));
+        QVERIFY(TestSupport::writeTreeFile(dir.path(), file, text));
+        const TestSupport::ScriptRun run = TestSupport::runCheckScript(QStringLiteral("check-failpath.sh"), dir.path());
         QVERIFY2(run.output.contains(says), qPrintable(run.output));
         QCOMPARE(run.code, code);
     }
@@ -109,7 +80,8 @@ private slots:
     // Every window of the program shows its failures through the trap.
     void theProgramPasses()
     {
-        const Run run = check(TestSupport::sourceDir());
+        const TestSupport::ScriptRun run = TestSupport::runCheckScript(QStringLiteral("check-failpath.sh"),
+                                                                       TestSupport::sourceDir());
         QVERIFY2(run.code == 0, qPrintable(run.output));
     }
 };

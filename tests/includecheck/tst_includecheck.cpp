@@ -1,9 +1,6 @@
 #include "EngineMain.h"
 #include "EngineSupport.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,33 +9,6 @@
 class TestIncludeCheck : public QObject
 {
     Q_OBJECT
-
-    struct Run
-    {
-        int code = -1;
-        QString output;
-    };
-
-    static void write(const QString &root, const QString &file, const QString &text)
-    {
-        const QString path = QDir(root).filePath(file);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(text.toUtf8());
-    }
-
-    static Run check(const QString &root)
-    {
-        QProcess p;
-        p.start(QStringLiteral("bash"),
-                {QDir(TestSupport::sourceDir()).filePath(QStringLiteral("scripts/check-includes.sh")), root});
-        p.waitForFinished(60000);
-        Run run;
-        run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        run.output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-        return run;
-    }
 
 private slots:
     void verdicts_data()
@@ -73,18 +43,21 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString root = dir.path();
-        write(root, QStringLiteral("low/CMakeLists.txt"),
-              QStringLiteral("qel_add_library(low ENGINE PUBLIC Qt6::Core)\n"));
-        write(root, QStringLiteral("low/B.h"), QStringLiteral("#pragma once\n"));
-        write(root, QStringLiteral("high/CMakeLists.txt"), QStringLiteral("qel_add_library(high PUBLIC low)\n"));
-        write(root, QStringLiteral("high/A.h"), QStringLiteral("#pragma once\n#include \"B.h\"\n"));
-        write(root, QStringLiteral("high/A.cpp"), QStringLiteral("#include \"A.h\"\n#include \"C.h\"\n"));
-        write(root, QStringLiteral("high/C.h"), QStringLiteral("#pragma once\n"));
+        QVERIFY(TestSupport::writeTreeFile(root, QStringLiteral("low/CMakeLists.txt"),
+                                           QStringLiteral("qel_add_library(low ENGINE PUBLIC Qt6::Core)\n")));
+        QVERIFY(TestSupport::writeTreeFile(root, QStringLiteral("low/B.h"), QStringLiteral("#pragma once\n")));
+        QVERIFY(TestSupport::writeTreeFile(root, QStringLiteral("high/CMakeLists.txt"),
+                                           QStringLiteral("qel_add_library(high PUBLIC low)\n")));
+        QVERIFY(TestSupport::writeTreeFile(root, QStringLiteral("high/A.h"),
+                                           QStringLiteral("#pragma once\n#include \"B.h\"\n")));
+        QVERIFY(TestSupport::writeTreeFile(root, QStringLiteral("high/A.cpp"),
+                                           QStringLiteral("#include \"A.h\"\n#include \"C.h\"\n")));
+        QVERIFY(TestSupport::writeTreeFile(root, QStringLiteral("high/C.h"), QStringLiteral("#pragma once\n")));
         for (const QString &pair : extra) {
             const int bar = pair.indexOf(QLatin1Char('|'));
-            write(root, pair.left(bar), pair.mid(bar + 1));
+            QVERIFY(TestSupport::writeTreeFile(root, pair.left(bar), pair.mid(bar + 1)));
         }
-        const Run run = check(root);
+        const TestSupport::ScriptRun run = TestSupport::runCheckScript(QStringLiteral("check-includes.sh"), root);
         QVERIFY2(run.output.contains(says), qPrintable(run.output));
         QCOMPARE(run.code, code);
     }

@@ -166,6 +166,29 @@ QString runTool(const QString &tool, const QStringList &args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+bool writeTreeFile(const QString &root, const QString &file, const QString &text)
+{
+    const QString path = QDir(root).filePath(file);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+ScriptRun runCheckScript(const QString &script, const QString &root)
+{
+    QProcess p;
+    p.start(QStringLiteral("bash"), {QDir(sourceDir()).filePath(QStringLiteral("scripts/") + script), root});
+    ScriptRun run;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished(2000);
+    } else if (p.exitStatus() == QProcess::NormalExit) {
+        run.code = p.exitCode();
+    }
+    run.output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return run;
+}
+
 QString pdfText(const QString &file)
 {
     return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});

@@ -102,6 +102,17 @@ void copyTree(const QString &from, const QString &to);
 
 // Runs a tool and answers its standard output ("" when it hangs or fails to start).
 QString runTool(const QString &tool, const QStringList &args);
+// Writes text to root/file, making its folders; false when it cannot.
+bool writeTreeFile(const QString &root, const QString &file, const QString &text);
+// A check script's verdict on a tree: its exit code (-1 when it did not end
+// normally within a minute) and everything it printed.
+struct ScriptRun
+{
+    int code = -1;
+    QString output;
+};
+// Runs scripts/<script> of the source folder on the tree at root.
+ScriptRun runCheckScript(const QString &script, const QString &root);
 // Sends every later print job to a PDF folder that cannot be made (it would
 // lie below a plain file made in folder), so each job fails. False when the
 // file could not be made.
