@@ -345,7 +345,7 @@ bool frmCloseHouse::loadBill()
     // figures ran past the range is told once here, not at every button.
     m_pastRange = !settling && !m_chargeFailed && !BillMoney::amountsFit(goods, roomCharge, payMoneyFormat());
     if (m_chargeFailed)
-        ErrorTrap::show(Failure::refusal(CheckoutRules::ChargeFailedText), this);
+        ErrorTrap::show(Failure::refusal(Bills::ChargeFailedText), this);
     else if (m_pastRange)
         ErrorTrap::show(Failure::refusal(CheckoutRules::pastRangeText(m_amounts.due)), this);
     return true;

@@ -39,9 +39,6 @@ Money countedCoupon(Money card, Money coupon, Money settle);
 Money change(Money card, Money cash, Money coupon, Money settle);
 QString changeText(Money change); // "0.00"
 QColor changeColor(Money change); // blue at 0 or more, red below
-// A bill whose room charge cannot be worked out is neither checked out nor merged.
-inline const QString ChargeFailedText = Bills::ChargeFailedText;
-
 // A bill whose figures ran past what a box takes (its room charge grew)
 // cannot be closed in any way; checkout says so once, naming the amount due.
 QString pastRangeText(Money due);

@@ -1,7 +1,6 @@
 #include "AppState.h"
 #include "Bills.h"
 #include "Board.h"
-#include "CheckoutRules.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "ListView.h"
@@ -353,7 +352,9 @@ private slots:
         TestSupport::MessageRecorder rec;
         const TestSupport::TableSnapshot before(MergeTables);
         QVERIFY(mergeFromBoard("A101", "A102"));
-        QCOMPARE(rec.texts(), QStringList{CheckoutRules::ChargeFailedText});
+        QCOMPARE(rec.texts(),
+                 QStringList{QStringLiteral("无法计算这个帐单的包厢费：计费标准的数值超出范围，或读取帐单时出错。"
+                                            "请检查这个包厢的计费标准后再结帐。")});
         const TestSupport::TableSnapshot after(MergeTables);
         QVERIFY2(after == before, qPrintable(before.differences(after)));
     }
