@@ -48,8 +48,6 @@ const QString FormName = QStringLiteral("frmExpenseDetail");
 
 } // namespace
 
-const QString frmExpenseDetail::BillGoneText = Bills::GoneBillWarning;
-
 frmExpenseDetail::frmExpenseDetail(QWidget *parent) : QDialog(parent)
 {
     setObjectName(FormName);
@@ -213,7 +211,7 @@ void frmExpenseDetail::LoadBill()
     // A bill that cannot be read shows its box and counts as gone.
     ErrorTrap::runRead([&] { bill = Bills::findBill(m_expenseID); });
     if (!bill) {
-        ErrorTrap::show(Failure::refusal(BillGoneText), this);
+        ErrorTrap::show(Failure::refusal(Bills::GoneBillWarning), this);
         return;
     }
     m_theCode = bill->theCode;

@@ -79,8 +79,6 @@ public:
     QLabel *lblAllDiscount;
     QLabel *lblThisSum;
 
-    static const QString BillGoneText;
-
 public slots:
     void reject() override;
 

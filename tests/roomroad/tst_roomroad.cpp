@@ -1144,7 +1144,10 @@ private slots:
             ExecuteSQL("update Expense set State=0 where ExpenseID='E2'");
             w->lvwWare->selectRow(rowOf(w->lvwWare, 0, "pj"));
             w->cmdAdd->click();
-            QCOMPARE(rec.texts(), QStringList{frmExpenseDetail::BillGoneText});
+            QCOMPARE(
+                rec.texts(),
+                QStringList{QStringLiteral(
+                    "此消费单号没找到，请检查此单据是否被其它用户删除！建议关闭本窗口，刷新主窗口中的数据后再试！")});
             QVERIFY(!w->result());
             QCOMPARE(w->lvwDetail->itemCount(), 1);
             w->cmdClose->click();
