@@ -28,7 +28,7 @@ CHECK_ONLY=0
 DEST="$(realpath -m "$DEST")"
 case "$DEST" in
     *$'\n'* | *$'\r'*)
-        say "QINGHE_HOME must not hold a line break"
+        say "QINGHE_HOME 里不能有换行符。"
         exit 1
         ;;
 esac
@@ -41,11 +41,11 @@ for tree in "$SRC" "$BUILD_TREE"; do
     case "$DEST/" in
         "$tree"/*)
             if [ -z "${QINGHE_HOME:-}" ]; then
-                say "the default program folder $HOME/qinghe is this source tree (or lies inside it);" \
-                    "choose a folder outside the source and build trees with QINGHE_HOME, for example:" \
-                    "QINGHE_HOME=\"\$HOME/qinghe-venue\" bash scripts/run.sh (and the same value on every run)"
+                say "默认的程序文件夹 $HOME/qinghe 就是这个源代码目录（或在它里面）；" \
+                    "请用 QINGHE_HOME 选择源代码和编译目录之外的文件夹，例如：" \
+                    "QINGHE_HOME=\"\$HOME/qinghe-venue\" bash scripts/run.sh（以后每次运行都用同一个值）"
             else
-                say "QINGHE_HOME ($DEST) lies inside $tree; choose a folder outside the source and build trees"
+                say "QINGHE_HOME（$DEST）在 $tree 里面；请选择源代码和编译目录之外的文件夹。"
             fi
             exit 1
             ;;
@@ -53,24 +53,36 @@ for tree in "$SRC" "$BUILD_TREE"; do
 done
 
 # The folder must be one this user can make and write, checked before any
-# build so that a run does not fail at its end.
+# build so that a run does not fail at its end. The advice fits the owner of
+# the folder in the way: the user's own is opened with chmod, a root-owned
+# place is prepared by root, and another user's folder is never handed over.
+me="$(id -un)"
 probe="$DEST"
 while [ ! -e "$probe" ]; do probe="$(dirname "$probe")"; done
 if [ -e "$DEST" ] && [ ! -d "$DEST" ]; then
-    say "QINGHE_HOME ($DEST) is a file, not a folder; choose a folder"
+    say "QINGHE_HOME（$DEST）是一个文件，不是文件夹；请选择一个文件夹。"
     exit 1
 fi
-if [ ! -d "$probe" ] || [ ! -w "$probe" ] || [ ! -x "$probe" ]; then
+if [ ! -d "$probe" ]; then
+    say "程序文件夹 $DEST 无法创建：$probe 是一个文件；请选择另一个文件夹。"
+    exit 1
+fi
+if [ ! -w "$probe" ] || [ ! -x "$probe" ]; then
+    owner="$(stat -c %U "$probe" 2>/dev/null || echo '?')"
     if [ "$probe" = "$DEST" ]; then
-        say "the program folder $DEST cannot be written by $(id -un)"
-    elif [ ! -d "$probe" ]; then
-        say "the program folder $DEST cannot be made: $probe is a file; choose another folder"
-        exit 1
+        say "用户 $me 不能写入程序文件夹 $DEST（它属于用户 $owner）。"
     else
-        say "the program folder $DEST cannot be made: $probe cannot be written by $(id -un)"
+        say "程序文件夹 $DEST 无法创建：用户 $me 不能写入 $probe（它属于用户 $owner）。"
     fi
-    say "prepare it once as root and give it to this user, for example:" \
-        "sudo mkdir -p \"$DEST\" && sudo chown \"$(id -un):\" \"$DEST\""
+    if [ "$owner" = "$me" ]; then
+        say "这是您自己的文件夹，给自己加上写权限后再运行：chmod u+rwx \"$probe\""
+    elif [ ! -x "$probe" ] || [ "$owner" != root ]; then
+        say "$probe 是用户 $owner 的文件夹，里面可能是别人的场所数据，不要改动它；" \
+            "请选择您自己能写的文件夹，例如：QINGHE_HOME=\"\$HOME/qinghe\" bash scripts/run.sh（以后每次运行都用同一个值）"
+    else
+        say "请由 root 创建一次并交给用户 $me，例如：" \
+            "sudo mkdir -p \"$DEST\" && sudo chown \"$me:\" \"$DEST\""
+    fi
     exit 1
 fi
 if [ "$CHECK_ONLY" = 1 ]; then
@@ -79,7 +91,7 @@ if [ "$CHECK_ONLY" = 1 ]; then
 fi
 
 if [ ! -x "$BUILT" ]; then
-    say "$BUILT is missing; build first (bash scripts/build.sh qinghe)"
+    say "没有找到编译好的程序 $BUILT；请先编译：bash scripts/build.sh qinghe"
     exit 1
 fi
 
@@ -145,11 +157,57 @@ if command -v gtk-update-icon-cache >/dev/null 2>&1 && [ -f "$ICONS/index.theme"
     gtk-update-icon-cache -q -t "$ICONS" 2>/dev/null || true
 fi
 
-say "program folder: $DEST (the venue's data: $DEST/Data/dat.db, backups in $DEST/DBBackup)"
-say "menu entry: $APPS/qinghe.desktop"
+say "程序文件夹：$DEST（场所数据：$DEST/Data/dat.db，备份在 $DEST/DBBackup）"
+say "菜单项：$APPS/qinghe.desktop"
+# The command that points the entries back, to be typed as it stands: a
+# folder with characters the shell would read inside double quotes is
+# quoted by the shell's own rules.
+pointBack() {
+    case "$1" in
+        *[\$\`\"\\!]*) echo "QINGHE_HOME=$(printf '%q' "$1") bash scripts/program-folder.sh" ;;
+        *) echo "QINGHE_HOME=\"$1\" bash scripts/program-folder.sh" ;;
+    esac
+}
 if [ -n "$previous" ] && [ "$previous" != "$DEST" ] && [ -f "$previous/Data/dat.db" ]; then
-    say "NOTE: the menu entry 青禾 KTV started the program in $previous, whose venue database is" \
-        "$previous/Data/dat.db; it now starts it in $DEST instead. To point it back:" \
-        "QINGHE_HOME=\"$previous\" bash scripts/program-folder.sh"
+    say "注意：菜单项“青禾 KTV”原来在 $previous 启动程序，那里的场所数据库是" \
+        "$previous/Data/dat.db；现在改为在 $DEST 启动。要改回去，请运行：$(pointBack "$previous")"
+fi
+
+# The start-with-the-desktop entry (其它设置 → 开机后自动运行) starts a
+# program by its path: after a move it would start the old copy on the old
+# database. Only an entry that is there is pointed at this folder; none is made.
+CONFIG_HOME="${XDG_CONFIG_HOME:-}"
+case "$CONFIG_HOME" in
+    /*) ;;
+    *) CONFIG_HOME="$HOME/.config" ;;
+esac
+AUTOSTART="$CONFIG_HOME/autostart/qinghe.desktop"
+if [ -f "$AUTOSTART" ]; then
+    # The program the entry starts now: the Exec value with the entry's and
+    # the quoting's escapes undone.
+    started="$(sed -n 's/^Exec=//p' "$AUTOSTART" | head -n 1)"
+    started="${started//\\\\/\\}"
+    case "$started" in
+        \"*\")
+            started="${started:1:${#started}-2}"
+            started="$(printf '%s' "$started" | sed -e 's/\\\(["`$\\]\)/\1/g')"
+            ;;
+    esac
+    started="${started//%%/%}"
+    if [ "$started" != "$DEST/qinghe" ]; then
+        renamed="$(dirname "$AUTOSTART")/.qinghe.desktop.new"
+        pointed=0
+        while IFS= read -r line || [ -n "$line" ]; do
+            if [ "$pointed" = 0 ] && [ "${line#Exec=}" != "$line" ]; then
+                line="Exec=$exec_value"
+                pointed=1
+            fi
+            printf '%s\n' "$line"
+        done <"$AUTOSTART" >"$renamed"
+        mv -f "$renamed" "$AUTOSTART"
+        old="$(dirname "$started")"
+        say "注意：开机自动运行项 $AUTOSTART 原来启动 $old 里的程序；现在改为启动 $DEST 里的程序。" \
+            "要改回去，请运行：$(pointBack "$old")"
+    fi
 fi
 echo "$DEST"

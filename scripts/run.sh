@@ -5,8 +5,8 @@
 # program from there. Takes no arguments: the program takes none.
 set -euo pipefail
 if [ $# -gt 0 ]; then
-    echo "run: takes no arguments (the program takes none); the program folder is chosen with QINGHE_HOME," \
-        "for example QINGHE_HOME=~/ktv bash scripts/run.sh" >&2
+    echo "run: 不接受参数（程序本身也不接受参数）；程序文件夹用 QINGHE_HOME 选择，" \
+        "例如 QINGHE_HOME=~/ktv bash scripts/run.sh" >&2
     exit 2
 fi
 # A relative QINGHE_HOME is taken from the folder the command was started in.

@@ -1,3 +1,5 @@
+#include "AutoRun.h"
+#include "IniFile.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
@@ -5,8 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 // scripts/program-folder.sh lays out the venue's program folder and its menu
 // entry. A second run refreshes the program and its delivered files and
@@ -34,7 +38,19 @@ class TestProgramFolder : public QObject
     // Runs a script of the source tree as a user would: QINGHE_HOME as given
     // (unset when null), started in the folder `cwd` (the tests' own when empty).
     Run script(const QString &name, const QString &home, const QStringList &args = {}, const QString &cwd = {},
-               const QString &userHome = {}, const Vars &vars = {})
+               const QString &userHome = {}, const Vars &vars = {}, bool asUser = false)
+    {
+        return command(
+            QStringList{QStringLiteral("bash"), TestSupport::sourceDir() + QStringLiteral("/scripts/") + name} + args,
+            home, cwd, userHome, vars, asUser);
+    }
+    // A command line as a user types it in the source tree.
+    Run typed(const QString &line)
+    {
+        return command({QStringLiteral("bash"), QStringLiteral("-c"), line}, QString(), TestSupport::sourceDir());
+    }
+    Run command(const QStringList &command, const QString &home, const QString &cwd = {}, const QString &userHome = {},
+                const Vars &vars = {}, bool asUser = false)
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -42,6 +58,7 @@ class TestProgramFolder : public QObject
         if (!home.isNull())
             env.insert(QStringLiteral("QINGHE_HOME"), home);
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_tmp.filePath(QStringLiteral("share")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
         env.insert(QStringLiteral("HOME"), userHome.isEmpty() ? m_tmp.path() : userHome);
         env.insert(QStringLiteral("QEL_PROGRAM_DIR"), builtDir());
         for (const auto &var : vars) {
@@ -53,8 +70,15 @@ class TestProgramFolder : public QObject
         p.setProcessEnvironment(env);
         if (!cwd.isEmpty())
             p.setWorkingDirectory(cwd);
-        p.start(QStringLiteral("bash"),
-                QStringList{TestSupport::sourceDir() + QStringLiteral("/scripts/") + name} + args);
+        // Permissions do not bind root: where the tests run as root, a check
+        // of them runs as the user nobody.
+        if (asUser && ::geteuid() == 0)
+            p.start(QStringLiteral("setpriv"),
+                    QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                QStringLiteral("--clear-groups"), QStringLiteral("--")}
+                        + command);
+        else
+            p.start(command.first(), command.mid(1));
         Run run;
         if (!p.waitForFinished(120000)) {
             p.kill();
@@ -67,6 +91,18 @@ class TestProgramFolder : public QObject
         return run;
     }
     Run layOut(const QString &home) { return script(QStringLiteral("program-folder.sh"), home); }
+    QString configHome() const { return m_tmp.filePath(QStringLiteral("config")); }
+    // The program an entry starts: its Exec value with the entry's and the
+    // quoting's escapes undone as the desktop does (the rows' paths hold
+    // blanks and "$", no other escape).
+    static QString startedBy(const QString &entry)
+    {
+        QString exec = IniFile::ReadIniFile(QStringLiteral("Desktop Entry"), QStringLiteral("Exec"), entry)
+                           .replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+        if (exec.startsWith(QLatin1Char('"')) && exec.endsWith(QLatin1Char('"')))
+            exec = exec.mid(1, exec.size() - 2).replace(QStringLiteral("\\$"), QStringLiteral("$"));
+        return exec;
+    }
 
     static QByteArray bytes(const QString &file)
     {
@@ -184,7 +220,7 @@ private slots:
         const bool existed = QFileInfo::exists(home);
         const Run run = layOut(home);
         QVERIFY(run.code > 0);
-        QVERIFY2(run.err.contains(QStringLiteral("choose a folder outside")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("请选择源代码和编译目录之外的文件夹")), qPrintable(run.err));
         QCOMPARE(QFileInfo::exists(home), existed);
     }
 
@@ -211,7 +247,7 @@ private slots:
         const Run run = script(QStringLiteral("program-folder.sh"), QString(), {QStringLiteral("--check")}, {},
                                userHome);
         QCOMPARE(run.code, 1);
-        QVERIFY2(run.err.contains(QStringLiteral("default program folder")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("默认的程序文件夹")), qPrintable(run.err));
         QVERIFY2(run.err.contains(QStringLiteral("QINGHE_HOME=")), qPrintable(run.err));
     }
 
@@ -224,14 +260,14 @@ private slots:
         const QString cwd = m_tmp.path();
         Run run = script(QStringLiteral("run.sh"), QStringLiteral("a-file/ktv"), {}, cwd);
         QCOMPARE(run.code, 1);
-        QVERIFY2(run.err.contains(QStringLiteral("cannot be made")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("无法创建")), qPrintable(run.err));
         QVERIFY2(!run.err.contains(QStringLiteral("install-deps")) && !run.out.contains(QStringLiteral("ninja")),
                  qPrintable(run.err + run.out));
         QVERIFY(!QFileInfo::exists(cwd + QStringLiteral("/a-file/ktv")));
 
         run = script(QStringLiteral("run.sh"), TestSupport::sourceDir() + QStringLiteral("/venue-data"), {}, cwd);
         QCOMPARE(run.code, 1);
-        QVERIFY2(run.err.contains(QStringLiteral("choose a folder outside")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("请选择源代码和编译目录之外的文件夹")), qPrintable(run.err));
         QVERIFY(!run.out.contains(QStringLiteral("ninja")));
     }
 
@@ -264,7 +300,7 @@ private slots:
         run = layOut(other);
         QVERIFY2(run.code == 0, qPrintable(run.err));
         QCOMPARE(entryLine(QStringLiteral("Path")), QStringLiteral("Path=") + other);
-        QCOMPARE(run.err.contains(QStringLiteral("NOTE")), told);
+        QCOMPARE(run.err.contains(QStringLiteral("注意")), told);
         if (!told)
             return;
         const QString pointBack = QStringLiteral("QINGHE_HOME=\"%1\" bash scripts/program-folder.sh").arg(venue);
@@ -275,7 +311,171 @@ private slots:
         run = layOut(venue);
         QVERIFY2(run.code == 0, qPrintable(run.err));
         QCOMPARE(entryLine(QStringLiteral("Path")), QStringLiteral("Path=") + venue);
-        QVERIFY2(!run.err.contains(QStringLiteral("NOTE")), qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QStringLiteral("注意")), qPrintable(run.err));
+    }
+
+    // The start-with-the-desktop entry (written by the options window) starts
+    // the program by its path: a move points it at the new folder as it does
+    // the menu entry, says so with both folders and the way back, and makes
+    // none where there was none.
+    void autostartEntryFollowsTheMove_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("entry"); // the option is on: the entry is there
+        QTest::newRow("moved") << "auto/qinghe"
+                               << "auto/ktv" << true;
+        QTest::newRow("moved, blanks and a dollar") << "auto/my venue$1"
+                                                    << "auto/new place" << true;
+        QTest::newRow("the same folder again") << "auto/same"
+                                               << "auto/same" << true;
+        QTest::newRow("option off") << "auto/off"
+                                    << "auto/off-new" << false;
+    }
+    void autostartEntryFollowsTheMove()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, entry);
+        const QString venue = m_tmp.filePath(from);
+        const QString other = m_tmp.filePath(to);
+        const QString file = configHome() + QStringLiteral("/autostart/qinghe.desktop");
+        QFile::remove(file);
+        Run run = layOut(venue);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        // The entry as the options window writes it.
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
+        if (entry)
+            QVERIFY(AutoRun::setProgramAutoRun(venue + QStringLiteral("/qinghe"), true));
+        qputenv("XDG_CONFIG_HOME", config);
+        const QByteArray before = bytes(file);
+
+        run = layOut(other);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QCOMPARE(entryLine(QStringLiteral("Path")), QStringLiteral("Path=") + other);
+        if (!entry) {
+            QVERIFY(!QFileInfo::exists(file));
+            QVERIFY2(!run.err.contains(QStringLiteral("开机自动运行")), qPrintable(run.err));
+            return;
+        }
+        QCOMPARE(startedBy(file), other + QStringLiteral("/qinghe"));
+        if (venue == other) {
+            QCOMPARE(bytes(file), before);
+            QVERIFY2(!run.err.contains(QStringLiteral("开机自动运行")), qPrintable(run.err));
+            return;
+        }
+        // Only Exec changed; the entry is still on.
+        QStringList lines = QString::fromUtf8(bytes(file)).split(QLatin1Char('\n'));
+        QStringList old = QString::fromUtf8(before).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), old.size());
+        for (int i = 0; i < lines.size(); ++i)
+            if (!old.at(i).startsWith(QStringLiteral("Exec=")))
+                QCOMPARE(lines.at(i), old.at(i));
+        qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
+        QVERIFY(AutoRun::isProgramAutoRun());
+        qputenv("XDG_CONFIG_HOME", config);
+        const QString told = run.err.section(QStringLiteral("开机自动运行项 "), 1);
+        QVERIFY2(told.startsWith(file) && told.contains(venue) && told.contains(other), qPrintable(run.err));
+        const QString pointBack = told.section(QStringLiteral("要改回去，请运行："), 1)
+                                      .section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(pointBack.startsWith(QStringLiteral("QINGHE_HOME=")), qPrintable(run.err));
+
+        // What it says to run, typed as it stands, points both entries back.
+        run = typed(pointBack);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QCOMPARE(entryLine(QStringLiteral("Path")), QStringLiteral("Path=") + venue);
+        QCOMPARE(startedBy(file), venue + QStringLiteral("/qinghe"));
+    }
+
+    // A folder that cannot be used is refused with advice that fits it: the
+    // user's own folder is opened with chmod, a place only root can make is
+    // made by root once, and another user's folder is never handed over.
+    void refusedFolderAdvice_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("advice");
+        QTest::addColumn<QStringList>("never");
+        QTest::newRow("own folder that refuses writes")
+            << "own"
+            << "chmod u+rwx" << QStringList{QStringLiteral("sudo"), QStringLiteral("别人")};
+        QTest::newRow("inside an own folder that refuses writes")
+            << "own parent"
+            << "chmod u+rwx" << QStringList{QStringLiteral("sudo"), QStringLiteral("别人")};
+        QTest::newRow("behind another user's private folder")
+            << "other"
+            << "请选择您自己能写的文件夹" << QStringList{QStringLiteral("sudo"), QStringLiteral("chmod")};
+        QTest::newRow("a place only root can make")
+            << "root"
+            << "sudo mkdir -p" << QStringList{QStringLiteral("chmod"), QStringLiteral("别人")};
+    }
+    void refusedFolderAdvice()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, advice);
+        QFETCH(QStringList, never);
+        const bool root = ::geteuid() == 0;
+        if (root && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            QSKIP("running as root without setpriv: no user here is refused");
+        // The user the check runs as: this one, or nobody under root.
+        const QString owner = root ? QStringLiteral("65534:65534") : QString();
+        const QString base = m_tmp.filePath(QStringLiteral("advice-") + kind)
+                                 .replace(QLatin1Char(' '), QLatin1Char('-'));
+        QVERIFY(QDir().mkpath(base));
+        QFile::setPermissions(m_tmp.path(),
+                              QFile::permissions(m_tmp.path()) | QFileDevice::ExeOther | QFileDevice::ReadOther);
+        const auto own = [&](const QString &folder) {
+            if (root)
+                QCOMPARE(QProcess::execute(QStringLiteral("chown"), {owner, folder}), 0);
+            QVERIFY(QFile::setPermissions(folder,
+                                          QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                              | QFileDevice::ExeOther));
+        };
+        QString home;
+        if (kind == QLatin1String("own")) {
+            home = base + QStringLiteral("/venue");
+            QVERIFY(QDir().mkpath(home));
+            own(home);
+        } else if (kind == QLatin1String("own parent")) {
+            own(base);
+            home = base + QStringLiteral("/venue");
+        } else if (kind == QLatin1String("other")) {
+            if (root) {
+                // Another user's venue behind that user's private folder.
+                QVERIFY(QDir().mkpath(base + QStringLiteral("/venue/Data")));
+                QCOMPARE(QProcess::execute(QStringLiteral("chown"),
+                                           {QStringLiteral("-R"), QStringLiteral("12345:12345"), base}),
+                         0);
+                QVERIFY(QFile::setPermissions(
+                    base, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+                home = base + QStringLiteral("/venue");
+            } else {
+                if (::access("/root", X_OK) == 0)
+                    QSKIP("no other user's private folder to try here");
+                home = QStringLiteral("/root/qinghe");
+            }
+        } else {
+            if (root) {
+                QVERIFY(QFile::setPermissions(
+                    base, QFile::permissions(base) | QFileDevice::ReadOther | QFileDevice::ExeOther));
+                home = base + QStringLiteral("/ktv");
+            } else {
+                if (::access("/", W_OK) == 0)
+                    QSKIP("this user can write the root folder");
+                home = QStringLiteral("/qinghe-venue-%1").arg(QCoreApplication::applicationPid());
+            }
+        }
+        const Run run = script(QStringLiteral("program-folder.sh"), home, {QStringLiteral("--check")}, {}, {}, {},
+                               true);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(advice), qPrintable(run.err));
+        for (const QString &word : never)
+            QVERIFY2(!run.err.contains(word), qPrintable(run.err));
+        QVERIFY2(run.err.contains(home), qPrintable(run.err));
+        if (root) {
+            QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("0:0"), base});
+            QFile::setPermissions(base, QFile::permissions(base) | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
     }
 
     // Without a display the program could only stop with Qt's message after
@@ -316,7 +516,7 @@ private slots:
         const Run run = script(QStringLiteral("run.sh"), m_tmp.filePath(QStringLiteral("args")),
                                {QStringLiteral("--help")});
         QCOMPARE(run.code, 2);
-        QVERIFY2(run.err.contains(QStringLiteral("takes no arguments")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("不接受参数")), qPrintable(run.err));
         QVERIFY(!run.out.contains(QStringLiteral("ninja")));
     }
 
