@@ -43,5 +43,16 @@ if [ -z "$tool" ]; then
     exit 0
 fi
 
-git ls-files '*.cpp' '*.h' | xargs "$tool" --dry-run --Werror
+# clang-format names each line it would change; xargs's own status (123)
+# says only that one of them failed, so the files are counted here.
+count=0
+if ! report="$(git ls-files -z '*.cpp' '*.h' | xargs -0 "$tool" --dry-run --Werror 2>&1)"; then
+    printf '%s\n' "$report" >&2
+    count="$(printf '%s\n' "$report" | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: .*/\1/p' | sort -u | wc -l)"
+    [ "$count" -gt 0 ] || count="some"
+fi
+if [ "$count" != 0 ]; then
+    say "$count C++ file(s) differ from .clang-format; format them with: git ls-files '*.cpp' '*.h' | xargs $tool -i"
+    exit 1
+fi
 echo "check-format: every C++ file follows .clang-format ($tool, version $EXPECTED_MAJOR)"

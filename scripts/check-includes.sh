@@ -155,8 +155,12 @@ if up:
     print("Includes up the library order:")
     for u in up:
         print("    " + u)
-print("check-includes: %d include(s) up the library order, %d include circle(s) inside a library (%d not known)"
-      % (len(up), len(circles), len(new_circles)))
+summary = ("check-includes: %d include(s) up the library order, %d include circle(s) inside a library (%d not known)"
+           % (len(up), len(circles), len(new_circles)))
 if problems or up or new_circles:
+    # The last line says how to mend, as every check does.
+    print(summary + "; mend them as CONTRIBUTING.md \"Includes\" says (a hook instead of an include up, "
+          "the shared part moved out of a circle), then run bash scripts/check-includes.sh again")
     sys.exit(1)
+print(summary)
 '

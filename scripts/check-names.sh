@@ -37,6 +37,8 @@ for line in sys.stdin:
 
 if [ -n "$found" ]; then
     echo "$found"
-    echo "check-names: name these functions in camelCase (or, for a name the venue's program has always used, add it to $kept)" >&2
+    echo "check-names: $(printf '%s\n' "$found" | wc -l) function(s) named in capitalised words; rename them in camelCase" \
+        "(or, for a name the venue's program has always used, add it to $kept), then run bash scripts/check-names.sh again" >&2
     exit 1
 fi
+echo "check-names: every function of our own is camelCase or a kept name of $kept"
