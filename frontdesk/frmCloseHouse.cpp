@@ -18,6 +18,7 @@
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "ListView.h"
+#include "Result.h"
 #include "RightCheck.h"
 #include "Rights.h"
 #include "RoomCharge.h"
@@ -471,14 +472,12 @@ void frmCloseHouse::checkAllowance()
     if (m_inAllowance || m_billKey.isEmpty() || !settleCounts(m_amounts))
         return;
     const double factor = memberPanel->taken() ? allowanceFactor(memberPanel->lblMemberDiscount->text()) : 1;
-    if (!exceedsAllowance(m_amounts.due, factor, m_amounts.settle, AppState::ThisOperatorDiscount))
+    const Result<void> allowed = CheckoutRules::checkAllowance(m_amounts.due, factor, m_amounts.settle,
+                                                               AppState::ThisOperatorDiscount);
+    if (allowed)
         return;
-    // A warning only: the save does not test the allowance.
     m_inAllowance = true;
-    ErrorTrap::show(Failure::refusal(QStringLiteral("对不起，您优惠的金额超过了您的权限！请重新输入结算金额。"),
-                                     Failure::Icon::Information)
-                        .focusOn(txtOughtMoney),
-                    this);
+    ErrorTrap::show(allowed.failure().focusOn(txtOughtMoney), this);
     m_inAllowance = false;
 }
 
@@ -610,7 +609,7 @@ bool frmCloseHouse::CheckData()
         if (fault == PaymentFault::CashRange)
             return failCheck(txtFactPay, Money::entryRangeText());
         if (fault == PaymentFault::Cash)
-            return failCheck(txtFactPay, QStringLiteral("您输入的顾客支付金额有误，请重新输入！"));
+            return failCheck(txtFactPay, CashNotNumberText);
         if (fault == PaymentFault::CouponRange)
             return failCheck(txtFreePay, Money::entryRangeText());
         if (fault == PaymentFault::Coupon)

@@ -17,6 +17,7 @@
 #include "NewID.h"
 #include "OutSaleQueries.h"
 #include "Quantity.h"
+#include "Result.h"
 #include "Settings.h"
 #include "SingleInstance.h"
 #include "StockCost.h"
@@ -438,14 +439,13 @@ void frmOutSale::checkAllowance()
     if (m_inAllowance)
         return;
     const std::optional<Money> settle = settleAmount();
-    if (!settle || !exceedsAllowance(m_due, 1, *settle, AppState::ThisOperatorDiscount))
+    if (!settle)
         return;
-    // A warning only: check-out does not test the allowance again.
+    const Result<void> allowed = CheckoutRules::checkAllowance(m_due, 1, *settle, AppState::ThisOperatorDiscount);
+    if (allowed)
+        return;
     m_inAllowance = true;
-    ErrorTrap::show(Failure::refusal(QStringLiteral("对不起，您优惠的金额超过了您的权限！请重新输入结算金额。"),
-                                     Failure::Icon::Information)
-                        .focusOn(txtOughtMoney),
-                    this);
+    ErrorTrap::show(allowed.failure().focusOn(txtOughtMoney), this);
     m_inAllowance = false;
 }
 

@@ -80,10 +80,13 @@ double allowanceFactor(const QString &panelFactorText)
     return factor == 0 ? 1 : factor;
 }
 
-bool exceedsAllowance(Money due, double memberFactor, Money settle, double allowance)
+Result<void> checkAllowance(Money due, double memberFactor, Money settle, double allowance)
 {
     const Money takenOff = due.times(memberFactor) - settle;
-    return takenOff > Money::fromDouble(allowance);
+    if (takenOff <= Money::fromDouble(allowance))
+        return Result<void>::done();
+    return Failure::refusal(QStringLiteral("对不起，您优惠的金额超过了您的权限！请重新输入结算金额。"),
+                            Failure::Icon::Information);
 }
 
 qint64 minutesEarlier(const QDateTime &value, const QDateTime &start)

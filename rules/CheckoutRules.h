@@ -3,6 +3,7 @@
 #include "BillMoney.h"
 #include "Bills.h"
 #include "Money.h"
+#include "Result.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -49,9 +50,10 @@ inline const QColor ChangeShortColor = QColor(Qt::red);
 // The member factor the allowance uses: the panel's factor, 1 when it is 0
 // or the panel shows none.
 double allowanceFactor(const QString &panelFactorText);
-// True when the money taken off (due x factor - settle) is more than the
-// operator may take off.
-bool exceedsAllowance(Money due, double memberFactor, Money settle, double allowance);
+// Refused (an information box) when the money taken off (due x factor -
+// settle) is more than the operator may take off. Only a warning: the saves
+// do not test it again.
+Result<void> checkAllowance(Money due, double memberFactor, Money settle, double allowance);
 
 // Whole minutes from `value` to `start` by minute marks (positive when the
 // close time was moved earlier).
@@ -96,6 +98,8 @@ bool settleBelowZeroRefused(Money due, Money settle);
 inline const QString SettleBelowZeroText = QStringLiteral("结算金额不能小于0，请重新输入！");
 // A 结算 that begins with a number its commas do not group ("1,10").
 inline const QString SettleMisgroupedText = QStringLiteral("您输入的结算金额有误，请重新输入！");
+// Cash received that does not read as a number.
+inline const QString CashNotNumberText = QStringLiteral("您输入的顾客支付金额有误，请重新输入！");
 // A typed 结算 counts to the fen (halves away from zero), as the member's
 // price does: the one figure that is shown, stored and printed.
 Money settleToFen(Money settle);

@@ -128,7 +128,7 @@ QString payCheckText(PayCheck check)
     case PayCheck::SettleOutOfRange:
         return Money::entryRangeText();
     case PayCheck::CashNotNumeric:
-        return QStringLiteral("您输入的顾客支付金额有误，请重新输入！");
+        return CheckoutRules::CashNotNumberText;
     case PayCheck::SettleMisgrouped:
         return CheckoutRules::SettleMisgroupedText;
     case PayCheck::SettleBelowZero:

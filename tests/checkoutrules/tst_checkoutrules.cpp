@@ -312,7 +312,14 @@ void tst_CheckoutRules::allowance()
     QFETCH(QString, settle);
     QFETCH(double, allowance);
     QFETCH(bool, exceeds);
-    QCOMPARE(exceedsAllowance(m(due), allowanceFactor(factorText), m(settle), allowance), exceeds);
+    const Result<void> allowed = checkAllowance(m(due), allowanceFactor(factorText), m(settle), allowance);
+    QCOMPARE(!allowed, exceeds);
+    if (exceeds) {
+        // Both checkout windows show this one box and go on.
+        QVERIFY(allowed.failure().isRefusal());
+        QCOMPARE(allowed.failure().text(), QStringLiteral("对不起，您优惠的金额超过了您的权限！请重新输入结算金额。"));
+        QCOMPARE(allowed.failure().icon(), Failure::Icon::Information);
+    }
 }
 
 void tst_CheckoutRules::closeTime_data()
