@@ -34,7 +34,7 @@ bool Lines::add(const QString &key, const Line &line)
         amount = line.amount();
         cost = line.cost();
         const Line *old = find(key);
-        total = toFen(m_total - (old ? old->amount() : Money()) + amount);
+        total = toFen(m_total - (old ? toFen(old->amount()) : Money()) + amount);
         cost = m_cost - (old ? old->cost() : Money()) + cost;
     } catch (const Utils::OverflowError &) {
         return false;
@@ -50,7 +50,7 @@ bool Lines::add(const QString &key, const Line &line)
 bool Lines::canRemove(const QString &key) const
 {
     const Line *line = find(key);
-    return line && toFen(m_total - line->amount()).fitsEntry();
+    return line && toFen(m_total - toFen(line->amount())).fitsEntry();
 }
 
 bool Lines::remove(const QString &key)
@@ -58,7 +58,9 @@ bool Lines::remove(const QString &key)
     if (!canRemove(key))
         return false;
     const auto it = m_lines.constFind(key);
-    m_total = toFen(m_total - it->amount());
+    // The line goes by the amount the list shows (to the fen), so a line
+    // added and taken back leaves the total as it was.
+    m_total = toFen(m_total - toFen(it->amount()));
     m_cost -= it->cost();
     m_lines.erase(it);
     return true;

@@ -29,8 +29,9 @@ struct Line
 };
 
 // The lines of a sale by key, with the running total (kept to two
-// decimals, rounded at each change, halves away from zero) and the running
-// cost (to four decimals).
+// decimals, rounded at each change, halves away from zero; a line taken out
+// takes its amount to the fen, as the list shows it) and the running cost
+// (to four decimals).
 class Lines
 {
 public:
