@@ -322,46 +322,57 @@ void tst_Bills::addLineAtTheBillLimit_data()
     QTest::addColumn<QString>("roomCharge"); // E1's room charge: what it carried (its plan is gone)
     QTest::addColumn<QString>("payMoneyFormat");
     QTest::addColumn<QString>("price"); // the new line: one unit at this price
+    QTest::addColumn<double>("minimum"); // E1's minimum spend, on a plan whose time costs nothing
     QTest::addColumn<bool>("added");
 
     // 99,999,999.99 is the most a bill's goods take.
     QTest::newRow("up to the most exactly") << 99999999.0 << false << "0"
                                             << "0"
-                                            << "0.99" << true;
+                                            << "0.99" << 0.0 << true;
     QTest::newRow("a fen past the most") << 99999999.0 << false << "0"
                                          << "0"
-                                         << "1" << false;
+                                         << "1" << 0.0 << false;
     QTest::newRow("at the most, a fen more") << 99999999.99 << false << "0"
                                              << "0"
-                                             << "0.01" << false;
+                                             << "0.01" << 0.0 << false;
     QTest::newRow("a deleted line does not count") << 99999999.99 << true << "0"
                                                    << "0"
-                                                   << "1" << true;
+                                                   << "1" << 0.0 << true;
     QTest::newRow("a return brings it down") << 99999999.99 << false << "0"
                                              << "0"
-                                             << "-1" << true;
+                                             << "-1" << 0.0 << true;
     // The room charge at that moment counts too: goods 99,999,000 + room 999.
     QTest::newRow("goods and room charge the most exactly") << 99999000.0 << false << "999"
                                                             << "0"
-                                                            << "0.99" << true;
+                                                            << "0.99" << 0.0 << true;
     QTest::newRow("goods and room charge a fen past the most") << 99999000.0 << false << "999"
                                                                << "0"
-                                                               << "1" << false;
+                                                               << "1" << 0.0 << false;
     // 99,999,999.50 fits to the fen but rounds to 100,000,000.
     QTest::newRow("amount due rounded past the most") << 99999000.0 << false << "999.49"
                                                       << "2"
-                                                      << "0.01" << false;
+                                                      << "0.01" << 0.0 << false;
     // The room charge grew the bill to 100,000,500: a sale makes it worse, a
     // return brings it back towards what checkout takes.
     QTest::newRow("a sale on a bill past the most") << 99999000.0 << false << "1500"
                                                     << "0"
-                                                    << "1" << false;
+                                                    << "1" << 0.0 << false;
     QTest::newRow("a return on a bill past the most") << 99999000.0 << false << "1500"
                                                       << "0"
-                                                      << "-1" << true;
+                                                      << "-1" << 0.0 << true;
     QTest::newRow("room charge alone past the most") << 0.0 << false << "100000000"
                                                      << "0"
-                                                     << "-1" << false;
+                                                     << "-1" << 0.0 << false;
+    // The minimum counts the new line with the goods: 1,000 of minimum on no
+    // goods is 1,000 of room charge, but a line of 99,999,000 meets it, so the
+    // room charge is 0 and the bill 99,999,000.
+    QTest::newRow("a line that meets the minimum") << 0.0 << false << "0"
+                                                   << "0"
+                                                   << "99999000" << 1000.0 << true;
+    // Goods 500 and a line of 99,999,000: the minimum is met, nothing of it is charged.
+    QTest::newRow("a line that passes the minimum with goods") << 500.0 << false << "0"
+                                                               << "0"
+                                                               << "99999000" << 1000.0 << true;
 }
 
 void tst_Bills::addLineAtTheBillLimit()
@@ -371,12 +382,18 @@ void tst_Bills::addLineAtTheBillLimit()
     QFETCH(QString, roomCharge);
     QFETCH(QString, payMoneyFormat);
     QFETCH(QString, price);
+    QFETCH(double, minimum);
     QFETCH(bool, added);
 
     TestSupport::ProgramDir dir;
     fixture();
     QVERIFY(SettingsStore::SaveSetupValue("PayMoneyFormat", payMoneyFormat));
     ExecuteSQL("UPDATE Expense SET oldMoney = ? WHERE ExpenseID = 'E1'", {Money::fromText(roomCharge).toVariant()});
+    if (minimum != 0) {
+        TestSupport::newPricePlan("PM").byTime().slot(1, 0, 24, 0).slotMinimum(1, minimum).make();
+        ExecuteSQL("UPDATE Expense SET PayLevelID = 'PM', payLevelType = 1, IsUseMinMoney = 1, "
+                   "OpenTime = '2024-05-01 17:20:45' WHERE ExpenseID = 'E1'");
+    }
     TestSupport::newBillLine("E1", "W2", "D1").due(onBill).deleted(deleted).make();
     Bills::NewLine l = line("E1", "W1", "1");
     l.price = Money::fromText(price);

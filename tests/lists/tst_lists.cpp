@@ -3,6 +3,7 @@
 #include "DbAccess.h"
 #include "FormControl.h"
 #include "ListExport.h"
+#include "ListSort.h"
 #include "ListView.h"
 #include "Money.h"
 #include "RecordSet.h"
@@ -502,6 +503,67 @@ private slots:
         QCOMPARE(column(&list, 0), (QStringList{"-3小时", "1小时", "5小时", "12小时"}));
         list.addItem(QStringLiteral("2小时")); // goes to its place
         QCOMPARE(column(&list, 0), (QStringList{"-3小时", "1小时", "2小时", "5小时", "12小时"}));
+    }
+
+    // Where a row added to a sorted list goes, straight from the order: after
+    // every row alike (so rows alike keep their order of arrival), and an
+    // empty cell of a number column counts as 0.
+    void placeOfANewRow_data()
+    {
+        QTest::addColumn<QVariantList>("rows"); // sorted already
+        QTest::addColumn<bool>("byNumber");
+        QTest::addColumn<bool>("ascending");
+        QTest::addColumn<QVariant>("added");
+        QTest::addColumn<int>("place");
+        const QVariant none;
+        QTest::newRow("after amounts alike") << QVariantList{1.0, 2.0, 2.0, 3.0} << false << true << QVariant(2.0) << 3;
+        QTest::newRow("after amounts alike, descending")
+            << QVariantList{3.0, 2.0, 2.0, 1.0} << false << false << QVariant(2.0) << 3;
+        QTest::newRow("after names alike")
+            << QVariantList{"李四", "王五", "王五", "张三"} << false << true << QVariant(QStringLiteral("王五")) << 3;
+        QTest::newRow("after units alike") << QVariantList{"1小时", "2小时", "2小时", "5小时"} << true << true
+                                           << QVariant(QStringLiteral("2小时")) << 3;
+        QTest::newRow("empty in a number column as 0") << QVariantList{"-3小时", "5小时"} << true << true << none << 1;
+        QTest::newRow("empty after a 0 of a number column")
+            << QVariantList{"-3小时", "0小时", "5小时"} << true << true << none << 2;
+        QTest::newRow("empty first in a column of texts") << QVariantList{"李四", "张三"} << false << true << none << 0;
+        QTest::newRow("empty last in a column of texts, descending")
+            << QVariantList{"张三", "李四"} << false << false << none << 2;
+    }
+    void placeOfANewRow()
+    {
+        QFETCH(QVariantList, rows);
+        QFETCH(bool, byNumber);
+        QFETCH(bool, ascending);
+        QFETCH(QVariant, added);
+        QFETCH(int, place);
+        ListSort sort;
+        sort.setColumn(0, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        QCOMPARE(sort.placeOf(
+                     added, int(rows.size()), [&](int row) { return rows.at(row); }, byNumber),
+                 place);
+    }
+
+    // A whole sort of a number column puts an empty cell where 0 goes, not
+    // first with the texts' empty cells.
+    void emptyCellsOfANumberColumnSortAsZero_data()
+    {
+        QTest::addColumn<bool>("ascending");
+        QTest::addColumn<QList<int>>("order"); // old places in their new order
+        // Rows: "5小时", empty, "-3小时", "2小时".
+        QTest::newRow("ascending") << true << QList<int>{2, 1, 3, 0};
+        QTest::newRow("descending") << false << QList<int>{0, 3, 1, 2};
+    }
+    void emptyCellsOfANumberColumnSortAsZero()
+    {
+        QFETCH(bool, ascending);
+        QFETCH(QList<int>, order);
+        const QVariantList rows{QStringLiteral("5小时"), QVariant(), QStringLiteral("-3小时"), QStringLiteral("2小时")};
+        ListSort sort;
+        sort.setColumn(0, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        const std::vector<int> sorted = sort.sorted(
+            int(rows.size()), [&](int row) { return rows.at(row); }, true);
+        QCOMPARE(QList<int>(sorted.begin(), sorted.end()), order);
     }
 
     // Rows alike in the sorted column keep the order they had before the
