@@ -179,13 +179,17 @@ void tst_ReportData::chartSums_data()
     QTest::addColumn<int>("grouping"); // ChartGrouping
     QTest::addColumn<bool>("counterSales");
     QTest::addColumn<QString>("groups");
-    // 1 January 2026 is a Thursday: 1-3 January week 1, Sunday the 4th week 2.
+    // 1 January 2026 is a Thursday: 1-3 January week 1, Sunday the 4th week 2,
+    // 1 February week 6, 8 March week 11 (after 6, as a number).
     QTest::newRow("by day") << int(ChartGrouping::Day) << false
                             << "2026-01-01:0.3000/0.3000/0.1500 2026-01-03:0.7000/0.3000/0.1500 "
-                               "2026-01-04:0.0000/0.0000/0.0000 2026-02-01:2.5000/2.5000/1.2500";
-    QTest::newRow("by week") << int(ChartGrouping::Week) << false
-                             << "1:1.0000/0.6000/0.3000 2:0.0000/0.0000/0.0000 6:2.5000/2.5000/1.2500";
-    QTest::newRow("by month") << int(ChartGrouping::Month) << false << "1:1.0000/0.6000/0.3000 2:2.5000/2.5000/1.2500";
+                               "2026-01-04:0.0000/0.0000/0.0000 2026-02-01:2.5000/2.5000/1.2500 "
+                               "2026-03-08:4.0000/4.0000/2.0000";
+    QTest::newRow("by week")
+        << int(ChartGrouping::Week) << false
+        << "1:1.0000/0.6000/0.3000 2:0.0000/0.0000/0.0000 6:2.5000/2.5000/1.2500 11:4.0000/4.0000/2.0000";
+    QTest::newRow("by month") << int(ChartGrouping::Month) << false
+                              << "1:1.0000/0.6000/0.3000 2:2.5000/2.5000/1.2500 3:4.0000/4.0000/2.0000";
     // Counter sales: every state, no state condition.
     QTest::newRow("counter sales by month") << int(ChartGrouping::Month) << true << "1:0.3000/0.3000/0.0000";
 }
@@ -202,11 +206,12 @@ void tst_ReportData::chartSums()
     bill("Z", at(1, 4, 0), "甲", 0, 0, 0); // a bill of 0 still makes its group
     bill("FREE", at(1, 5, 0), "甲", 1, 99, 0); // free: left out below
     bill("F1", at(2, 1, 12), "甲", 0, 2.5, 2.5);
-    bill("LATE", at(3, 1, 0), "甲", 0, 7, 7); // the end's minute
+    bill("M1", at(3, 8, 9), "甲", 0, 4, 4);
+    bill("LATE", at(4, 1, 0), "甲", 0, 7, 7); // the end's minute
     sale("S1", at(1, 2, 12), "甲", 0, 0.1);
     sale("S2", at(1, 9, 12), "甲", 2, 0.2);
     QVector<ChartGroup> out;
-    chartGroups(counterSales, ChartGrouping(grouping), periodCondition("CloseTime", at(1, 1, 0), at(3, 1, 0)),
+    chartGroups(counterSales, ChartGrouping(grouping), periodCondition("CloseTime", at(1, 1, 0), at(4, 1, 0)),
                 PeriodRules::chartStateCondition(true, false), out);
     QCOMPARE(described(out), groups);
 }
@@ -230,6 +235,7 @@ void tst_ReportData::goodsRanking_data()
     // 啤酒 0.1 x 3 lines (0.3, 3 yuan) beats 果盘's 0.25 by quantity; 瓜子 and
     // 花生 tie on 0.25 too and go by amount. The deleted 果盘 and the line
     // at the period's end do not count.
+    // The lines of the deleted 果盘 and of an empty deletion mark do not count either.
     QTest::newRow("room bills by goods") << false << false
                                          << "啤酒 0.3 3.00 | 瓜子 0.25 7.50 | 花生 0.25 2.50 | O'Brien 果盘 0.25 1.25";
     QTest::newRow("room bills by type") << false << true << "小吃 0.75 11.25 | 酒水 0.3 3.00";
@@ -256,6 +262,8 @@ void tst_ReportData::goodsRanking()
     newBillLine("E1", "W2", "D6").goods(5, 5).at(at(12, 16, 0)).make();
     newBillLine("E1", "W3", "D7").goods(0.25, 30).at(at(12, 15, 12)).make();
     newBillLine("E1", "W4", "D8").goods(0.25, 10).at(at(12, 15, 23, 59, 59)).make();
+    // A line whose deletion mark is empty counts as deleted too.
+    newBillLine("E1", "W4", "D9").goods(9, 1).at(at(12, 15, 13)).set("isDel", QVariant()).make();
     newBillLine("S1", "W1", "O1").goods(1, 10).at(at(12, 15, 12)).counterSale().make();
     newBillLine("S1", "W1", "O2").goods(-2, 10).at(at(12, 15, 13)).counterSale().make();
     QVector<RankRow> out;
@@ -311,6 +319,11 @@ void tst_ReportData::reconciliationMarksOnce()
     bill("E5", at(12, 15, 7), cashier, 0, 10, 10);
     DbAccess::ExecuteSQL("UPDATE Expense SET CheckForm = 'Y' WHERE ExpenseID = 'E5'");
     DbAccess::ExecuteSQL("UPDATE Expense SET CheckForm = '' WHERE ExpenseID = 'E1'");
+    // Any mark but an empty one counts as reconciled; a bill without a state is neither kind.
+    bill("E6", at(12, 15, 6), cashier, 0, 10, 10);
+    DbAccess::ExecuteSQL("UPDATE Expense SET CheckForm = 'N' WHERE ExpenseID = 'E6'");
+    bill("E7", at(12, 15, 5), cashier, 0, 10, 10);
+    DbAccess::ExecuteSQL("UPDATE Expense SET VoucherState = NULL WHERE ExpenseID = 'E7'");
     sale("S1", at(12, 15, 12), cashier, 0, 5);
     sale("S2", at(12, 15, 13), cashier, 2, 5);
 
@@ -320,6 +333,8 @@ void tst_ReportData::reconciliationMarksOnce()
     QVERIFY(!markChecked(false, "E1", cashier)); // another station marked it first
     QVERIFY(!markChecked(false, "E3", cashier));
     QVERIFY(!markChecked(false, "E4", cashier));
+    QVERIFY(!markChecked(false, "E6", cashier));
+    QVERIFY(!markChecked(false, "E7", cashier));
     QVERIFY(!markChecked(true, "E2", cashier)); // a bill is no sale
     QVERIFY(markChecked(true, "S1", cashier));
     QCOMPARE(keys([&](const RowFn &row) { uncheckedBills(cashier, row); }), QStringList{"E2"});
