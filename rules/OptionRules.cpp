@@ -84,17 +84,16 @@ bool discountFactorValid(const QString &text)
 
 QString discountFactorProblem(const QString &text, bool discountOn)
 {
+    double factor = 0;
+    const Utils::RangeRead read = Utils::readNumberInRange(text, -SalePrice::MaxPriceFactor, SalePrice::MaxPriceFactor,
+                                                           factor);
+    // No number is refused ticked or not; the rest matters only once ticked.
+    if (read == Utils::RangeRead::NotNumber)
+        return QStringLiteral("折扣比率只能输入数字，请输入正确的折扣比率！");
     if (!discountOn)
         return QString();
-    double factor = 0;
-    switch (Utils::readNumberInRange(text, -SalePrice::MaxPriceFactor, SalePrice::MaxPriceFactor, factor)) {
-    case Utils::RangeRead::NotNumber:
-        return QStringLiteral("折扣比率只能输入数字，请输入正确的折扣比率！");
-    case Utils::RangeRead::OutOfRange:
+    if (read == Utils::RangeRead::OutOfRange)
         return SalePrice::PriceFactorRangeText;
-    case Utils::RangeRead::Ok:
-        break;
-    }
     if (!discountFactorValid(text))
         return QStringLiteral("折扣比率必须大于0，请输入正确的折扣比率！");
     return QString();

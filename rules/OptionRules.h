@@ -41,8 +41,9 @@ QString endBillNumText(const QString &stored);
 
 // The whole-venue discount factor: a number above 0 (blanks around allowed).
 bool discountFactorValid(const QString &text);
-// The message refusing the factor box's text, empty when it may be saved. The
-// factor only matters while the discount is on, so only then is it checked.
+// The message refusing the factor box's text, empty when it may be saved. A
+// text that is no number is refused ticked or not; range and sign only matter
+// while the discount is on.
 QString discountFactorProblem(const QString &text, bool discountOn);
 // The factor as it is stored and logged: held in single precision, shortest text.
 QString discountFactorText(const QString &text);

@@ -259,9 +259,6 @@ private slots:
         QTest::newRow("off with the new database's 0.00") << false << "0.00"
                                                           << ""
                                                           << "取消全场折扣";
-        QTest::newRow("off with letters") << false << "abc"
-                                          << ""
-                                          << "取消全场折扣";
     }
 
     void discountSave()
@@ -290,21 +287,28 @@ private slots:
 
     void discountRefusals_data()
     {
+        QTest::addColumn<bool>("on");
         QTest::addColumn<QString>("factor");
         QTest::addColumn<bool>("withRight");
         QTest::addColumn<QString>("message");
         const QString number = QStringLiteral("折扣比率只能输入数字，请输入正确的折扣比率！");
-        QTest::newRow("text after the number") << "0.8abc" << true << number;
-        QTest::newRow("empty") << "" << true << number;
+        QTest::newRow("text after the number") << true << "0.8abc" << true << number;
+        QTest::newRow("empty") << true << "" << true << number;
+        // Unticked, a factor that is no number is refused all the same.
+        QTest::newRow("off, text after the number") << false << "0.8abc" << true << number;
+        QTest::newRow("off, a comma") << false << "1,10" << true << number;
+        QTest::newRow("off, empty") << false << "" << true << number;
+        QTest::newRow("off, letters") << false << "abc" << true << number;
         const QString aboveZero = QStringLiteral("折扣比率必须大于0，请输入正确的折扣比率！");
-        QTest::newRow("zero") << "0" << true << aboveZero;
-        QTest::newRow("the new database's 0.00") << "0.00" << true << aboveZero;
-        QTest::newRow("negative") << "-1" << true << aboveZero;
-        QTest::newRow("no right") << "0.8" << false << NoRight;
+        QTest::newRow("zero") << true << "0" << true << aboveZero;
+        QTest::newRow("the new database's 0.00") << true << "0.00" << true << aboveZero;
+        QTest::newRow("negative") << true << "-1" << true << aboveZero;
+        QTest::newRow("no right") << true << "0.8" << false << NoRight;
     }
 
     void discountRefusals()
     {
+        QFETCH(bool, on);
         QFETCH(QString, factor);
         QFETCH(bool, withRight);
         QFETCH(QString, message);
@@ -312,7 +316,7 @@ private slots:
             signInWithoutRights();
         MessageRecorder rec;
         frmOption *w = frmOption::ShowMe(0);
-        child<QCheckBox>(w, "ChkAllDiscount")->setChecked(true);
+        child<QCheckBox>(w, "ChkAllDiscount")->setChecked(on);
         child<QLineEdit>(w, "txtAllDiscount")->setText(factor);
         const TableSnapshot before({"pSetup", "s_log"});
         click(w, "cmdAllDiscount");

@@ -491,6 +491,7 @@ private slots:
                                   << "";
         QTest::newRow("trailing text") << "0.8abc" << false << "" << notNumber;
         QTest::newRow("empty") << "" << false << "" << notNumber;
+        QTest::newRow("comma in the middle") << "1,10" << false << "" << notNumber;
         QTest::newRow("zero") << "0" << false << "" << notPositive;
         QTest::newRow("negative") << "-0.5" << false << "" << notPositive;
         QTest::newRow("above 1 allowed") << "1.2" << true << "1.2"
@@ -519,7 +520,10 @@ private slots:
         if (valid)
             QCOMPARE(OptionRules::discountFactorText(text), stored);
         QCOMPARE(OptionRules::discountFactorProblem(text, true), problem);
-        QCOMPARE(OptionRules::discountFactorProblem(text, false), QString());
+        // Unticked, a factor that is no number is still refused; what the
+        // tick alone asks for (above 0, within range) waits for the tick.
+        const QString notNumber = QStringLiteral("折扣比率只能输入数字，请输入正确的折扣比率！");
+        QCOMPARE(OptionRules::discountFactorProblem(text, false), problem == notNumber ? notNumber : QString());
     }
 
     void printCheck_data()
