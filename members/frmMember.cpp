@@ -319,13 +319,18 @@ Result<QString> frmMember::storeData()
     }
     const Result<SaveMemberResult> saved = saveMember(m, isAdding() ? QString() : key());
     if (!saved) {
-        // Above all a code another member has: told so, the cause under it.
+        // Above all a code another member has: told so, the database's
+        // number and text under it, as the goods-type editor tells its key.
         // A refusal (a code a deleted member's records carry) stays as it is.
-        return saved.failure()
-            .within(QStringLiteral("SaveData"), objectName())
-            .under(QStringLiteral("会员编号为： ") + txtMemberCode->text()
-                       + QStringLiteral(" 的会员已存在，请重新输入会员编号！\n错误信息： "),
-                   Failure::Icon::Warning);
+        const Failure &f = saved.failure();
+        if (!f.isError())
+            return f;
+        return Failure::refusal(QStringLiteral("会员编号为： ") + txtMemberCode->text()
+                                    + QStringLiteral(" 的会员已存在，请重新输入会员编号！\n错误信息： %1 (%2) in "
+                                                     "procedure SaveData of Form frmMember")
+                                          .arg(f.number())
+                                          .arg(f.description()),
+                                Failure::Icon::Warning);
     }
     if (*saved == SaveMemberResult::Missing)
         return QString();

@@ -105,9 +105,8 @@ void frmSetupMember::deleteLevel()
     const QString key = lvwMemberSetup->selectedKey();
     if (key.isEmpty())
         return;
-    if (!Dialogs::confirm(QStringLiteral("您真要删除这个数据吗？"), QMessageBox::Cancel))
-        return;
-    // A level members still name stays, so no card loses its discount.
+    // Deleted at once; a level members still name stays, so no card loses
+    // its discount.
     Result<void> deleted;
     if (!ErrorTrap::runRead([&] { deleted = MemberQueries::deleteLevel(NewID::GetKeyID(key)); })) {
         LoadData();

@@ -236,19 +236,16 @@ private slots:
             auto *list = child<ListView>(d, "lvwMemberSetup");
             QCOMPARE(list->itemCount(), 3);
             QCOMPARE(list->texts(1), QStringList({"银卡", "0.90", "20", "2.6"}));
-            // Named by a member: asked, then refused.
+            // Named by a member: refused, without a question first.
             list->selectRow(0);
             click(d, "cmdDelete");
-            QCOMPARE(m_boxes->texts(), QStringList({"您真要删除这个数据吗？", "不能删除此数据，因为它已经使用！"}));
-            QCOMPARE(m_boxes->shown.first().defaultButton, QMessageBox::Cancel);
-            // Cancel keeps it.
+            QCOMPARE(m_boxes->texts(), QStringList({"不能删除此数据，因为它已经使用！"}));
+            QCOMPARE(list->itemCount(), 3);
+            // An unused level goes at once.
             m_boxes->clear();
             list->selectRow(2);
-            m_boxes->answers << QMessageBox::Cancel;
             click(d, "cmdDelete");
-            QCOMPARE(list->itemCount(), 3);
-            // OK deletes an unused level.
-            click(d, "cmdDelete");
+            QVERIFY(m_boxes->shown.isEmpty());
             QCOMPARE(list->itemCount(), 2);
         });
         frmSetupMember::ShowMe();
@@ -366,8 +363,8 @@ private slots:
         frmMember editor;
         QVERIFY(editor.Edit("A01"));
         QCOMPARE(m_boxes->shown.size(), 1);
-        QVERIFY(
-            m_boxes->texts().first().startsWith("会员编号为： B02 的会员已存在，请重新输入会员编号！\n错误信息： "));
+        QVERIFY(m_boxes->texts().first().startsWith(
+            "会员编号为： B02 的会员已存在，请重新输入会员编号！\n错误信息： 1555 ("));
         QVERIFY(m_boxes->texts().first().endsWith(") in procedure SaveData of Form frmMember"));
         QCOMPARE(count("Member", "MemberCode='A99' AND chongzhi=1234.5"), 1);
         QCOMPARE(count("Member", "MemberCode='A01'"), 0);
