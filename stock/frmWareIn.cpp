@@ -13,14 +13,17 @@
 #include "StockCost.h"
 #include "Utils.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 frmWareIn::frmWareIn(QWidget *parent) : StockDocWindow(QStringLiteral("frmWareIn"), parent)
@@ -112,9 +115,21 @@ bool frmWareIn::Add()
 bool frmWareIn::eventFilter(QObject *watched, QEvent *event)
 {
     // Leaving the mnemonic box looks the goods up, unless it is found already.
+    // Not when the window is left (its activation, a popup) or closed: 取消
+    // takes the focus first, Esc hides the window.
     if (watched == txtMnemonics && event->type() == QEvent::FocusOut && m_wareID.isEmpty()
-        && !txtMnemonics->text().trimmed().isEmpty())
-        FindWareByMnemonics(false);
+        && !txtMnemonics->text().trimmed().isEmpty()) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+            && QApplication::focusWidget() != CancelButton) {
+            // Once the box has lost the focus for good, so the box's refusal
+            // selects the code and nothing undoes it.
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible() && m_wareID.isEmpty() && !txtMnemonics->text().trimmed().isEmpty())
+                    FindWareByMnemonics(false);
+            });
+        }
+    }
     return StockDocWindow::eventFilter(watched, event);
 }
 

@@ -553,12 +553,63 @@ private slots:
         QTest::keyClicks(w.txtMnemonics, QStringLiteral("zz"));
         QVERIFY(w.currentWareID().isEmpty());
         w.txtNum->setFocus();
-        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("没找到您输入的商品或服务，请检查输入是否正确！")});
+        QTRY_COMPARE(boxes.texts(), QStringList{QStringLiteral("没找到您输入的商品或服务，请检查输入是否正确！")});
         QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.txtMnemonics));
         w.txtMnemonics->setText(QStringLiteral("aa"));
         w.txtNum->setFocus();
-        QCOMPARE(w.currentWareID(), QStringLiteral("A"));
+        QTRY_COMPARE(w.currentWareID(), QStringLiteral("A"));
         QCOMPARE(w.txtWareUnit->text(), QStringLiteral("瓶"));
+    }
+
+    // Leaving the mnemonic box with a code no goods has: after the box the
+    // code is selected, so the next one typed replaces it.
+    void unknownMnemonicLeftByTabIsSelected()
+    {
+        addWare(QStringLiteral("A"), QStringLiteral("aa"), 0, 0);
+        RealBoxes boxes;
+        frmWareIn w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        TestSupport::clickAndType(w.txtMnemonics, QStringLiteral("zz"));
+        QTest::keyClick(w.txtMnemonics, Qt::Key_Tab);
+        QTest::qWait(200);
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral("没找到您输入的商品或服务，请检查输入是否正确！")});
+        QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.txtMnemonics));
+        QCOMPARE(w.txtMnemonics->selectedText(), QStringLiteral("zz"));
+        QTest::keyClicks(w.focusWidget(), QStringLiteral("aa"));
+        QCOMPARE(w.txtMnemonics->text(), QStringLiteral("aa"));
+        QTest::keyClick(w.txtMnemonics, Qt::Key_Return);
+        QCOMPARE(w.currentWareID(), QStringLiteral("A"));
+        QCOMPARE(boxes.texts.size(), 1);
+    }
+
+    // Closing the window with a code no goods has is no lookup: no box, and
+    // the window closes.
+    void unknownMnemonicDoesNotHoldTheWindowOpen_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Esc") << true;
+        QTest::newRow("取消") << false;
+    }
+    void unknownMnemonicDoesNotHoldTheWindowOpen()
+    {
+        QFETCH(bool, byEscape);
+        addWare(QStringLiteral("A"), QStringLiteral("aa"), 0, 0);
+        RealBoxes boxes;
+        frmWareIn w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        TestSupport::clickAndType(w.txtMnemonics, QStringLiteral("zz"));
+        if (byEscape)
+            QTest::keyClick(w.txtMnemonics, Qt::Key_Escape);
+        else
+            QTest::mouseClick(w.CancelButton, Qt::LeftButton);
+        QTest::qWait(200);
+        QVERIFY(boxes.texts.isEmpty());
+        QVERIFY(!w.isVisible());
+        QVERIFY(!w.result());
     }
 
     void unknownMnemonicForgetsTheGoods()
