@@ -134,8 +134,13 @@ Result<TopUpDone> addTopUp(const TopUp &t)
     if (m.state == Stopped)
         return Failure::refusal(TopUpStoppedText);
     requireReadable(row, m, {"chongzhi"});
-    if (m.balance + done.credited < Money())
-        return Failure::refusal(belowZeroText(m.balance), Failure::Icon::Information)
+    // Checked and named as one figure: the fen the card holds in full, as a
+    // card payment may take them (10.005 stored holds 10.00).
+    Money held = m.balance.rounded(2, Money::Rounding::TowardZero);
+    if (m.balance < held)
+        held = held - Money::fromRaw(100);
+    if (held + done.credited < Money())
+        return Failure::refusal(belowZeroText(held), Failure::Icon::Information)
             .focusOn(QStringLiteral("txtThisMemoney"));
     const QString id = NewID::GetNewID();
     DbAccess::insertRow(QStringLiteral("chongzhi"),

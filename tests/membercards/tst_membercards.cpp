@@ -50,6 +50,8 @@ void fixture()
     insertRow("Member", {{"MemberCode", "M4"}, {"SetupID", "GONE"}, {"chongzhi", 10}});
     insertRow("Member", {{"MemberCode", "M5"}, {"SetupID", "ZERO"}, {"chongzhi", 10}});
     insertRow("Member", {{"MemberCode", "M6"}, {"SetupID", "PLAIN"}});
+    // Half a fen past the fen, as another program may have left it.
+    insertRow("Member", {{"MemberCode", "M7"}, {"SetupID", "GOLD"}, {"chongzhi", 10.005}});
 }
 
 struct Card
@@ -370,6 +372,20 @@ void tst_MemberCards::topUp_data()
                                         << "0" << int(Refused) << "100"
                                         << ""
                                         << "" << Below100 << info << "txtThisMemoney";
+    // Named and checked as one figure: the fen the card holds in full.
+    QTest::newRow("past the fen, all it holds") << "M7"
+                                                << "-10"
+                                                << "0" << int(ToppedUp) << "0.005"
+                                                << "-10"
+                                                << "0"
+                                                << "" << none << "";
+    QTest::newRow("past the fen, a fen more")
+        << "M7"
+        << "-10.01"
+        << "0" << int(Refused) << "10.005"
+        << ""
+        << ""
+        << "此会员的储卡余额为10.00，充值后余额不能小于0！" << info << "txtThisMemoney";
     QTest::newRow("empty balance counts 0") << "M3"
                                             << "50"
                                             << "100" << int(ToppedUp) << "50"
