@@ -86,8 +86,9 @@ struct TopUpDone
 // Writes the top-up row and raises the balance (an empty balance counts 0),
 // both amounts to the fen. Refused, nothing written: a stopped card
 // (TopUpStoppedText), and a top-up that would leave the balance below 0
-// (belowZeroText of the balance as stored, the focus on the amount,
-// txtThisMemoney); a correction may lower it to 0.
+// (belowZeroText of the fen the balance holds in full, the figure the check
+// uses too; the focus on the amount, txtThisMemoney); a correction may lower
+// it to 0.
 Result<TopUpDone> addTopUp(const TopUp &topUp);
 // The refusal of a top-up that would leave `balance` below 0.
 QString belowZeroText(Money balance);
