@@ -41,14 +41,15 @@ bool readShownNumber(const QString &shown, ShownNumber &out)
     return true;
 }
 
-// Columns of codes, keys and phone numbers stay text even when they hold
-// only digits: a spreadsheet would drop their leading zeros or sum them.
+// Columns of codes, keys, mnemonics and phone and card numbers stay text
+// whatever they hold: a spreadsheet would drop their leading zeros or sum
+// them. A card's part of a bill (CardPay) is money, not a card number.
 bool keyNamesACode(const QString &key)
 {
     const QString k = key.toLower();
-    return k.endsWith(QLatin1String("id")) || k.contains(QLatin1String("code")) || k.contains(QLatin1String("tel"))
-        || k.contains(QLatin1String("phone")) || k.contains(QLatin1String("mobile"))
-        || k.contains(QLatin1String("card"));
+    return k.endsWith(QLatin1String("id")) || k.contains(QLatin1String("code")) || k.contains(QLatin1String("mnemonic"))
+        || k.contains(QLatin1String("tel")) || k.contains(QLatin1String("phone")) || k.contains(QLatin1String("mobile"))
+        || k.contains(QLatin1String("idcard")) || k.contains(QLatin1String("idcare"));
 }
 
 } // namespace
@@ -60,13 +61,14 @@ int ListExporter::columnWidth(double twips)
     return int(std::floor(twips / 100.0));
 }
 
-// A column is written as numbers when every text it shows is one; a column
-// whose key names a code only when its rows hold numbers for it.
+// A column is written as numbers when every text it shows is one, unless
+// its key names a code.
 std::vector<bool> ListExporter::numberColumns() const
 {
     std::vector<bool> numeric(size_t(m_list.columnCount()), false);
     for (int c = 0; c < m_list.columnCount(); ++c) {
-        const bool code = keyNamesACode(m_list.columnKey(c));
+        if (keyNamesACode(m_list.columnKey(c)))
+            continue;
         bool any = false;
         bool all = true;
         for (int r = 0; r < m_list.itemCount() && all; ++r) {
@@ -75,8 +77,7 @@ std::vector<bool> ListExporter::numberColumns() const
                 continue;
             any = true;
             ShownNumber shown;
-            double typed = 0;
-            all = readShownNumber(cell, shown) && (!code || ListSort::typedNumber(m_list.columnValue(r, c), typed));
+            all = readShownNumber(cell, shown);
         }
         numeric[size_t(c)] = any && all;
     }

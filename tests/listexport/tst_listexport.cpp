@@ -172,6 +172,14 @@ private slots:
                                           << "";
         QTest::newRow("phone") << "Tel" << QStringList{"13800138000"} << ""
                                << "";
+        QTest::newRow("mnemonic of digits") << "Mnemonics" << QStringList{"101", "102"} << ""
+                                            << "";
+        QTest::newRow("identity card") << "IDCard" << QStringList{"110101199003074512"} << ""
+                                       << "";
+        QTest::newRow("the card a bill was paid with") << "chongzhiIDCare" << QStringList{"1001"} << ""
+                                                       << "";
+        QTest::newRow("a card's part of the bills") << "CardPay" << QStringList{"12.00", "8.50"} << "12"
+                                                    << "0.00";
         QTest::newRow("units") << "hours" << QStringList{"12小时", "3"} << ""
                                << "";
         QTest::newRow("a word among amounts") << "Price" << QStringList{"12.00", "免单"} << ""
@@ -221,6 +229,23 @@ private slots:
             }
             QCOMPARE(code, format);
         }
+    }
+
+    // A code stays text even when its rows hold it as a number (a code of
+    // digits the database keeps as an integer).
+    void excelKeepsCodesHeldAsNumbersText()
+    {
+        ListView list;
+        list.addColumn(QStringLiteral("MemberCode"), QStringLiteral("会员编号"));
+        list.addRow({QVariant(qint64(1001))});
+        list.addRow({QVariant(qint64(1002))});
+        const QString path = ListExport::ExportExcel(&list);
+        QVERIFY(!path.isEmpty());
+        const QString sheet = TestSupport::zipMember(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("<c r=\"A2\"([^>]*)><v>([^<]*)</v></c>"))
+                                              .match(sheet);
+        QVERIFY2(m.hasMatch(), qPrintable(sheet));
+        QVERIFY2(m.captured(1).contains(QStringLiteral("t=\"s\"")), qPrintable(m.captured(0)));
     }
 
     void excelNotOpenedTellsWhereItIs()
