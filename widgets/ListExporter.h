@@ -11,9 +11,9 @@ class ListView;
 // A list as an export writes it: every column as shown (captions, widths),
 // the rows in the order shown. In a workbook, a column whose every text
 // shows a number (blanks around it, a ￥ in front, thousands commas allowed)
-// and whose key names no code (codes stay text whatever they hold) is written as number
-// cells in the format the list showed them (currency included), each the
-// value the row holds where it holds one.
+// and whose key names no code (codes stay text whatever they hold) is
+// written as number cells in the format the list showed them (currency
+// included), each the value the row holds where it holds one.
 class ListExporter
 {
 public:
