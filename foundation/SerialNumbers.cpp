@@ -96,4 +96,24 @@ QString GetNextNo(const QString &kind, const QString &separator, const QDate &da
     return number;
 }
 
+void keepGiven(const QString &kind, const QString &separator, const QString &number)
+{
+    const QString day = number.left(8);
+    const qint64 n = storedCounter(number, day, separator);
+    if (n == 0)
+        return;
+    const QString key = QStringLiteral("NextNo_") + kind;
+    JoinedTransaction trans;
+    bool counterRead = false;
+    const QString last = SettingsStore::GetSetupValue(key, &counterRead);
+    // A counter of a later day has left this number's day behind for good.
+    const bool past = counterRead && last.size() > 8 && allDigits(last.left(8))
+        && (last.left(8) > day || (last.left(8) == day && storedCounter(last, day, separator) >= n));
+    if (past)
+        return;
+    if (!SettingsStore::SaveSetupValue(key, number))
+        throw DbError(-1, QStringLiteral("编号的计数（%1）不能保存").arg(key));
+    trans.commit();
+}
+
 } // namespace SerialNumbers

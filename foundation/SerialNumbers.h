@@ -37,4 +37,11 @@ QString GetNextNo(const QString &kind, const QString &separator, const QDate &da
 // The same for today.
 QString GetNextNo(const QString &kind, const QString &separator, const QList<Place> &places);
 
+// Makes sure a number GetNextNo gave (without its lead) is never given
+// again although the rows it landed on were undone: a number that reached
+// paper. Raises the counter to it unless the counter already stands at or
+// past it; joins the caller's transaction. DbError when the counter cannot
+// be written.
+void keepGiven(const QString &kind, const QString &separator, const QString &number);
+
 } // namespace SerialNumbers

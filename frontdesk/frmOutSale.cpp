@@ -481,6 +481,9 @@ bool frmOutSale::SaveData()
 
     OutSaleQueries::SaveRequest request;
     request.printReceipt = chkPrint->isChecked();
+    // What an earlier try sent is not printed twice unless the cashier says so.
+    if (m_sent.any())
+        request.reprintSent = Dialogs::askYesNo(OutSaleQueries::askReprintText(m_sent), QMessageBox::No);
     CounterSales::Sale &sale = request.sale;
     sale.time = Clock::now();
     sale.description = txtDesc->text();
@@ -508,7 +511,7 @@ bool frmOutSale::SaveData()
     }
 
     FailedReads::Collector reads;
-    const Result<OutSaleQueries::Sold> saved = OutSaleQueries::save(request);
+    const Result<OutSaleQueries::Sold> saved = OutSaleQueries::save(request, m_sent);
     // A read the save could not make is told first, after the commit or rollback.
     ErrorTrap::showFailedReads();
     if (!saved) {
@@ -535,6 +538,7 @@ void frmOutSale::ClearForm()
     ResetEntry();
     lvwDetail->clearItems();
     m_lines.clear();
+    m_sent = OutSaleQueries::Sent();
     // The payment boxes go back to a fresh window's state at once, without
     // passing through each other's rules.
     m_clearing = true;

@@ -2,6 +2,7 @@
 
 #include "GoodsPicker.h"
 #include "Money.h"
+#include "OutSaleQueries.h"
 #include "OutSaleRules.h"
 
 #include <QDialog>
@@ -99,6 +100,8 @@ private:
     OutSaleRules::Lines m_lines;
     Money m_due; // 应收 as last shown
     QString m_lastSaleID;
+    // What a failed check-out of the sale in the window already printed.
+    OutSaleQueries::Sent m_sent;
     bool m_result = false;
     bool m_clearing = false;
     bool m_inAllowance = false;

@@ -3,6 +3,7 @@
 #include "CounterSales.h"
 #include "Failure.h"
 #include "Result.h"
+#include "mdThisPrint.h"
 
 #include <QString>
 #include <vector>
@@ -14,11 +15,32 @@
 // over.
 namespace OutSaleQueries {
 
+// The documents of a check-out that went out although the sale was undone.
+// They carry the sale's number and their own; both stay taken, and the next
+// try of the same sale is saved under that sale number.
+struct Sent
+{
+    QString saleID;
+    bool receipt = false;
+    std::vector<mdThisPrint::KitchenTicket> tickets;
+
+    bool any() const { return receipt || !tickets.empty(); }
+};
+
 struct SaveRequest
 {
     CounterSales::Sale sale; // saleID left empty: the save numbers it
     bool printReceipt = false;
+    // Print again what earlier tries of this sale sent (Sent below); by
+    // default those documents are left out.
+    bool reprintSent = false;
 };
+
+// What went out, a line each, for the failed save's box and the next try's
+// question.
+QString sentLines(const Sent &sent);
+// The question before a try of a sale whose documents went out before.
+QString askReprintText(const Sent &sent);
 
 // Under a failed check-out's error box: the cashier must know the sale is not
 // in the books and is still there to check out again.
@@ -37,6 +59,13 @@ struct Sold
 // it answers the error that stopped it, told with NotSavedText under it and
 // placed by the window. Reads that failed on the way go to FailedReads, for
 // the window to show once the transaction is over.
+//
+// Every queue the documents will print on is asked first (unreadyQueues):
+// one that will not print stops the save before anything prints, a refusal
+// naming each. A save that fails once documents went out keeps their numbers
+// and the sale number taken (never given again) and adds them to `sent`,
+// for the next try; a saved sale empties it.
+Result<Sold> save(const SaveRequest &request, Sent &sent);
 Result<Sold> save(const SaveRequest &request);
 
 } // namespace OutSaleQueries

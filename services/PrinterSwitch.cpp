@@ -105,6 +105,24 @@ void SetPrinter(const QString &name)
     PrinterSwitch::SelectPrinter(chosen);
 }
 
+QString queueRefusal(const QString &name)
+{
+    if (pdfMode())
+        return QString();
+    // The printer the job would print on, as SetPrinter and SelectPrinter
+    // would choose it.
+    const QString chosen = name.isEmpty() ? receiptPrinterName() : name;
+    QString target = PrinterSwitch::currentPrinterName();
+    if (!chosen.trimmed().isEmpty() && chosen != target && isInstalled(chosen.trimmed()))
+        target = chosen.trimmed();
+    try {
+        CupsQueue::readyQueue(target);
+    } catch (...) {
+        return errorDescription(std::current_exception());
+    }
+    return QString();
+}
+
 void RestorePrinter()
 {
     // The start-up default may itself be gone; the choice then falls back to

@@ -52,6 +52,12 @@ namespace PrinterSwitch {
 // silently: the job prints on the default printer of that moment.
 void SetPrinter(const QString &name = QString());
 
+// Why a job on `name` (taken as SetPrinter takes it: empty for the receipt
+// printer, one not installed for the default of the moment) would not print
+// now, as the print server says, in Chinese; empty when it would. Printing
+// to PDF files nothing is asked and the answer is empty.
+QString queueRefusal(const QString &name = QString());
+
 // Makes the start-up default printer (SystemInfo::DefaultPrinterName, remembered
 // by the first-start load) the default again, always.
 void RestorePrinter();

@@ -94,6 +94,39 @@ QString kitchenTicketFailure(const QString &number, int station, const QString &
 // first.
 void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, std::vector<Failure> &warnings);
 
+// A kitchen ticket that reached its printer: the kitchen has the order.
+struct KitchenTicket
+{
+    int station = 0;
+    QString number;
+};
+
+// One run of a batch's new kitchen tickets, as PrintHC prints them, with
+// what the caller must know beyond the warnings.
+struct KitchenRun
+{
+    // In: stations whose ticket of this batch went out before, with its
+    // number. They are not printed again; their number is stored on their
+    // lines and no new one is taken.
+    std::vector<KitchenTicket> sent;
+    // Out: the tickets that reached their printer this run, in station
+    // order; also when an error follows.
+    std::vector<KitchenTicket> printed;
+    std::vector<Failure> warnings;
+};
+// PrintHC's new tickets with the run's stations left out and its printed
+// tickets told back; raises as PrintHC does.
+void printKitchenTickets(bool isOutsale, const QString &thisCode, KitchenRun &run);
+
+// Asks the print server, before anything of a batch prints, whether each
+// of its documents' queues will print: the receipt's when `receipt`, and,
+// when kitchen printing is on, that of each station in use with a printer
+// and lines in the batch, stations in `leaveOut` excepted. Answers a line for each that will not:
+// "外卖结帐单：<why>" or "后厨单（后厨打印机<n>）：<why>". Printing to PDF
+// files nothing is asked. A failed read of the lines goes to FailedReads
+// and raises.
+QStringList unreadyQueues(bool isOutsale, const QString &thisCode, bool receipt, const std::vector<int> &leaveOut);
+
 // Tickets that were numbered but did not print. A caller inside a save may
 // commit and report this afterwards: the tickets can be printed again.
 class KitchenTicketError : public ReportError

@@ -15,6 +15,8 @@
 #include "SystemInfo.h"
 #include "Utils.h"
 
+#include <algorithm>
+
 // The consumption ticket of a batch and the kitchen-station tickets.
 
 using DbAccess::Params;
@@ -44,9 +46,10 @@ QVector<Station> stations()
     return out;
 }
 
-// One station's ticket on its printer.
+// One station's ticket on its printer. Copies go one by one: once one is
+// out, the kitchen has the order (`out`), even when a later copy fails.
 void printStationTicket(const Station &st, RecordSet &lines, const QString &number, bool reprint, bool isOutsale,
-                        const QString &waiter)
+                        const QString &waiter, bool &out)
 {
     const QString mark = reprint ? QStringLiteral("补") : QString();
     PrinterSwitch::SetPrinter(st.printer);
@@ -64,7 +67,38 @@ void printStationTicket(const Station &st, RecordSet &lines, const QString &numb
         report.setLabelCaption(S2, QStringLiteral("lblEmployeeName"), waiter);
     }
     report.setCaption(number);
-    report.printReport(PrinterSwitch::copies(st.copies));
+    for (int copy = 0; copy < PrinterSwitch::copies(st.copies); ++copy) {
+        report.printReport(1);
+        out = true;
+    }
+}
+
+// The batch's lines that go to at least one station, in the order entered.
+RecordSet kitchenLines(bool isOutsale, const QString &thisCode)
+{
+    return readRows(QStringLiteral("SELECT %1.*, Ware.WareCode, Ware.WareName, WareType.isHC, WareType.isBT, "
+                                   "WareType.isHC3, WareType.isHC4, WareType.isHC5 "
+                                   "FROM %1 LEFT JOIN Ware ON %1.wareID = Ware.WareID "
+                                   "LEFT JOIN WareType ON Ware.WareTypeID = WareType.WareTypeID "
+                                   "WHERE %1.thisCode = ? AND (WareType.isHC = 1 OR WareType.isBT = 1 OR "
+                                   "WareType.isHC3 = 1 OR WareType.isHC4 = 1 OR WareType.isHC5 = 1) "
+                                   "ORDER BY %1.ExpenseTime, %1.DetailID")
+                        .arg(lineTable(isOutsale)),
+                    Params{thisCode}, QStringLiteral("后厨打印的消费项目"));
+}
+
+void stationLines(RecordSet &lines, const Station &st)
+{
+    const QString flag = st.typeFlag;
+    lines.setFilter([flag](const RecordSet &r) { return r.integer(flag) == 1; });
+}
+
+// Stores a station's ticket number on the batch's lines that go there.
+void stampPrintNo(bool isOutsale, const QString &thisCode, int station, const QString &number)
+{
+    DbAccess::ExecuteSQL(QStringLiteral("UPDATE %1 SET printNo = ? WHERE thisCode = ? AND isPrint%2 = 1")
+                             .arg(lineTable(isOutsale), QString::number(station)),
+                         Params{number, thisCode});
 }
 
 } // namespace
@@ -140,25 +174,15 @@ QString NewPrintNo(bool isOutsale, const QString &thisCode, int station)
     const QString number = lead
         + SerialNumbers::GetNextNo(QStringLiteral("Pr") + digit, QStringLiteral("-"), Clock::today(),
                                    {{lineTable(false), printNo, lead, time}, {lineTable(true), printNo, lead, time}});
-    DbAccess::ExecuteSQL(QStringLiteral("UPDATE %1 SET printNo = ? WHERE thisCode = ? AND isPrint%2 = 1")
-                             .arg(lineTable(isOutsale), digit),
-                         Params{number, thisCode});
+    stampPrintNo(isOutsale, thisCode, station, number);
     return number;
 }
 
-void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, std::vector<Failure> &warnings)
+namespace {
+
+void runStations(bool isOutsale, const QString &thisCode, bool reprint, KitchenRun &run)
 {
-    const QString table = lineTable(isOutsale);
-    RecordSet lines = readRows(
-        QStringLiteral("SELECT %1.*, Ware.WareCode, Ware.WareName, WareType.isHC, WareType.isBT, "
-                       "WareType.isHC3, WareType.isHC4, WareType.isHC5 "
-                       "FROM %1 LEFT JOIN Ware ON %1.wareID = Ware.WareID "
-                       "LEFT JOIN WareType ON Ware.WareTypeID = WareType.WareTypeID "
-                       "WHERE %1.thisCode = ? AND (WareType.isHC = 1 OR WareType.isBT = 1 OR WareType.isHC3 = 1 "
-                       "OR WareType.isHC4 = 1 OR WareType.isHC5 = 1) "
-                       "ORDER BY %1.ExpenseTime, %1.DetailID")
-            .arg(table),
-        Params{thisCode}, QStringLiteral("后厨打印的消费项目"));
+    RecordSet lines = kitchenLines(isOutsale, thisCode);
     if (lines.isEmpty())
         return;
 
@@ -169,7 +193,7 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, std::vector<
         if (!FailedReads::tolerate([&] { bill = Bills::findBill(lines.text(QStringLiteral("ExpenseID"))); }))
             throw ReportError(QStringLiteral("无法读取帐单。"));
         if (!bill) {
-            warnings.push_back(Failure::refusal(QStringLiteral("错误！此消费已被删除，无法完成后厨打印！")));
+            run.warnings.push_back(Failure::refusal(QStringLiteral("错误！此消费已被删除，无法完成后厨打印！")));
             return;
         }
         waiter = bill->employeeName;
@@ -180,12 +204,18 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, std::vector<
         for (const Station &st : stations()) {
             if (!st.inUse)
                 continue;
-            const QString flag = st.typeFlag;
-            lines.setFilter([flag](const RecordSet &r) { return r.integer(flag) == 1; });
+            stationLines(lines, st);
             if (lines.isEmpty())
                 continue;
+            const auto sent = std::find_if(run.sent.begin(), run.sent.end(),
+                                           [&](const KitchenTicket &t) { return t.station == st.number; });
+            if (!reprint && sent != run.sent.end()) {
+                // The kitchen has this ticket already: its lines carry its number.
+                stampPrintNo(isOutsale, thisCode, st.number, sent->number);
+                continue;
+            }
             if (st.printer.trimmed().isEmpty()) {
-                warnings.push_back(Failure::refusal(
+                run.warnings.push_back(Failure::refusal(
                     QStringLiteral("未找到后厨打印机%1，请在“营业设置”中重新设置后厨打印机%1！").arg(st.number)));
                 continue;
             }
@@ -195,11 +225,18 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, std::vector<
             // reprint window, and the stations after it still print.
             const QString number = reprint ? lines.text(QStringLiteral("printNo"))
                                            : NewPrintNo(isOutsale, thisCode, st.number);
+            bool out = false;
             try {
-                printStationTicket(st, lines, number, reprint, isOutsale, waiter);
+                printStationTicket(st, lines, number, reprint, isOutsale, waiter, out);
             } catch (const ReportError &e) {
                 failed << kitchenTicketFailure(number, st.number, e.description());
+            } catch (...) {
+                if (out)
+                    run.printed.push_back({st.number, number});
+                throw;
             }
+            if (out)
+                run.printed.push_back({st.number, number});
         }
     } catch (...) {
         PrinterSwitch::RestorePrinter();
@@ -212,6 +249,52 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, std::vector<
     PrinterSwitch::RestorePrinter();
     if (!failed.isEmpty())
         throw KitchenTicketError(failed.join(QLatin1Char('\n')));
+}
+
+} // namespace
+
+void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, std::vector<Failure> &warnings)
+{
+    KitchenRun run;
+    try {
+        runStations(isOutsale, thisCode, reprint, run);
+    } catch (...) {
+        warnings.insert(warnings.end(), run.warnings.begin(), run.warnings.end());
+        throw;
+    }
+    warnings.insert(warnings.end(), run.warnings.begin(), run.warnings.end());
+}
+
+void printKitchenTickets(bool isOutsale, const QString &thisCode, KitchenRun &run)
+{
+    runStations(isOutsale, thisCode, false, run);
+}
+
+QStringList unreadyQueues(bool isOutsale, const QString &thisCode, bool receipt, const std::vector<int> &leaveOut)
+{
+    QStringList unready;
+    if (PrinterSwitch::pdfMode())
+        return unready;
+    if (receipt) {
+        const QString why = PrinterSwitch::queueRefusal();
+        if (!why.isEmpty())
+            unready << (isOutsale ? OutSaleReceiptName : ConsumptionTicketName) + QStringLiteral("：") + why;
+    }
+    if (!SystemInfo::SetupValue().IsUseHC)
+        return unready;
+    RecordSet lines = kitchenLines(isOutsale, thisCode);
+    for (const Station &st : stations()) {
+        if (!st.inUse || st.printer.trimmed().isEmpty()
+            || std::find(leaveOut.begin(), leaveOut.end(), st.number) != leaveOut.end())
+            continue;
+        stationLines(lines, st);
+        if (lines.isEmpty())
+            continue;
+        const QString why = PrinterSwitch::queueRefusal(st.printer);
+        if (!why.isEmpty())
+            unready << kitchenTicketFailure(QString(), st.number, why);
+    }
+    return unready;
 }
 
 } // namespace mdThisPrint

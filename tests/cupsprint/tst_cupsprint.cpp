@@ -256,6 +256,28 @@ private:
         QCOMPARE(driver.shown, QStringList{"frmExpenseDetail"});
     }
 
+    // 啤酒 for the kitchen and 果盘 for the bar sold over the counter from
+    // the toolbar's window, 现金 100, checked out with F4.
+    frmOutSale *counterSaleOfBeerAndFruit()
+    {
+        if (!MainCommands::runToolbarKey(QStringLiteral("OutSale")))
+            return nullptr;
+        frmOutSale *w = frmOutSale::instance();
+        if (!w)
+            return nullptr;
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w) || !w->chkPrint->isChecked())
+            return nullptr;
+        for (const QString &input : {QStringLiteral("pj 2"), QStringLiteral("gp 1")}) {
+            w->txtInput->setFocus();
+            QTest::keyClicks(w->txtInput, input);
+            QTest::keyClick(w->txtInput, Qt::Key_Return);
+        }
+        w->txtFactPay->setText(QStringLiteral("100"));
+        QTest::keyClick(w, Qt::Key_F4);
+        return w;
+    }
+
 private slots:
     // Without the scheduler or the queue nothing here can run: a skip in
     // initTestCase is what CTest reports as a skipped test.
@@ -299,6 +321,8 @@ private slots:
     void cleanup()
     {
         Report::setJobObserver({});
+        Report::setFailingPrintersForTesting({});
+        Dialogs::setMessageHandler({});
         m_board.reset();
         SystemInfo::setSetupValue({});
         PrinterSwitch::setInstalledPrintersForTesting(std::nullopt);
@@ -539,69 +563,120 @@ private slots:
         reprint->close();
     }
 
-    // A counter sale whose kitchen ticket will not print is not saved and
-    // stays in the window; one whose receipt will not print is saved, its
-    // kitchen ticket taken, and the box names the receipt.
-    void counterSaleOnAQueueThatWillNotPrint_data()
+    // Every queue a counter sale's documents go to is asked before anything
+    // prints: one that will not print stops the sale with nothing sent to
+    // CUPS, told with the document, its station and CUPS's reason, and the
+    // sale waits in the window.
+    void counterSaleStopsBeforeAnyTicket_data()
     {
         QTest::addColumn<QString>("receipt");
         QTest::addColumn<QString>("kitchen");
-        QTest::addColumn<bool>("saved");
-        QTest::newRow("kitchen refusing jobs") << m_queue << Rejecting << false;
-        QTest::newRow("kitchen stopped") << m_queue << Stopped << false;
-        QTest::newRow("receipt refusing jobs") << Rejecting << m_queue << true;
-        QTest::newRow("receipt stopped") << Stopped << m_queue << true;
+        QTest::addColumn<QString>("bar");
+        QTest::addColumn<QString>("told");
+        const QString bar = QStringLiteral("后厨单（后厨打印机2）：");
+        const QString receiptHint = QStringLiteral("\n不打印外卖结帐单也可以结帐：取消“打印单据”后再结帐。");
+        QTest::newRow("bar refusing jobs") << m_queue << m_queue << Rejecting << bar + refusalOf(Rejecting);
+        QTest::newRow("kitchen stopped") << m_queue << Stopped << m_queue
+                                         << QStringLiteral("后厨单（后厨打印机1）：") + refusalOf(Stopped);
+        QTest::newRow("bar's queue gone since it was chosen")
+            << m_queue << m_queue << "QelGone"
+            << bar + QStringLiteral("找不到打印机“QelGone”，请检查打印机是否已安装。");
+        QTest::newRow("receipt refusing jobs")
+            << Rejecting << m_queue << m_queue << QStringLiteral("外卖结帐单：") + refusalOf(Rejecting) + receiptHint;
+        QTest::newRow("receipt stopped, bar refusing jobs") << Stopped << m_queue << Rejecting
+                                                            << QStringLiteral("外卖结帐单：") + refusalOf(Stopped)
+                + QStringLiteral("\n") + bar + refusalOf(Rejecting) + receiptHint;
     }
-    void counterSaleOnAQueueThatWillNotPrint()
+    void counterSaleStopsBeforeAnyTicket()
     {
         QFETCH(QString, receipt);
         QFETCH(QString, kitchen);
-        QFETCH(bool, saved);
-        QVERIFY(openVenue(receipt, kitchen, m_queue));
+        QFETCH(QString, bar);
+        QFETCH(QString, told);
+        QVERIFY(openVenue(receipt, kitchen, bar));
+        // The options window chose QelGone when it was still there.
+        PrinterSwitch::setInstalledPrintersForTesting(QStringList{m_queue, Rejecting, Stopped, "QelGone"});
         QStringList shown;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &box) {
             shown << QString::number(DbConnection::inTransaction()) + box.text;
             return QMessageBox::Ok;
         });
         const TestSupport::TableSnapshot before(SaleTables);
-        QVERIFY(MainCommands::runToolbarKey(QStringLiteral("OutSale")));
-        frmOutSale *w = frmOutSale::instance();
+        frmOutSale *w = counterSaleOfBeerAndFruit();
         QVERIFY(w);
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        QVERIFY(w->chkPrint->isChecked());
-        w->txtInput->setFocus();
-        QTest::keyClicks(w->txtInput, QStringLiteral("pj 2"));
-        QTest::keyClick(w->txtInput, Qt::Key_Return);
-        QCOMPARE(w->lvwDetail->itemCount(), 1);
-        w->txtFactPay->setText(QStringLiteral("20"));
-        QTest::mouseClick(w->OKButton, Qt::LeftButton);
+        QCOMPARE(shown,
+                 QStringList{QStringLiteral("0以下打印机现在不能打印，还没有打印任何单据：\n") + told
+                             + QStringLiteral("\n这笔外卖没有保存，所售商品和收款仍在窗口中，可以再次结帐。")});
+        QCOMPARE(m_jobs.size(), 0);
+        const TestSupport::TableSnapshot after(SaleTables);
+        QVERIFY2(after == before, qPrintable(before.differences(after)));
+        QVERIFY(!w->result());
+        QCOMPARE(w->lvwDetail->itemCount(), 2);
+        QCOMPARE(w->txtFactPay->text(), QStringLiteral("100"));
+        w->close();
+    }
 
+    // The bar's queue stops taking jobs after the check, once the receipt
+    // and the kitchen's ticket are with CUPS: the sale is undone, the box
+    // names what went out, the kitchen's number is not given to the next
+    // room batch, and the next try sends only the bar's ticket, under the
+    // sale number the papers carry.
+    void counterSaleWhoseBarFailsAfterTheKitchenHasIt()
+    {
+        QVERIFY(openVenue(m_queue, m_queue, m_queue));
+        TestSupport::MessageRecorder boxes;
+        Report::setJobObserver([this](const ReportJob &job) {
+            m_jobs.append(job);
+            m_allJobs.append(job);
+            if (job.caption.startsWith(QLatin1String("H1_")))
+                Report::setFailingPrintersForTesting({m_queue});
+        });
+        frmOutSale *w = counterSaleOfBeerAndFruit();
+        QVERIFY(w);
+        Report::setFailingPrintersForTesting({});
+        Report::setJobObserver([this](const ReportJob &job) {
+            m_jobs.append(job);
+            m_allJobs.append(job);
+        });
+        QCOMPARE(taken(),
+                 (QStringList{QStringLiteral("外卖结帐单 DROutSale@") + m_queue,
+                              ticketNumber(1, 1) + " DRExpenseThisHC@" + m_queue}));
         const QString sale = Now.date().toString("yyyyMMdd") + QStringLiteral("-00001");
-        QCOMPARE(shown.size(), 1);
-        if (saved) {
-            QCOMPARE(shown[0],
-                     QStringLiteral("0错误信息: 外卖收银已完成，但单据没有打印：外卖结帐单：") + refusalOf(receipt)
-                         + QStringLiteral("\n错误描述: 外卖结帐打印时出错！"));
-            QCOMPARE(
-                DbAccess::queryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail WHERE ExpenseID = ?"), {sale}),
-                ticketNumber(1, 1));
-            QCOMPARE(taken(), QStringList{ticketNumber(1, 1) + " DRExpenseThisHC@" + m_queue});
-            QCOMPARE(w->lvwDetail->itemCount(), 0);
-        } else {
-            // The receipt printed before the kitchen ticket failed; the sale is
-            // rolled back and told after the rollback, with the queue's reason.
-            QVERIFY2(shown[0].startsWith(QStringLiteral("0Error "))
-                         && shown[0].contains(QStringLiteral("后厨单 ") + ticketNumber(1, 1)
-                                              + QStringLiteral("（后厨打印机1）：") + refusalOf(kitchen))
-                         && shown[0].contains(QStringLiteral("in procedure SaveData of Form frmOutSale")),
-                     qPrintable(shown[0]));
-            QCOMPARE(taken(), QStringList{QStringLiteral("外卖结帐单 DROutSale@") + m_queue});
-            const TestSupport::TableSnapshot after(SaleTables);
-            QVERIFY2(after == before, qPrintable(before.differences(after)));
-            QCOMPARE(w->lvwDetail->itemCount(), 1);
-            QCOMPARE(w->txtFactPay->text(), QStringLiteral("20"));
-        }
+        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY2(boxes.shown[0].text.contains(QStringLiteral("后厨单 ") + ticketNumber(2, 1)
+                                              + QStringLiteral("（后厨打印机2）：打印机“") + m_queue
+                                              + QStringLiteral("”没有响应。"))
+                     && boxes.shown[0].text.endsWith(
+                         QStringLiteral("已经打印出去的单据：\n外卖结帐单 ") + sale + QStringLiteral("\n后厨单 ")
+                         + ticketNumber(1, 1)
+                         + QStringLiteral("（后厨打印机1已收到这笔外卖）\n"
+                                          "再次结帐时不会重复打印这些单据，除非您选择重新打印。")),
+                 qPrintable(boxes.shown[0].text));
+        QCOMPARE(DbAccess::queryValue(QStringLiteral("SELECT COUNT(*) FROM Outsale WHERE ExpenseID = ?"), {sale}),
+                 QStringLiteral("0"));
+
+        m_jobs.clear();
+        boxes.clear();
+        closeBatchOfFruitAndBeer();
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(m_jobs.size(), 3);
+        QCOMPARE(m_jobs[1].caption, ticketNumber(1, 2));
+        QCOMPARE(m_jobs[2].caption, ticketNumber(2, 1));
+
+        m_jobs.clear();
+        boxes.clear();
+        boxes.answers << QMessageBox::No;
+        QTest::keyClick(w, Qt::Key_F4);
+        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY(boxes.shown[0].text.endsWith(QStringLiteral("要把这些单据再打印一次吗？")));
+        QCOMPARE(taken(), QStringList{ticketNumber(2, 2) + " DRExpenseThisHC@" + m_queue});
+        QVERIFY(w->result());
+        QCOMPARE(w->lastSaleID(), sale);
+        QCOMPARE(DbAccess::queryValue(QStringLiteral("SELECT group_concat(printNo, ' ') FROM "
+                                                     "(SELECT printNo FROM OutsaleDetail WHERE ExpenseID = ? "
+                                                     "ORDER BY printNo)"),
+                                      {sale}),
+                 ticketNumber(1, 1) + " " + ticketNumber(2, 2));
         w->close();
     }
 

@@ -1203,15 +1203,18 @@ private slots:
 
     // A kitchen ticket that fails undoes the whole sale after the receipt
     // printed; the box comes after the rollback, says that the sale was not
-    // saved, and the lines stay for the next try, which saves it.
+    // saved and that its receipt is out, and the lines stay for the next
+    // try, which saves it under the receipt's number without printing the
+    // receipt again.
     void kitchenTicketFailureRollsBack()
     {
         QStringList inTransaction;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &shown) {
             inTransaction << QString::number(DbConnection::inTransaction()) + shown.text;
-            return QMessageBox::Ok;
+            return shown.buttons & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok;
         });
-        const TestSupport::TableSnapshot before(SaleTables);
+        const QStringList tables = {"Outsale", "OutsaleDetail", "Ware", "s_log"};
+        const TestSupport::TableSnapshot before(tables);
         // The receipt prints; the printer breaks before the kitchen ticket.
         bool broken = false;
         m_print->afterJob = [&](const ReportJob &job) {
@@ -1229,24 +1232,129 @@ private slots:
         QCOMPARE(inTransaction.size(), 1);
         QVERIFY2(inTransaction[0].startsWith("0Error ") && inTransaction[0].contains("后厨单")
                      && inTransaction[0].endsWith(") in procedure SaveData of Form frmOutSale\n"
-                                                  "这笔外卖没有保存，所售商品和收款仍在窗口中，可以再次结帐。"),
+                                                  "这笔外卖没有保存，所售商品和收款仍在窗口中，可以再次结帐。\n"
+                                                  "已经打印出去的单据：\n"
+                                                  "外卖结帐单 20240531-00001\n"
+                                                  "再次结帐时不会重复打印这些单据，除非您选择重新打印。"),
                  qPrintable(inTransaction[0]));
         QVERIFY(!w->result());
         QCOMPARE(w->lvwDetail->itemCount(), 1);
         QCOMPARE(w->txtFactPay->text(), QStringLiteral("20"));
-        const TestSupport::TableSnapshot after(SaleTables);
+        const TestSupport::TableSnapshot after(tables);
         QVERIFY2(after == before, qPrintable(before.differences(after)));
+        // The receipt's number stays taken; the ticket's never reached paper.
+        QCOMPARE(SettingsStore::GetSetupValue("NextNo_Out"), todaysNumber(1));
+        QCOMPARE(SettingsStore::GetSetupValue("NextNo_Pr1"), QString());
 
-        // The printer mended, the same click checks the waiting sale out.
+        // The printer mended, the same click checks the waiting sale out
+        // once the cashier has said the receipt need not print again.
         m_print->afterJob = {};
         m_print->mend();
+        m_print->jobs.clear();
         inTransaction.clear();
         QTest::mouseClick(w->OKButton, Qt::LeftButton);
-        QVERIFY2(inTransaction.isEmpty(), qPrintable(inTransaction.join('\n')));
+        QCOMPARE(inTransaction,
+                 QStringList{"0这笔外卖上次结帐没有完成，但以下单据已经打印出去：\n"
+                             "外卖结帐单 20240531-00001\n"
+                             "要把这些单据再打印一次吗？"});
         QVERIFY(w->result());
+        QCOMPARE(jobReports(), QStringList{"DRExpenseThisHC@Kitchen"});
         QCOMPARE(value("SELECT COUNT(*) FROM OutsaleDetail WHERE ExpenseID = ?", {todaysNumber(1)}),
                  QStringLiteral("1"));
         QCOMPARE(w->lvwDetail->itemCount(), 0);
+    }
+
+    // The bar's printer breaks after the receipt and the kitchen's ticket went
+    // out: the sale is undone, but the numbers on paper are never given
+    // again, the box names what went out, and the next try asks before it
+    // prints those again (no unless the cashier says so), under the sale
+    // number the papers carry.
+    void ticketsThatWentOutAreNotPrintedTwice_data()
+    {
+        QTest::addColumn<bool>("again");
+        QTest::newRow("not again") << false;
+        QTest::newRow("printed again") << true;
+    }
+    void ticketsThatWentOutAreNotPrintedTwice()
+    {
+        QFETCH(bool, again);
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
+            s.station(2).enabled = true;
+            s.station(2).copies = 1;
+            s.station(2).printer = QStringLiteral("Bar");
+        });
+        TestSupport::MessageRecorder boxes;
+        m_print->failOn({QStringLiteral("Bar")});
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        sell(w, "pj 2");
+        sell(w, "gp 1");
+        pay(w, "100");
+        QTest::keyClick(w, Qt::Key_F4);
+        QVERIFY(!w->result());
+        QCOMPARE(jobReports(), (QStringList{"DROutSale@Receipt", "DRExpenseThisHC@Kitchen"}));
+        QCOMPARE(m_print->jobs[1].caption, QStringLiteral("H1_20240531-00001"));
+        QCOMPARE(boxes.shown.size(), 1);
+        const QString told = boxes.shown[0].text;
+        QVERIFY2(told.startsWith("Error ")
+                     && told.contains(QStringLiteral("后厨单 H2_20240531-00001（后厨打印机2）：打印机“Bar”没有响应。"))
+                     && told.endsWith(QStringLiteral("in procedure SaveData of Form frmOutSale\n"
+                                                     "这笔外卖没有保存，所售商品和收款仍在窗口中，可以再次结帐。\n"
+                                                     "已经打印出去的单据：\n"
+                                                     "外卖结帐单 20240531-00001\n"
+                                                     "后厨单 H1_20240531-00001（后厨打印机1已收到这笔外卖）\n"
+                                                     "再次结帐时不会重复打印这些单据，除非您选择重新打印。")),
+                 qPrintable(told));
+        QCOMPARE(value("SELECT COUNT(*) FROM Outsale WHERE ExpenseID = ?", {todaysNumber(1)}), QStringLiteral("0"));
+        QCOMPARE(value("SELECT COUNT(*) FROM OutsaleDetail WHERE ExpenseID = ?", {todaysNumber(1)}),
+                 QStringLiteral("0"));
+        QCOMPARE(w->lvwDetail->itemCount(), 2);
+
+        // The next room batch takes station 1's next number, not the one on
+        // the kitchen's ticket; station 2's ticket never went out.
+        QCOMPARE(mdThisPrint::NewPrintNo(false, QStringLiteral("B1"), 1), QStringLiteral("H1_20240531-00002"));
+        QCOMPARE(mdThisPrint::NewPrintNo(false, QStringLiteral("B1"), 2), QStringLiteral("H2_20240531-00001"));
+
+        boxes.clear();
+        m_print->jobs.clear();
+        m_print->failOn({});
+        boxes.answers << (again ? QMessageBox::Yes : QMessageBox::No);
+        QTest::keyClick(w, Qt::Key_F4);
+        QVERIFY(w->result());
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].text,
+                 QStringLiteral("这笔外卖上次结帐没有完成，但以下单据已经打印出去：\n"
+                                "外卖结帐单 20240531-00001\n"
+                                "后厨单 H1_20240531-00001（后厨打印机1已收到这笔外卖）\n"
+                                "要把这些单据再打印一次吗？"));
+        QCOMPARE(boxes.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(boxes.shown[0].defaultButton, QMessageBox::No);
+        // The papers' sale number is the sale's.
+        QCOMPARE(w->lastSaleID(), todaysNumber(1));
+        QCOMPARE(value("SELECT factpay FROM Outsale WHERE ExpenseID = ?", {todaysNumber(1)}), QStringLiteral("58"));
+        const QString numbers = value("SELECT group_concat(wareID || ':' || printNo, ' ') FROM "
+                                      "(SELECT * FROM OutsaleDetail WHERE ExpenseID = ? ORDER BY wareID)",
+                                      {todaysNumber(1)});
+        if (again) {
+            QCOMPARE(jobReports(),
+                     (QStringList{"DROutSale@Receipt", "DRExpenseThisHC@Kitchen", "DRExpenseThisHC@Bar"}));
+            QCOMPARE(numbers, QStringLiteral("W1:H1_20240531-00003 W3:H2_20240531-00002"));
+        } else {
+            QCOMPARE(jobReports(), QStringList{"DRExpenseThisHC@Bar"});
+            QCOMPARE(m_print->jobs[0].caption, QStringLiteral("H2_20240531-00002"));
+            QCOMPARE(numbers, QStringLiteral("W1:H1_20240531-00001 W3:H2_20240531-00002"));
+        }
+        QCOMPARE(w->lvwDetail->itemCount(), 0);
+
+        // The next sale starts afresh: nothing asked, everything printed.
+        boxes.clear();
+        m_print->jobs.clear();
+        sell(w, "pj 1");
+        pay(w, "10");
+        QTest::keyClick(w, Qt::Key_F4);
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(w->lastSaleID(), todaysNumber(2));
+        QCOMPARE(jobReports(), (QStringList{"DROutSale@Receipt", "DRExpenseThisHC@Kitchen"}));
     }
 
     // A receipt that fails does not stop the sale; its box follows the commit.
@@ -1441,6 +1549,7 @@ private slots:
         int typeReadsFailed = 0;
         for (int n = 1;; ++n) {
             shown.clear();
+            m_print->jobs.clear();
             sell(w, "pj 2");
             sell(w, "gp 1");
             pay(w, "100");
@@ -1479,6 +1588,12 @@ private slots:
             QCOMPARE(shown.size(), 2);
             QVERIFY2(shown[0].startsWith("Error 9999 "), qPrintable(shown[0]));
             QVERIFY2(shown[1].contains("SaveData of Form frmOutSale"), qPrintable(shown[1]));
+            // A receipt that went out keeps its sale number taken; nothing else stays.
+            if (jobReports().contains(QStringLiteral("DROutSale@Receipt"))) {
+                QCOMPARE(SettingsStore::GetSetupValue("NextNo_Out"), todaysNumber(1));
+                rawExec("DELETE FROM pSetup WHERE setupname = 'NextNo_Out'");
+                rawExec("INSERT INTO pSetup SELECT * FROM snap_pSetup WHERE setupname = 'NextNo_Out'");
+            }
             const TestSupport::TableSnapshot after(SaleTables);
             QVERIFY2(after == before, qPrintable(QString::number(n) + ": " + before.differences(after)));
             w->ClearForm();

@@ -145,6 +145,68 @@ private slots:
         QCOMPARE(GetNextNo("Out", "-", d, {}), QStringLiteral("20240501-00003"));
     }
 
+    // A number that reached paper while its save was undone is kept: the
+    // next one given passes over it, and a counter already past it (later
+    // that day, or a later day) is never set back.
+    void keepGiven_data()
+    {
+        QTest::addColumn<QString>("last"); // "" = nothing stored
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("nothing stored") << ""
+                                        << "20240501-00007"
+                                        << "20240501-00008";
+        QTest::newRow("counter behind") << "20240501-00006"
+                                        << "20240501-00007"
+                                        << "20240501-00008";
+        QTest::newRow("counter at it") << "20240501-00007"
+                                       << "20240501-00007"
+                                       << "20240501-00008";
+        QTest::newRow("counter past it") << "20240501-00009"
+                                         << "20240501-00007"
+                                         << "20240501-00010";
+        QTest::newRow("counter of the day before") << "20240430-00050"
+                                                   << "20240501-00007"
+                                                   << "20240501-00008";
+        QTest::newRow("counter of the next day") << "20240502-00002"
+                                                 << "20240501-00007"
+                                                 << "20240501-00001";
+        QTest::newRow("damaged counter") << "garbage"
+                                         << "20240501-00007"
+                                         << "20240501-00008";
+        QTest::newRow("not a number of ours") << "20240501-00003"
+                                              << "garbage"
+                                              << "20240501-00004";
+    }
+    void keepGiven()
+    {
+        QFETCH(QString, last);
+        QFETCH(QString, kept);
+        QFETCH(QString, next);
+        if (!last.isEmpty())
+            QVERIFY(SettingsStore::SaveSetupValue("NextNo_Pr1", last));
+        SerialNumbers::keepGiven("Pr1", "-", kept);
+        QVERIFY(!DbConnection::inTransaction());
+        QCOMPARE(GetNextNo("Pr1", "-", Day, {}), next);
+    }
+
+    // Kept inside a transaction whose sale was rolled back to a savepoint,
+    // the number outlives the sale.
+    void keepGivenSurvivesTheUndoneSale()
+    {
+        {
+            DbConnection::Transaction t;
+            DbAccess::ExecuteSQL("SAVEPOINT sale");
+            const QString number = GetNextNo("Out", "-", Day, Sales);
+            sale(number);
+            DbAccess::ExecuteSQL("ROLLBACK TO sale");
+            SerialNumbers::keepGiven("Out", "-", number);
+            t.commit();
+        }
+        QCOMPARE(DbAccess::queryValue("select count(*) from Outsale"), QStringLiteral("0"));
+        QCOMPARE(GetNextNo("Out", "-", Day, Sales), QStringLiteral("20240501-00002"));
+    }
+
     void workOnNewConnectionAfterReopen()
     {
         const QDate d = Day;
