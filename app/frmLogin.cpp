@@ -9,6 +9,7 @@
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "OperationLog.h"
+#include "Password.h"
 #include "Puissance.h"
 #include "Result.h"
 #include "frmDbLink.h"
@@ -28,10 +29,28 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
 const QString LogModule = QStringLiteral("系统管理");
 const QString LogAction = QStringLiteral("登录系统");
+
+// The boxes hold only what the sign-in compares as typed: a paste with a
+// line feed, a tab or NUL is refused whole, and the length is the box's
+// own limit. A restore asks the same of the administrator's stored name
+// and password (Password::typeable).
+class TypeableText : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override { return Password::typeable(input) ? Acceptable : Invalid; }
+};
+
+void takeTypeableText(QLineEdit *box)
+{
+    box->setMaxLength(Password::MaxTyped);
+    box->setValidator(new TypeableText(box));
+}
 } // namespace
 
 frmLogin::frmLogin(bool reLogin, QWidget *parent)
@@ -68,6 +87,8 @@ frmLogin::frmLogin(bool reLogin, QWidget *parent)
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     FormParts::hideAsPassword(txtPassword);
+    takeTypeableText(txtUserName);
+    takeTypeableText(txtPassword);
     lblLabels[0]->setBuddy(txtUserName);
     lblLabels[1]->setBuddy(txtPassword);
 

@@ -3,6 +3,7 @@
 #include "DbConnection.h"
 #include "DbError.h"
 #include "DbErrorText.h"
+#include "Password.h"
 #include "Puissance.h"
 #include "Rights.h"
 
@@ -366,9 +367,32 @@ private:
     QString m_error;
 };
 
-// The administrator as the sign-in decides on it (found by its login name,
-// not disabled, a stored password some typing matches) and as the right
-// check reads its right to manage the operators.
+// Why no password can sign the administrator in, as the password code
+// tells it.
+QString passwordProblem(const QString &stored)
+{
+    switch (Password::whyNoMatch(stored)) {
+    case Password::NoMatch::None:
+        break;
+    case Password::NoMatch::Damaged:
+        return QStringLiteral("的登录密码已损坏");
+    case Password::NoMatch::Foreign:
+        return QStringLiteral("的登录密码是本系统不能核对的密码格式");
+    case Password::NoMatch::Untypeable:
+        return QStringLiteral("的登录密码含有登录窗口不能输入的字符");
+    case Password::NoMatch::TooLong:
+        return QStringLiteral("的登录密码超过了登录窗口能输入的 %1 个字符").arg(Password::MaxTyped);
+    }
+    return QString();
+}
+
+// The administrator as the sign-in decides on it and as the right check
+// reads its right to manage the operators. Its login name is "admin" as
+// someone would type it, blanks around it included as stored; each such
+// name is signed in as the login window signs it in (the first row the
+// look-up finds, not disabled, a stored password some typing matches).
+// One of them that gets in and holds the right is enough; otherwise the
+// first one's reason is told.
 QString adminProblem(const QByteArray &uri, const QString &subject)
 {
     const QString login = QStringLiteral("admin");
@@ -376,27 +400,40 @@ QString adminProblem(const QByteArray &uri, const QString &subject)
     if (!reader.error().isEmpty())
         return QStringLiteral("无法读取%1：%2").arg(subject, reader.error());
     try {
-        Puissance::OperatorRecord op;
-        const bool found = Puissance::findOperator(reader.db(), login, &op);
-        switch (Puissance::signIn(found ? &op : nullptr, std::nullopt)) {
-        case Puissance::SignIn::Allowed:
-            break;
-        case Puissance::SignIn::Unknown:
+        const QStringList names = Puissance::typedLoginNames(reader.db(), login);
+        if (names.isEmpty())
             return QStringLiteral("%1中没有系统管理员 %2，恢复后将无法登录管理本系统").arg(subject, login);
-        case Puissance::SignIn::Disabled:
-            return QStringLiteral("%1中的系统管理员 %2 已停用，恢复后将无法登录管理本系统").arg(subject, login);
-        case Puissance::SignIn::WrongPassword:
-            return QStringLiteral("%1中的系统管理员 %2 的登录密码已损坏，任何密码都不能通过核对，"
-                                  "恢复后将无法登录管理本系统")
-                .arg(subject, login);
+        QString first;
+        for (const QString &name : names) {
+            Puissance::OperatorRecord op;
+            const bool found = Puissance::findOperator(reader.db(), name, &op);
+            QString why;
+            switch (Puissance::signIn(found ? &op : nullptr, std::nullopt)) {
+            case Puissance::SignIn::Allowed:
+                if (!Puissance::holdsRight(reader.db(), op.operatorID, QString(Rights::Operators)))
+                    why = QStringLiteral("%1中的系统管理员 %2 没有“操作员及权限”（%3）的权限，恢复后将无法管理本系统")
+                              .arg(subject, login, QString(Rights::Operators));
+                break;
+            case Puissance::SignIn::Unknown:
+                why = QStringLiteral("%1中没有系统管理员 %2，恢复后将无法登录管理本系统").arg(subject, login);
+                break;
+            case Puissance::SignIn::Disabled:
+                why = QStringLiteral("%1中的系统管理员 %2 已停用，恢复后将无法登录管理本系统").arg(subject, login);
+                break;
+            case Puissance::SignIn::WrongPassword:
+                why = QStringLiteral("%1中的系统管理员 %2 %3，任何密码都不能通过核对，恢复后将无法登录管理本系统")
+                          .arg(subject, login, passwordProblem(op.password));
+                break;
+            }
+            if (why.isEmpty())
+                return QString();
+            if (first.isEmpty())
+                first = why;
         }
-        if (!Puissance::holdsRight(reader.db(), op.operatorID, QString(Rights::Operators)))
-            return QStringLiteral("%1中的系统管理员 %2 没有“操作员及权限”（%3）的权限，恢复后将无法管理本系统")
-                .arg(subject, login, QString(Rights::Operators));
+        return first;
     } catch (const DbError &e) {
         return QStringLiteral("无法读取%1中的操作员：%2").arg(subject, e.description());
     }
-    return QString();
 }
 
 } // namespace
@@ -700,7 +737,8 @@ QString buildFromRows(const QByteArray &sourceUri, const QString &target, int pa
     *out = Rebuilt();
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
     QString error = rc == SQLITE_OK ? QString() : message(db, rc);
     if (error.isEmpty()) {
         // Nothing of the source's schema runs while its rows are read.

@@ -1,6 +1,7 @@
 #include "Password.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringList>
 #include <cstring>
 #include <openssl/crypto.h>
@@ -106,14 +107,59 @@ bool needsRehash(const QString &stored)
     return p.iterations < defaultIterations();
 }
 
+bool typeable(const QString &text)
+{
+    if (text.size() > MaxTyped)
+        return false;
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// A stored hash of some scheme, blanks around it aside: our tag in any
+// case, or a tag (possibly none, as in "$6$salt$hash") with at least two
+// fields after it and a last field of hash digits too long for a password
+// someone made up ("bcrypt$2b$12$…", "pbkdf2_sha256$260000$salt$hash").
+bool hashShaped(const QString &stored)
+{
+    const QString text = stored.trimmed();
+    if (text.startsWith(Tag + QLatin1Char('$'), Qt::CaseInsensitive))
+        return true;
+    static const QRegularExpression shape(
+        QStringLiteral("^[A-Za-z0-9_.-]*(\\$[^$\\s]+){1,}\\$[A-Za-z0-9+/=._-]{16,}$"));
+    return shape.match(text).hasMatch();
+}
+
+} // namespace
+
+NoMatch whyNoMatch(const QString &stored)
+{
+    if (isHashed(stored)) {
+        Parsed p;
+        return parse(stored, p) ? NoMatch::None : NoMatch::Damaged;
+    }
+    if (hashShaped(stored))
+        return NoMatch::Foreign;
+    if (stored.size() > MaxTyped)
+        return NoMatch::TooLong;
+    if (!typeable(stored))
+        return NoMatch::Untypeable;
+    return NoMatch::None;
+}
+
 bool canMatch(const QString &stored)
 {
-    Parsed p;
-    return !isHashed(stored) || parse(stored, p);
+    return whyNoMatch(stored) == NoMatch::None;
 }
 
 bool verify(const QString &plain, const QString &stored)
 {
+    if (!canMatch(stored))
+        return false;
     if (!isHashed(stored))
         return constantTimeEquals(plain.toUtf8(), stored.toUtf8());
     Parsed p;

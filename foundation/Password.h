@@ -15,13 +15,35 @@ int defaultIterations();
 QString makeHash(const QString &plain);
 QString makeHash(const QString &plain, int iterations);
 
-// True when plain matches stored: a tagged value is checked by its hash (a
-// malformed tagged value matches nothing); any other value is compared as
-// plain text, exactly and case-sensitively, so "" matches only "".
+// True when plain matches stored: a tagged value is checked by its hash;
+// one that no typing can match (whyNoMatch) matches nothing; any other
+// value is compared as plain text, exactly and case-sensitively, so ""
+// matches only "".
 bool verify(const QString &plain, const QString &stored);
 
+// The most characters a password box takes (QLineEdit's own limit, which
+// the login window keeps).
+constexpr int MaxTyped = 32767;
+
+// True when a password or login-name box can hold text as it stands: at
+// most MaxTyped characters and no control character (NUL, a tab, a line
+// feed): the login window's boxes refuse those, typed or pasted.
+bool typeable(const QString &text);
+
+// Why no password typed into the login window can match stored.
+enum class NoMatch {
+    None, // some typing matches
+    Damaged, // our hash tag on a value that does not read as our hash
+    Foreign, // shaped like a hash that is not ours as it stands: another
+             // scheme's ("bcrypt$2b$12$…"), our tag in capitals or with a
+             // blank before it; its plain text was never typed
+    Untypeable, // plain text holding a character the box refuses
+    TooLong, // plain text longer than the box takes
+};
+NoMatch whyNoMatch(const QString &stored);
+
 // False when no typed password can match stored (verify answers false for
-// every one): a tagged value that does not read as a hash of ours.
+// every one the login window can produce): whyNoMatch is not None.
 bool canMatch(const QString &stored);
 
 // True when stored carries the hash tag.

@@ -71,6 +71,25 @@ bool findOperator(const QSqlDatabase &db, const QString &loginName, OperatorReco
     return readOperator(DbAccess::queryOn(db, OperatorQuery, {loginName}), out);
 }
 
+QStringList typedLoginNames(const QSqlDatabase &db, const QString &name)
+{
+    // instr finds the letters in any ASCII case once both are lowered, as
+    // the column's collation compares them; what lies around is judged here.
+    RecordSet rs = DbAccess::queryOn(
+        db, QStringLiteral("select LoginName from Operator where instr(lower(LoginName), lower(?)) > 0"), {name});
+    QStringList exact;
+    QStringList others;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const QString stored = rs.text(QStringLiteral("LoginName"));
+        if (stored.trimmed().compare(name, Qt::CaseInsensitive) != 0 || !Password::typeable(stored))
+            continue;
+        QStringList &list = stored.compare(name, Qt::CaseInsensitive) == 0 ? exact : others;
+        if (!list.contains(stored, Qt::CaseInsensitive))
+            list << stored;
+    }
+    return exact + others;
+}
+
 SignIn signIn(const OperatorRecord *op, const std::optional<QString> &typed)
 {
     if (!op)

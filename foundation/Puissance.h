@@ -34,6 +34,13 @@ bool findOperator(const QString &loginName, OperatorRecord *out);
 // restored): the same statement, read the same way.
 bool findOperator(const QSqlDatabase &db, const QString &loginName, OperatorRecord *out);
 
+// The login names of db's operators that someone signing in as name would
+// type: name itself in any letter case (as the look-up compares), also with
+// blanks before or after it as they are stored, and only names the login
+// box can hold. The exact spelling comes first, then in the table's order.
+// A failed read raises DbError.
+QStringList typedLoginNames(const QSqlDatabase &db, const QString &name);
+
 // The sign-in's decision on the operator found (null: no operator of that
 // name) and the password typed. A disabled account is refused before its
 // password is looked at. Without a typed password: whether some password

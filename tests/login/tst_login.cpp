@@ -16,7 +16,9 @@
 #include "frmMain.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,6 +108,44 @@ private slots:
             QVERIFY2(login.findChild<QWidget *>(QLatin1String(name)), name);
         QVERIFY(!(login.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(login.windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+
+    // The boxes hold only what the sign-in compares as typed: a paste with a
+    // line feed, a tab or NUL is refused whole, a long one is cut to the
+    // box's 32767 characters. A restore judges the stored administrator by
+    // the same rule.
+    void boxesTakeOnlyTypeableText_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("held"); // after "ab" was typed and the paste went in
+        for (const char *box : {"txtUserName", "txtPassword"}) {
+            const QString name = QLatin1String(box);
+            QTest::addRow("%s: plain text", box) << name << "cd 青禾"
+                                                 << "abcd 青禾";
+            QTest::addRow("%s: a trailing line feed", box) << name << "cd\n"
+                                                           << "ab";
+            QTest::addRow("%s: a tab", box) << name << "c\td"
+                                            << "ab";
+            QTest::addRow("%s: NUL", box) << name << QString("c") + QChar(0) + "d"
+                                          << "ab";
+            QTest::addRow("%s: 40,000 characters", box) << name << QString(40000, 'x') << "ab" + QString(32765, 'x');
+        }
+    }
+    void boxesTakeOnlyTypeableText()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, pasted);
+        QFETCH(QString, held);
+        frmLogin login;
+        login.show();
+        auto *edit = login.findChild<QLineEdit *>(box);
+        QVERIFY(edit);
+        edit->setFocus();
+        QTest::keyClicks(edit, "ab");
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), held);
     }
 
     // Loading the window reads config.ini only; the database waits for OK.

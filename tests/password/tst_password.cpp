@@ -21,6 +21,8 @@ private slots:
     void constantTimeEquals();
     void countAndRehash_data();
     void countAndRehash();
+    void whatNoTypingMatches_data();
+    void whatNoTypingMatches();
 };
 
 void tst_Password::pbkdf2Vectors_data()
@@ -241,6 +243,50 @@ void tst_Password::countAndRehash()
     QFETCH(bool, rehash);
     QVERIFY(Password::defaultIterations() >= 600000);
     QCOMPARE(Password::needsRehash(stored), rehash);
+}
+
+// What the login window cannot produce matches nothing, even typed as it
+// stands: control characters, more than the box takes, a hash of some
+// scheme that is not ours as it is stored. Plain texts with dollar signs
+// or blanks stay passwords.
+void tst_Password::whatNoTypingMatches_data()
+{
+    using Password::NoMatch;
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("why");
+    const QString hashOfX = Password::makeHash("x", 1000);
+    QTest::newRow("NUL inside") << QString("se") + QChar(0) + "cret" << int(NoMatch::Untypeable);
+    QTest::newRow("a bell inside") << "se\acret" << int(NoMatch::Untypeable);
+    QTest::newRow("a trailing line feed") << "secret\n" << int(NoMatch::Untypeable);
+    QTest::newRow("a tab") << "se\tcret" << int(NoMatch::Untypeable);
+    QTest::newRow("a C1 control") << QString("se") + QChar(0x85) + "cret" << int(NoMatch::Untypeable);
+    QTest::newRow("32,768 characters") << QString(32768, 'x') << int(NoMatch::TooLong);
+    QTest::newRow("32,767 characters") << QString(32767, 'x') << int(NoMatch::None);
+    QTest::newRow("our hash after a blank") << " " + hashOfX << int(NoMatch::Foreign);
+    QTest::newRow("our hash before a line feed") << hashOfX + "\n" << int(NoMatch::Damaged);
+    QTest::newRow("our tag in capitals") << "PBKDF2-SHA256" + hashOfX.mid(13) << int(NoMatch::Foreign);
+    QTest::newRow("bcrypt with a tag") << "bcrypt$2b$12$R9h/cIPz0gi.URNNX3kh2OPST9/PgBkqquzi.Ss7KIUgO2t0jWMUW"
+                                       << int(NoMatch::Foreign);
+    QTest::newRow("bcrypt as crypt(3) writes it")
+        << "$2b$12$R9h/cIPz0gi.URNNX3kh2OPST9/PgBkqquzi.Ss7KIUgO2t0jWMUW" << int(NoMatch::Foreign);
+    QTest::newRow("another program's PBKDF2")
+        << "pbkdf2_sha256$260000$c2FsdHNhbHQ$aGFzaGhhc2hoYXNoaGFzaGhhc2g=" << int(NoMatch::Foreign);
+    QTest::newRow("our hash cut") << hashOfX.left(20) << int(NoMatch::Damaged);
+    QTest::newRow("dollars in a password") << "a$b$c$d" << int(NoMatch::None);
+    QTest::newRow("doubled dollars") << "Pa$$word2024longer" << int(NoMatch::None);
+    QTest::newRow("short fields after a tag") << "md5$abc" << int(NoMatch::None);
+    QTest::newRow("blanks around") << "  pw  " << int(NoMatch::None);
+    QTest::newRow("Chinese") << QStringLiteral("青禾密码") << int(NoMatch::None);
+    QTest::newRow("empty") << "" << int(NoMatch::None);
+}
+
+void tst_Password::whatNoTypingMatches()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, why);
+    QCOMPARE(int(Password::whyNoMatch(stored)), why);
+    QCOMPARE(Password::canMatch(stored), why == int(Password::NoMatch::None));
+    QCOMPARE(Password::verify(stored, stored), why == int(Password::NoMatch::None) && !Password::isHashed(stored));
 }
 
 QTEST_GUILESS_MAIN(tst_Password)
