@@ -43,13 +43,19 @@ QString sqliteMessage(sqlite3 *db, int rc)
 
 const char *const Companions[] = {"-journal", "-wal", "-shm"};
 
-// Copies the bytes of one file to a new one; empty when done, else why.
+QString readProblem(const QString &file, int error)
+{
+    return QStringLiteral("无法读取文件 %1：%2").arg(QDir::toNativeSeparators(file), SafeFile::readReasonText(error));
+}
+
+// Copies the bytes of one file to a new one of ours (never through a link
+// lying under its name); empty when done, else why.
 QString copyBytes(const QString &from, const QString &to)
 {
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
-        return QStringLiteral("无法读取文件 %1：%2").arg(QDir::toNativeSeparators(from), SafeFile::reasonText(errno));
-    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        return readProblem(from, errno);
+    const int out = SafeFile::createNew(to);
     if (out < 0) {
         const int error = errno;
         ::close(in);
@@ -62,8 +68,7 @@ QString copyBytes(const QString &from, const QString &to)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            why = QStringLiteral("无法读取文件 %1：%2")
-                      .arg(QDir::toNativeSeparators(from), SafeFile::reasonText(errno));
+            why = readProblem(from, errno);
             break;
         }
         if (n == 0)
@@ -170,8 +175,25 @@ bool journalHeader(const QString &journal)
     return firstBytes(journal, 8) == QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
 }
 
+// The name SQLite opens for file: every link on the way resolved, as its
+// unix VFS resolves them (a relative link from its own folder); the -wal,
+// -shm and journal it reads lie beside that name. Empty when SQLite cannot
+// resolve it (links in a loop).
+QString sqliteName(const QString &file)
+{
+    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    QByteArray out(vfs->mxPathname + 1, '\0');
+    const QByteArray in = QFile::encodeName(QFileInfo(file).absoluteFilePath());
+    // SQLITE_OK_SYMLINK tells that a link was followed.
+    const int rc = vfs->xFullPathname(vfs, in.constData(), int(out.size()), out.data());
+    if (rc != SQLITE_OK && rc != SQLITE_OK_SYMLINK)
+        return QString();
+    return QFile::decodeName(out.constData());
+}
+
 // A database file the user picked, read as SQLite reads it, and without
-// anything written beside it. A journal SQLite would roll back (a writer
+// anything written beside it. A name that is a link (or lies in a linked
+// folder) is read where the link leads, with the companions found there. A journal SQLite would roll back (a writer
 // killed in the middle of a transaction) is rolled back on a private copy of
 // the file and the journal; a -wal nobody has open is read from a private
 // copy of the file, the -wal and the -shm (reading in place rewrites the
@@ -181,7 +203,7 @@ class SourceFile
 {
 public:
     SourceFile(const QString &file, const QString &scratchFolder)
-        : m_file(file),
+        : m_picked(file),
           m_scratch(SafeFile::partialName(QDir(scratchFolder).filePath(QStringLiteral("restore-copy.db"))))
     {}
     ~SourceFile() { removeScratch(); }
@@ -191,7 +213,12 @@ public:
     // Finds how to read the file; empty when it can be, else why.
     QString open()
     {
-        const QString kind = DbSchemaCheck::fileKindProblem(m_file);
+        m_file = sqliteName(m_picked);
+        if (m_file.isEmpty())
+            return readProblem(m_picked, ELOOP);
+        QString kind = DbSchemaCheck::fileKindProblem(m_file);
+        if (!kind.isEmpty() && m_file != QDir::cleanPath(QFileInfo(m_picked).absoluteFilePath()))
+            kind += QStringLiteral("（%1 是指向它的链接）").arg(QDir::toNativeSeparators(m_picked));
         if (!kind.isEmpty())
             return kind;
         const bool wal = QFileInfo::exists(m_file + QStringLiteral("-wal"));
@@ -220,6 +247,8 @@ public:
     }
 
     QByteArray uri() const { return m_uri; }
+    // The file read: the picked name with its links resolved.
+    QString file() const { return m_file; }
 
     // What the success box tells of a journal beside the file; "" for none.
     QString note() const
@@ -263,6 +292,8 @@ private:
         return hot;
     }
 
+    // A link under one of the names goes too (never what it leads to):
+    // SQLite would write through it.
     void removeScratch()
     {
         QFile::remove(m_scratch);
@@ -270,11 +301,13 @@ private:
             QFile::remove(m_scratch + QLatin1String(suffix));
     }
 
-    QString makeScratchFolder() const
+    QString makeScratchFolder()
     {
         const QString folder = QFileInfo(m_scratch).absolutePath();
-        return QDir().mkpath(folder) ? QString()
-                                     : QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(folder));
+        if (!QDir().mkpath(folder))
+            return QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(folder));
+        removeScratch();
+        return QString();
     }
 
     // Copies the file and those of its -wal and -shm that exist.
@@ -296,8 +329,7 @@ private:
     // database of ours; a journal of another file plays pages of that file
     // in, so when the played copy does not read and the file alone does,
     // the journal is left out. A journal that changes nothing is left out
-    // unless SQLite wrote it (the writer was cut off before any page of its
-    // change reached the file).
+    // unless SQLite wrote it.
     QString rollBack()
     {
         QString why = makeScratchFolder();
@@ -312,8 +344,11 @@ private:
         if (!why.isEmpty())
             return why;
         m_uri = DbSchemaCheck::readOnlyUri(m_scratch, true);
+        // SQLite took the journal and nothing changed: its transaction had
+        // committed (its super-journal deleted) or none of its pages had
+        // reached the file. Nothing was undone; junk is told as left out.
         if (unchanged) {
-            m_journalRead = journalHeader(journal()) ? JournalRead::RolledBack : JournalRead::LeftOut;
+            m_journalRead = journalHeader(journal()) ? JournalRead::None : JournalRead::LeftOut;
             return QString();
         }
         const auto sound = [this](const QByteArray &uri) {
@@ -336,13 +371,15 @@ private:
     static bool settle(const QString &file)
     {
         sqlite3 *db = nullptr;
-        int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                                 nullptr);
         if (rc == SQLITE_OK)
             rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
         sqlite3_close(db);
         return rc == SQLITE_OK && !QFileInfo::exists(file + QStringLiteral("-journal"));
     }
 
+    QString m_picked;
     QString m_file;
     QString m_scratch;
     QByteArray m_uri;
@@ -361,7 +398,7 @@ QString restoreProblem(const QString &file)
     SourceFile source(file, scratchFolder());
     QString why = source.open();
     if (why.isEmpty())
-        why = DbSchemaCheck::uriProblem(source.uri(), file, DbSchemaCheck::Depth::Content, true);
+        why = DbSchemaCheck::uriProblem(source.uri(), source.file(), DbSchemaCheck::Depth::Content, true);
     return source.explain(why);
 }
 
@@ -419,13 +456,35 @@ QString copyPages(sqlite3 *src, sqlite3 *dst, const Progress &progress)
     return QString();
 }
 
+// Makes file anew, empty, for SQLite to fill: whatever lay under its name
+// or its companions' (a link included, never followed) goes first, and the
+// file is created exclusively. Empty when done, else why.
+QString makeScratchDatabase(const QString &file)
+{
+    for (const char *suffix : Companions)
+        QFile::remove(file + QLatin1String(suffix));
+    const int fd = SafeFile::createNew(file);
+    if (fd < 0)
+        return QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(file), SafeFile::reasonText(errno));
+    ::close(fd);
+    return QString();
+}
+
+void removeScratchDatabase(const QString &file)
+{
+    QFile::remove(file);
+    for (const char *suffix : Companions)
+        QFile::remove(file + QLatin1String(suffix));
+}
+
+// Copies src into target, a file makeScratchDatabase made.
 QString copyDatabase(sqlite3 *src, const QString &target, const Progress &progress)
 {
     if (!src)
         return QStringLiteral("数据库没有打开");
     sqlite3 *dst = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &dst,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = sqliteMessage(dst, rc);
         sqlite3_close(dst);
@@ -480,8 +539,9 @@ QString backupTo(const QString &target, bool makeFolder, bool restorable, const 
     // only names this program gives its partial copies, never another file.
     SafeFile::removeStale(folder, QLatin1String(SafeFile::PartialTag), info.fileName());
     const QString temp = SafeFile::partialName(info.absoluteFilePath());
-    QFile::remove(temp);
-    QString error = copyLiveDatabase(temp, progress);
+    QString error = makeScratchDatabase(temp);
+    if (error.isEmpty())
+        error = copyLiveDatabase(temp, progress);
     if (error.isEmpty() && restorable) {
         error = restoreProblem(temp);
         if (!error.isEmpty())
@@ -496,7 +556,7 @@ QString backupTo(const QString &target, bool makeFolder, bool restorable, const 
                         .arg(QDir::toNativeSeparators(companion), SafeFile::reasonText(errno));
     }
     if (!error.isEmpty()) {
-        QFile::remove(temp);
+        removeScratchDatabase(temp);
         return error;
     }
     if (beforeRename)
@@ -513,7 +573,7 @@ QString backupTo(const QString &target, bool makeFolder, bool restorable, const 
         SourceFile written(target, scratchFolder());
         error = written.open();
         if (error.isEmpty())
-            error = DbSchemaCheck::uriProblem(written.uri(), target, DbSchemaCheck::Depth::Tables, false);
+            error = DbSchemaCheck::uriProblem(written.uri(), written.file(), DbSchemaCheck::Depth::Tables, false);
         if (!error.isEmpty())
             return QStringLiteral("备份文件写入后无法读取：") + written.explain(error);
     }
@@ -677,7 +737,7 @@ Result<void> RestoreDB(const QString &source, QString *notes, const Progress &pr
     SourceFile sourceFile(source, backups);
     QString check = sourceFile.open();
     if (check.isEmpty())
-        check = DbSchemaCheck::uriProblem(sourceFile.uri(), source, DbSchemaCheck::Depth::Sound, true);
+        check = DbSchemaCheck::uriProblem(sourceFile.uri(), sourceFile.file(), DbSchemaCheck::Depth::Sound, true);
     if (!check.isEmpty())
         return fail(sourceFile.explain(check));
     if (DbConnection::inTransaction())
@@ -692,13 +752,11 @@ Result<void> RestoreDB(const QString &source, QString *notes, const Progress &pr
     if (!QDir().mkpath(backups))
         return fail(QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(backups)));
     const QString rebuilt = SafeFile::partialName(QDir(backups).filePath(QStringLiteral("restore-source.db")));
-    auto removeRebuilt = [&rebuilt] {
-        for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-            QFile::remove(rebuilt + QLatin1String(suffix));
-    };
-    removeRebuilt();
+    auto removeRebuilt = [&rebuilt] { removeScratchDatabase(rebuilt); };
     DbSchemaCheck::Rebuilt taken;
-    QString error = DbSchemaCheck::buildFromRows(sourceFile.uri(), rebuilt, livePage, &taken);
+    QString error = makeScratchDatabase(rebuilt);
+    if (error.isEmpty())
+        error = DbSchemaCheck::buildFromRows(sourceFile.uri(), rebuilt, livePage, &taken);
     if (!error.isEmpty()) {
         removeRebuilt();
         return fail(sourceFile.explain(error));

@@ -135,6 +135,34 @@ QString reasonText(int error)
     }
 }
 
+QString readReasonText(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有读取权限");
+    case ENOENT:
+        return QStringLiteral("文件不存在");
+    case ENOTDIR:
+        return QStringLiteral("文件夹不存在");
+    case EISDIR:
+        return QStringLiteral("这是一个文件夹");
+    case ELOOP:
+        return QStringLiteral("链接太多或链接循环");
+    default:
+        return reasonText(error);
+    }
+}
+
+int createNew(const QString &path, int mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // unlink takes a link itself, never what it leads to.
+    if (::unlink(name.constData()) != 0 && errno != ENOENT && errno != EISDIR)
+        return -1;
+    return ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode));
+}
+
 namespace {
 
 Failure failed(int error)
@@ -143,10 +171,10 @@ Failure failed(int error)
 }
 
 // The file a name stands for: a link's target, so that the link itself stays.
-QString realTarget(const QString &fileName)
+QString realTarget(const QString &fileName, AtLink atLink)
 {
     const QFileInfo info(fileName);
-    if (!info.isSymLink())
+    if (atLink == AtLink::Replace || !info.isSymLink())
         return fileName;
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? info.symLinkTarget() : canonical;
@@ -181,8 +209,7 @@ int createBeside(const QByteArray &target, QByteArray &temp)
     temp = QFile::encodeName(partialName(name));
     // One of ours left by this very process id in an earlier run, or by a
     // write of this run that could not remove it: nobody writes it now.
-    ::unlink(temp.constData());
-    return ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return createNew(QFile::decodeName(temp), 0666);
 }
 
 // The folder's entry of the renamed file reaches the disk too; where the
@@ -200,15 +227,18 @@ void syncFolder(const QByteArray &file)
 
 } // namespace
 
-Result<void> write(const QString &fileName, const QByteArray &bytes)
+Result<void> write(const QString &fileName, const QByteArray &bytes, AtLink atLink)
 {
     const bool injected = ++g_count >= g_failAt && g_failAt > 0;
     if (fileName.isEmpty())
         return failed(ENOENT);
-    const QByteArray target = QFile::encodeName(realTarget(fileName));
+    const QByteArray target = QFile::encodeName(realTarget(fileName, atLink));
     std::optional<mode_t> keptMode;
     struct stat st;
-    if (::stat(target.constData(), &st) == 0) {
+    // A link that is replaced is not looked through: the new file gets the
+    // usual permissions.
+    const bool replacedLink = atLink == AtLink::Replace && ::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (!replacedLink && ::stat(target.constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             return failed(EISDIR);
         // A device or a pipe is never replaced by a plain file.
@@ -217,7 +247,7 @@ Result<void> write(const QString &fileName, const QByteArray &bytes)
         if (::access(target.constData(), W_OK) != 0)
             return failed(errno);
         keptMode = st.st_mode & 07777;
-    } else if (errno != ENOENT) {
+    } else if (!replacedLink && errno != ENOENT) {
         return failed(errno);
     }
 

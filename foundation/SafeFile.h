@@ -10,14 +10,26 @@
 // good one.
 namespace SafeFile {
 
+// What write does when fileName is a symbolic link: a settings file the
+// user keeps elsewhere is written where the link leads; a file the program
+// makes anew (an export, a scratch file) replaces the link itself, so no
+// file of someone else's is ever written through it.
+enum class AtLink { Follow, Replace };
+
 // Writes bytes to a new file beside fileName (under its partial name,
 // below), checks every write, syncs it to the disk and only then renames it
-// over fileName (a link is followed and its target replaced). On any failure
+// over fileName (a link as atLink says). On any failure
 // the old file stays as it was, the new one is removed and the reason comes
 // back in Chinese. An existing file that may not be written is refused as
 // well. A new file gets the usual permissions, a replaced one keeps its own.
 // Partial files of fileName that a killed program left go first.
-Result<void> write(const QString &fileName, const QByteArray &bytes);
+Result<void> write(const QString &fileName, const QByteArray &bytes, AtLink atLink = AtLink::Follow);
+
+// Creates path as a new file for writing that nobody else has: whatever
+// lies under that name (a file, a link, which is never followed) is removed
+// first, and the file is made exclusively, so a link put there in between
+// fails rather than leads elsewhere. The descriptor, or -1 with errno set.
+int createNew(const QString &path, int mode = 0600);
 
 // The name a file is written under until it is complete:
 // "<file>.qinghe-part-<process id>", a name no other program makes, so
@@ -31,8 +43,10 @@ QString partialName(const QString &file);
 void removeStale(const QString &folder, const QString &tag = QLatin1String(PartialTag),
                  const QString &forName = QString());
 
-// The reason in Chinese for a system error number (errno) of a file step.
+// The reason in Chinese for a system error number (errno) of a file step:
+// reasonText for a write, readReasonText for a read.
 QString reasonText(int error);
+QString readReasonText(int error);
 
 // Test hook: from the nth write on (1 the next one) every write fails after
 // its bytes went to the new file, as on a disk that is full when they are

@@ -22,8 +22,11 @@
 #include <QTest>
 #include <QUrl>
 #include <csignal>
+#include <cstring>
+#include <linux/capability.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -250,6 +253,77 @@ QString readerSees(const QString &file, const QString &name)
     return out;
 }
 
+// The change a crashed writer makes to the twelve counter sales of 10
+// (crashedSales): every one at 99999 and 3000 log rows, too large for its
+// cache, so its pages reach the file before it commits.
+const QByteArray CrashChange
+    = "UPDATE Outsale SET factpay = 99999;"
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+      "INSERT INTO s_log (logid, theContent) SELECT 'crash-' || i, hex(randomblob(100)) FROM n;";
+
+void addTwelveSales()
+{
+    for (int i = 1; i <= 12; ++i)
+        DbAccess::ExecuteSQL("INSERT INTO Outsale (ExpenseID, State, factpay) VALUES (?, 1, 10)",
+                             {QStringLiteral("20240101-%1").arg(i, 5, 10, QLatin1Char('0'))});
+}
+
+// In another process: file and a second database attached, one transaction
+// over both, killed the moment its super-journal is deleted. That deletion
+// is the commit: both files hold the change and each keeps a journal that
+// names the super-journal, which is gone.
+void committedWithSuperJournal(const QString &file, const QString &other, const QByteArray &change)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        static sqlite3_vfs *real = sqlite3_vfs_find(nullptr);
+        static sqlite3_vfs killer = *real;
+        killer.zName = "qel-kill-at-commit";
+        killer.xDelete = [](sqlite3_vfs *, const char *name, int sync) {
+            const int rc = real->xDelete(real, name, sync);
+            if (std::strstr(name, "-mj"))
+                ::kill(::getpid(), SIGKILL);
+            return rc;
+        };
+        sqlite3_vfs_register(&killer, 1);
+        sqlite3 *db = nullptr;
+        sqlite3_open(QFile::encodeName(file).constData(), &db);
+        const QByteArray work = "PRAGMA journal_mode=DELETE; ATTACH '" + QFile::encodeName(other)
+            + "' AS other; CREATE TABLE IF NOT EXISTS other.t (x); BEGIN; INSERT INTO other.t VALUES (1);" + change
+            + "COMMIT;";
+        sqlite3_exec(db, work.constData(), nullptr, nullptr, nullptr);
+        ::_exit(1);
+    }
+    QVERIFY(child > 0);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+    QVERIFY(QFileInfo(file + "-journal").size() > 512);
+}
+
+// Root reads every file whatever its permissions; while one of these lives,
+// this process is held to them as any user is.
+class HeldToPermissions
+{
+public:
+    HeldToPermissions()
+    {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        m_header.pid = 0;
+        ::syscall(SYS_capget, &m_header, m_saved);
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        ::syscall(SYS_capset, &m_header, lowered);
+    }
+    ~HeldToPermissions() { ::syscall(SYS_capset, &m_header, m_saved); }
+    HeldToPermissions(const HeldToPermissions &) = delete;
+    HeldToPermissions &operator=(const HeldToPermissions &) = delete;
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+};
+
 } // namespace
 
 class tst_Backup : public QObject
@@ -302,6 +376,11 @@ private slots:
     void fullDiskIsToldInChinese_data();
     void fullDiskIsToldInChinese();
     void backupThatDoesNotReadBackIsTold();
+    void restoreThroughALinkReadsWhereSqliteReads_data();
+    void restoreThroughALinkReadsWhereSqliteReads();
+    void restoreThroughADanglingLinkNamesItsTarget();
+    void committedSuperJournalIsNoRollBack();
+    void unreadableJournalIsAReadProblem();
 
 private:
     static void setValue(const QString &name, const QString &value)
@@ -1347,6 +1426,7 @@ void tst_Backup::restoreRefusesALockedOutSource_data()
     QTest::addColumn<QStringList>("statements");
     QTest::addColumn<QString>("reason"); // "" when the restore goes through
     QTest::addColumn<QString>("typed"); // what admin signs in with after it
+    QTest::addColumn<QString>("login"); // the login name typed
     const QString disabled = "恢复文件中的系统管理员 admin 已停用，恢复后将无法登录管理本系统";
     const QString noPassword = "恢复文件中的系统管理员 admin 的登录密码已损坏，任何密码都不能通过核对，"
                                "恢复后将无法登录管理本系统";
@@ -1356,52 +1436,129 @@ void tst_Backup::restoreRefusesALockedOutSource_data()
     };
     QTest::newRow("no operators at all") << QStringList{"DELETE FROM Operator", "DELETE FROM Puissance"}
                                          << "恢复文件中没有系统管理员 admin，恢复后将无法登录管理本系统"
-                                         << "";
+                                         << ""
+                                         << "admin";
     QTest::newRow("admin renamed") << QStringList{"UPDATE Operator SET LoginName = 'boss' WHERE LoginName = 'admin'"}
                                    << "恢复文件中没有系统管理员 admin，恢复后将无法登录管理本系统"
-                                   << "";
-    QTest::newRow("admin disabled") << setAdmin("State = 1") << disabled << "";
-    QTest::newRow("admin disabled as 1.0") << setAdmin("State = 1.0") << disabled << "";
-    QTest::newRow("admin disabled as the text '1'") << setAdmin("State = '1'") << disabled << "";
-    QTest::newRow("admin disabled as ' 1'") << setAdmin("State = ' 1'") << disabled << "";
-    QTest::newRow("admin disabled as a blob '1'") << setAdmin("State = CAST('1' AS BLOB)") << disabled << "";
-    QTest::newRow("no rights") << QStringList{"DELETE FROM Puissance"} << noRight << "";
+                                   << ""
+                                   << "admin";
+    QTest::newRow("admin disabled") << setAdmin("State = 1") << disabled << ""
+                                    << "admin";
+    QTest::newRow("admin disabled as 1.0") << setAdmin("State = 1.0") << disabled << ""
+                                           << "admin";
+    QTest::newRow("admin disabled as the text '1'") << setAdmin("State = '1'") << disabled << ""
+                                                    << "admin";
+    QTest::newRow("admin disabled as ' 1'") << setAdmin("State = ' 1'") << disabled << ""
+                                            << "admin";
+    QTest::newRow("admin disabled as a blob '1'") << setAdmin("State = CAST('1' AS BLOB)") << disabled << ""
+                                                  << "admin";
+    QTest::newRow("no rights") << QStringList{"DELETE FROM Puissance"} << noRight << ""
+                               << "admin";
     QTest::newRow("operators right taken away")
         << QStringList{"UPDATE Puissance SET isHave = 0 WHERE OperatorID = 'ph158' AND SysPuissanceID = 'S01'"}
-        << noRight << "";
+        << noRight << ""
+        << "admin";
     QTest::newRow("password a hash of three bytes")
-        << setAdmin("pw = 'pbkdf2-sha256$600000$AAAA$BBBB'") << noPassword << "";
+        << setAdmin("pw = 'pbkdf2-sha256$600000$AAAA$BBBB'") << noPassword << ""
+        << "admin";
     QTest::newRow("password a hash cut short")
-        << setAdmin(QStringLiteral("pw = '%1'").arg(Password::makeHash("s3cret", 1000).chopped(8))) << noPassword << "";
+        << setAdmin(QStringLiteral("pw = '%1'").arg(Password::makeHash("s3cret", 1000).chopped(8))) << noPassword << ""
+        << "admin";
     QTest::newRow("password a hash of no rounds") << setAdmin("pw = 'pbkdf2-sha256$0$c2FsdHNhbHRzYWx0c2FsdA==$"
                                                               "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA='")
-                                                  << noPassword << "";
+                                                  << noPassword << ""
+                                                  << "admin";
     // What the sign-in lets through restores.
     QTest::newRow("state empty") << setAdmin("State = NULL") << ""
-                                 << "";
+                                 << ""
+                                 << "admin";
     QTest::newRow("state a blob '0'") << setAdmin("State = CAST('0' AS BLOB)") << ""
-                                      << "";
+                                      << ""
+                                      << "admin";
     QTest::newRow("login in capitals, other rights gone")
         << QStringList{"UPDATE Operator SET LoginName = 'ADMIN' WHERE OperatorID = 'ph158'",
                        "DELETE FROM Puissance WHERE SysPuissanceID <> 'S01'"}
         << ""
-        << "";
+        << ""
+        << "admin";
     QTest::newRow("operators right as a blob '1'")
         << QStringList{"UPDATE Puissance SET isHave = CAST('1' AS BLOB) WHERE OperatorID = 'ph158' AND "
                        "SysPuissanceID = 'S01'"}
         << ""
-        << "";
+        << ""
+        << "admin";
     QTest::newRow("a new venue's empty password") << setAdmin("pw = ''") << ""
-                                                  << "";
+                                                  << ""
+                                                  << "admin";
     QTest::newRow("password empty (NULL)") << setAdmin("pw = NULL") << ""
-                                           << "";
+                                           << ""
+                                           << "admin";
     QTest::newRow("a password hash of ours")
         << setAdmin(QStringLiteral("pw = '%1'").arg(Password::makeHash("s3cret", 1000))) << ""
-        << "s3cret";
+        << "s3cret"
+        << "admin";
     // A value without our tag is a password an older database kept in the
     // clear: typed as it stands, it signs in.
     QTest::newRow("password of another scheme") << setAdmin("pw = 'scrypt$16384$c2FsdA==$aGFzaA=='") << ""
-                                                << "scrypt$16384$c2FsdA==$aGFzaA==";
+                                                << "scrypt$16384$c2FsdA==$aGFzaA=="
+                                                << "admin";
+    // What no typing into the login window can match: the box refuses
+    // control characters and takes at most 32767 characters, and a value
+    // shaped like a hash the password code does not read as ours was never
+    // typed as it stands.
+    const QString hashOfX = Password::makeHash("x", 1000);
+    const auto lockedOut = [](const QString &why) {
+        return QStringLiteral("恢复文件中的系统管理员 admin %1，任何密码都不能通过核对，恢复后将无法登录管理本系统")
+            .arg(why);
+    };
+    QTest::newRow("password holding a NUL")
+        << setAdmin("pw = 'se' || char(0) || 'cret'") << lockedOut("的登录密码含有登录窗口不能输入的字符") << ""
+        << "admin";
+    QTest::newRow("password holding a control character")
+        << setAdmin("pw = 'se' || char(7) || 'cret'") << lockedOut("的登录密码含有登录窗口不能输入的字符") << ""
+        << "admin";
+    QTest::newRow("password with a trailing line feed")
+        << setAdmin("pw = 'secret' || char(10)") << lockedOut("的登录密码含有登录窗口不能输入的字符") << ""
+        << "admin";
+    QTest::newRow("password of 40,000 characters") << setAdmin("pw = replace(hex(zeroblob(20000)), '0', 'x')")
+                                                   << lockedOut("的登录密码超过了登录窗口能输入的 32767 个字符") << ""
+                                                   << "admin";
+    QTest::newRow("password of 32,767 characters")
+        << setAdmin("pw = substr(replace(hex(zeroblob(16384)), '0', 'x'), 2)") << "" << QString(32767, 'x') << "admin";
+    QTest::newRow("a hash of x with a blank before it") << setAdmin(QStringLiteral("pw = ' %1'").arg(hashOfX))
+                                                        << lockedOut("的登录密码是本系统不能核对的密码格式") << ""
+                                                        << "admin";
+    QTest::newRow("a hash of x with its tag in capitals")
+        << setAdmin(QStringLiteral("pw = '%1'").arg("PBKDF2-SHA256" + hashOfX.mid(13)))
+        << lockedOut("的登录密码是本系统不能核对的密码格式") << ""
+        << "admin";
+    QTest::newRow("a bcrypt hash") << setAdmin(
+        "pw = 'bcrypt$2b$12$R9h/cIPz0gi.URNNX3kh2OPST9/PgBkqquzi.Ss7KIUgO2t0jWMUW'")
+                                   << lockedOut("的登录密码是本系统不能核对的密码格式") << ""
+                                   << "admin";
+    QTest::newRow("a crypt(3) hash") << setAdmin("pw = '$6$rounds=5000$saltsalt$Xt0UqvmLDa1g3sD1tWqXRB9zq2VnYz3u'")
+                                     << lockedOut("的登录密码是本系统不能核对的密码格式") << ""
+                                     << "admin";
+    // The login name as the sign-in finds it: typed with the blanks it is
+    // stored with, it signs in.
+    QTest::newRow("login 'admin ' with a blank after it") << setAdmin("LoginName = 'admin '") << ""
+                                                          << ""
+                                                          << "admin ";
+    QTest::newRow("login ' Admin' with a blank before it") << setAdmin("LoginName = ' Admin'") << ""
+                                                           << ""
+                                                           << " Admin";
+    QTest::newRow("'admin' disabled, 'admin ' signs in")
+        << QStringList{"UPDATE Operator SET State = 1 WHERE OperatorID = 'ph158'",
+                       "INSERT INTO Operator (OperatorID, operatorname, LoginName, pw, State) VALUES ('op2', '店长', "
+                       "'admin ', '', 0)",
+                       "INSERT INTO Puissance (OperatorID, SysPuissanceID, isHave) VALUES ('op2', 'S01', 1)"}
+        << ""
+        << ""
+        << "admin ";
+    QTest::newRow("login 'admin' with a tab after it")
+        << setAdmin("LoginName = 'admin' || char(9)") << "恢复文件中没有系统管理员 admin，恢复后将无法登录管理本系统"
+        << ""
+        << "admin";
 }
 
 void tst_Backup::restoreRefusesALockedOutSource()
@@ -1409,6 +1566,7 @@ void tst_Backup::restoreRefusesALockedOutSource()
     QFETCH(QStringList, statements);
     QFETCH(QString, reason);
     QFETCH(QString, typed);
+    QFETCH(QString, login);
     TestSupport::ProgramDir dir;
     TestSupport::MessageRecorder boxes;
     setValue("probe", "saved");
@@ -1424,9 +1582,8 @@ void tst_Backup::restoreRefusesALockedOutSource()
         QCOMPARE(value("probe"), QString("saved"));
         // The sign-in and the right check let admin in.
         Puissance::OperatorRecord op;
-        QVERIFY(Puissance::findOperator("admin", &op));
-        QVERIFY(!op.disabled);
-        QVERIFY(Puissance::passwordMatches(op, typed));
+        QVERIFY(Puissance::findOperator(login, &op));
+        QCOMPARE(Puissance::signIn(&op, typed), Puissance::SignIn::Allowed);
         Puissance::setOperatorState(op);
         QVERIFY(Puissance::hasPuissance(QString(Rights::Operators)));
         return;
@@ -1684,4 +1841,142 @@ void tst_Backup::fullDiskIsToldInChinese()
     QCOMPARE(value("probe"), QString("live"));
     QCOMPARE(QDir(dir.file("usb")).entryList(QDir::Files), QStringList());
     QCOMPARE(QDir(dir.file("DBBackup")).entryList({"*part*"}, QDir::Files), QStringList());
+}
+
+// A source picked through a symbolic link is read where SQLite reads it: the
+// link resolved, with the -wal, -shm and journal beside the file it leads
+// to. A writer's committed changes in that -wal are restored, a crashed
+// writer's journal there is rolled back and named where it lies.
+void tst_Backup::restoreThroughALinkReadsWhereSqliteReads_data()
+{
+    QTest::addColumn<QString>("links"); // how the picked name leads to B/venue.db
+    QTest::addColumn<bool>("walMode");
+    QTest::addColumn<double>("restoredSum");
+    QTest::addColumn<int>("crashRows");
+    QTest::newRow("relative link, committed WAL") << "relative" << true << 1199988.0 << 3000;
+    QTest::newRow("relative link, hot journal") << "relative" << false << 120.0 << 0;
+    QTest::newRow("absolute link, committed WAL") << "absolute" << true << 1199988.0 << 3000;
+    QTest::newRow("chain of links, committed WAL") << "chain" << true << 1199988.0 << 3000;
+    QTest::newRow("chain of links, hot journal") << "chain" << false << 120.0 << 0;
+    QTest::newRow("linked folder, hot journal") << "folder" << false << 120.0 << 0;
+}
+
+void tst_Backup::restoreThroughALinkReadsWhereSqliteReads()
+{
+    QFETCH(QString, links);
+    QFETCH(bool, walMode);
+    QFETCH(double, restoredSum);
+    QFETCH(int, crashRows);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    addTwelveSales();
+    QVERIFY(QDir().mkpath(dir.file("B")) && QDir().mkpath(dir.file("links/deeper")));
+    const QString real = dir.file("B/venue.db");
+    QVERIFY(DbBackup::BackupDB(real));
+    crashWriter(real, walMode, CrashChange);
+    if (QTest::currentTestFailed())
+        return;
+    QString picked = dir.file("links/linkB.db");
+    if (links == "relative") {
+        QVERIFY(QFile::link("../B/venue.db", picked));
+    } else if (links == "absolute") {
+        QVERIFY(QFile::link(real, picked));
+    } else if (links == "chain") {
+        // linkB.db -> deeper/hop.db -> ../../B/venue.db, each relative to its own folder
+        QVERIFY(QFile::link("deeper/hop.db", picked));
+        QVERIFY(QFile::link("../../B/venue.db", dir.file("links/deeper/hop.db")));
+    } else {
+        QVERIFY(QFile::link("../B", dir.file("links/shelf")));
+        picked = dir.file("links/shelf/venue.db");
+    }
+    const QMap<QString, QByteArray> before = folderContent(dir.file("B"));
+    const QMap<QString, QByteArray> linksBefore = folderContent(dir.file("links"));
+    ExecuteSQL("UPDATE Outsale SET factpay = 5");
+
+    QCOMPARE(DbBackup::checkProgramDatabase(picked), QString());
+    QString notes;
+    const Result<void> restore = DbBackup::RestoreDB(picked, &notes);
+    QVERIFY2(restore, qPrintable(restore.failure().text()));
+    QVERIFY(boxes.shown.isEmpty());
+    QCOMPARE(queryValue("SELECT sum(factpay) FROM Outsale").toDouble(), restoredSum);
+    QCOMPARE(queryValue("SELECT count(*) FROM s_log WHERE logid LIKE 'crash-%'").toInt(), crashRows);
+    const QString journal = QFileInfo(real).canonicalFilePath() + "-journal";
+    QCOMPARE(notes,
+             walMode ? QString()
+                     : QStringLiteral("恢复文件旁有一次中断的写入留下的日志文件 %1，读取时已撤销这次没有完成的修改。")
+                           .arg(QDir::toNativeSeparators(journal)));
+    QVERIFY(folderContent(dir.file("B")) == before);
+    QVERIFY(folderContent(dir.file("links")) == linksBefore);
+}
+
+// A link whose file is gone names the file it leads to.
+void tst_Backup::restoreThroughADanglingLinkNamesItsTarget()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    QVERIFY(QDir().mkpath(dir.file("B")) && QDir().mkpath(dir.file("links")));
+    const QString picked = dir.file("links/linkB.db");
+    QVERIFY(QFile::link("../B/moved.db", picked));
+    setValue("probe", "live");
+    const Result<void> restore = DbBackup::RestoreDB(picked);
+    QVERIFY(!restore);
+    QCOMPARE(restore.failure().text(),
+             QStringLiteral("数据恢复时出错！\n错误描述：文件不存在：%1（%2 是指向它的链接）")
+                 .arg(QDir::toNativeSeparators(QFileInfo(dir.file("B")).canonicalFilePath() + "/moved.db"),
+                      QDir::toNativeSeparators(picked)));
+    QCOMPARE(value("probe"), QString("live"));
+}
+
+// A writer of two databases whose transaction committed (its super-journal
+// deleted) but was killed before it removed their journals: SQLite reads
+// the committed change and plays nothing back, so nothing is said to be
+// undone.
+void tst_Backup::committedSuperJournalIsNoRollBack()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    addTwelveSales();
+    QVERIFY(QDir().mkpath(dir.file("usb")));
+    const QString source = dir.file("usb/venue.db");
+    QVERIFY(DbBackup::BackupDB(source));
+    committedWithSuperJournal(source, dir.file("usb/other.db"), "UPDATE Outsale SET factpay = 20;");
+    if (QTest::currentTestFailed())
+        return;
+    ExecuteSQL("UPDATE Outsale SET factpay = 5");
+    QString notes;
+    const Result<void> restore = DbBackup::RestoreDB(source, &notes);
+    QVERIFY2(restore, qPrintable(restore.failure().text()));
+    QVERIFY(boxes.shown.isEmpty());
+    QCOMPARE(queryValue("SELECT sum(factpay) FROM Outsale").toDouble(), 240.0);
+    QCOMPARE(notes, QString());
+}
+
+// A crashed writer's journal the program may not read is told as a read
+// problem of that journal.
+void tst_Backup::unreadableJournalIsAReadProblem()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    addTwelveSales();
+    QVERIFY(QDir().mkpath(dir.file("usb")));
+    const QString source = dir.file("usb/vj.db");
+    QVERIFY(DbBackup::BackupDB(source));
+    crashWriter(source, false, CrashChange);
+    if (QTest::currentTestFailed())
+        return;
+    const QString journal = source + "-journal";
+    QVERIFY(QFile::setPermissions(journal, QFileDevice::Permissions()));
+    setValue("probe", "live");
+    Result<void> restore = Result<void>();
+    {
+        const HeldToPermissions held;
+        QVERIFY(!QFile(journal).open(QIODevice::ReadOnly));
+        restore = DbBackup::RestoreDB(source);
+    }
+    QVERIFY(!restore);
+    QVERIFY(boxes.shown.isEmpty());
+    QCOMPARE(restore.failure().text(),
+             QStringLiteral("数据恢复时出错！\n错误描述：无法读取文件 %1：没有读取权限")
+                 .arg(QDir::toNativeSeparators(QFileInfo(dir.file("usb")).canonicalFilePath() + "/vj.db-journal")));
+    QCOMPARE(value("probe"), QString("live"));
 }
