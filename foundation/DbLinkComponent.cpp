@@ -381,6 +381,7 @@ void DbLinkComponent::removeLeftovers(const QString &programFolder)
     for (const QString &place : {folder.path(), folder.filePath(QStringLiteral("DBBackup")),
                                  folder.filePath(QStringLiteral("Export")), AutoRun::autostartDir()})
         SafeFile::removeStale(place);
+    SafeFile::removeStaleTemp();
 }
 
 bool DbLinkComponent::recoverLeftover(const QString &file)

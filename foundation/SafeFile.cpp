@@ -1,5 +1,6 @@
 #include "SafeFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -105,6 +106,50 @@ void removeStale(const QString &folderPath, const QString &tag, const QString &f
         }
         if (!running.value(main))
             folder.remove(file);
+    }
+}
+
+namespace {
+
+QString tempPrefix()
+{
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("qinghe") : name;
+}
+
+} // namespace
+
+QString tempTemplate(const QString &suffix)
+{
+    return QDir::temp().filePath(
+        QStringLiteral("%1-%2-XXXXXX%3").arg(tempPrefix()).arg(qint64(::getpid())).arg(suffix));
+}
+
+void removeStaleTemp()
+{
+    const QDir temp = QDir::temp();
+    // QTemporaryDir and QTemporaryFile fill the six places with letters and digits.
+    const QRegularExpression pattern(
+        QStringLiteral("^%1-(\\d+)-[A-Za-z0-9]{6}(\\.pdf)?$").arg(QRegularExpression::escape(tempPrefix())));
+    const QStringList names = temp.entryList({tempPrefix() + QStringLiteral("-*")},
+                                             QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoSymLinks
+                                                 | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        const QRegularExpressionMatch m = pattern.match(name);
+        if (!m.hasMatch())
+            continue;
+        const QString path = temp.filePath(name);
+        struct stat st;
+        // Another user's names are theirs, whatever they look like.
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid != ::geteuid())
+            continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid <= 0 || writerRuns(pid, QFileInfo(path)))
+            continue;
+        if (S_ISDIR(st.st_mode))
+            QDir(path).removeRecursively();
+        else if (S_ISREG(st.st_mode))
+            QFile::remove(path);
     }
 }
 

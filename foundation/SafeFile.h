@@ -43,6 +43,15 @@ QString partialName(const QString &file);
 void removeStale(const QString &folder, const QString &tag = QLatin1String(PartialTag),
                  const QString &forName = QString());
 
+// A template (for QTemporaryDir or QTemporaryFile) in the system's
+// temporary folder: "<program>-<process id>-XXXXXX" and suffix. A killed
+// run's leftovers are then known as its own by their name.
+QString tempTemplate(const QString &suffix = QString());
+// Removes what tempTemplate named in the temporary folder for a process
+// that no longer runs (an export or a print killed midway): only this
+// user's, only names of that form, never a running copy's.
+void removeStaleTemp();
+
 // The reason in Chinese for a system error number (errno) of a file step:
 // reasonText for a write, readReasonText for a read.
 QString reasonText(int error);

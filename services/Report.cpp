@@ -5,6 +5,7 @@
 #include "PrinterSwitch.h"
 #include "RecordSet.h"
 #include "ReportRenderer.h"
+#include "SafeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -223,7 +224,8 @@ void Report::printOnce()
         // job is made a PDF and handed over here, the server's answer read.
         // A queue that will not print is refused before anything is painted.
         job.queue = CupsQueue::readyQueue(job.printer);
-        QTemporaryFile file(QDir::temp().filePath(QStringLiteral("qinghe-job-XXXXXX.pdf")));
+        // Named after this run, so a start after a killed print clears it.
+        QTemporaryFile file(SafeFile::tempTemplate(QStringLiteral(".pdf")));
         if (!file.open())
             throw ReportError(QStringLiteral("无法创建打印文件：%1").arg(file.errorString()));
         file.close();

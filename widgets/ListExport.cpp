@@ -95,7 +95,9 @@ void reportNotWritten(const QString &path, const QString &why)
 // the path written, or "" when it was not (the box told why).
 QString writeAndOpen(const QString &path, const QByteArray &bytes)
 {
-    const Result<void> written = SafeFile::write(path, bytes);
+    // A new file: a link someone left under its name is replaced, never
+    // written through.
+    const Result<void> written = SafeFile::write(path, bytes, SafeFile::AtLink::Replace);
     if (!written) {
         reportNotWritten(path, written.failure().text());
         return QString();
@@ -151,7 +153,8 @@ QString ExportExcel(ListView *list)
     const QString path = newWorkbookPath(list);
     // The library writes a file of its own; it reaches the export folder
     // only whole, through the checked writer.
-    QTemporaryDir scratch;
+    // Named after this run, so a start after a killed export clears it.
+    QTemporaryDir scratch(SafeFile::tempTemplate());
     const QString draft = scratch.filePath(QStringLiteral("book.xlsx"));
     const Result<void> drafted = scratch.isValid() ? ListExporter(*list).writeWorkbook(draft)
                                                    : Result<void>(Failure::refusal(QString()));

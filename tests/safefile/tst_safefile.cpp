@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "WriteLock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -322,8 +323,13 @@ private slots:
         const QString live = QStringLiteral(".qinghe-part-") + QString::number(running.processId());
         QVERIFY(QDir().mkpath(dir.file("Export")));
         const QStringList goneAtWrite{"config.ini" + dead};
-        const QStringList goneAtStart{"DBBackup/autobackup.lst" + dead, "Export/Temp.txt" + dead, "memo.txt" + dead};
-        const QStringList kept{"config.ini" + live, "config.ini.sN8SHP", "config.ini.part-1", "notes.qinghe-part-x"};
+        // A name that merely ends like config.ini's partial is another
+        // file's: a write of config.ini leaves it, a start takes it.
+        const QStringList goneAtStart{"DBBackup/autobackup.lst" + dead, "Export/Temp.txt" + dead, "memo.txt" + dead,
+                                      "xconfig.ini" + dead};
+        const QStringList kept{"config.ini" + live,         "config.ini.sN8SHP",    "config.ini.part-1",
+                               "notes.qinghe-part-x",       "notes.qinghe-part-1x", "config.ini" + dead + "x",
+                               "config.ini" + dead + ".bak"};
         for (const QString &name : goneAtWrite + goneAtStart + kept)
             writePlain(dir.file(name), "partial");
 
@@ -337,6 +343,101 @@ private slots:
             QVERIFY2(QFileInfo::exists(dir.file(name)) == (when == "write"), qPrintable(name));
         for (const QString &name : kept)
             QVERIFY2(QFileInfo::exists(dir.file(name)), qPrintable(name));
+    }
+
+    // A link under the partial name is never written through (the
+    // settings file's partial included); a file the program makes anew
+    // replaces a link lying under its own name too, where a settings file
+    // kept elsewhere is written where its link leads (linkIsFollowed).
+    void linksInTheWayAreNotFollowed_data()
+    {
+        QTest::addColumn<QString>("linked"); // the name holding a link to the victim
+        QTest::addColumn<bool>("replace");
+        const QString partial = QStringLiteral("config.ini.qinghe-part-") + QString::number(::getpid());
+        QTest::newRow("partial of config.ini") << partial << false;
+        QTest::newRow("partial of a new file") << partial << true;
+        QTest::newRow("a new file's own name") << "config.ini" << true;
+    }
+    void linksInTheWayAreNotFollowed()
+    {
+        QFETCH(QString, linked);
+        QFETCH(bool, replace);
+        QTemporaryDir dir;
+        const QString victim = dir.filePath("victim.txt");
+        writePlain(victim, "the user's own");
+        QVERIFY(QFile::link(victim, dir.filePath(linked)));
+        const QString file = dir.filePath("config.ini");
+        QVERIFY(SafeFile::write(file, "[JMVR]\n", replace ? SafeFile::AtLink::Replace : SafeFile::AtLink::Follow));
+        QCOMPARE(readBytes(victim), QByteArray("the user's own"));
+        QVERIFY(!QFileInfo(file).isSymLink());
+        QCOMPARE(readBytes(file), QByteArray("[JMVR]\n"));
+        QCOMPARE(namesIn(dir.path()), (QStringList{"config.ini", "victim.txt"}));
+    }
+
+    // An export or a print killed midway leaves its folder or file in the
+    // temporary folder, named after its run; the next start (the sign-in)
+    // removes those of runs that ended. A running copy's, names of another
+    // form and links stay.
+    void killedRunsTemporaryFilesGo()
+    {
+        TestSupport::ProgramDir dir;
+        const pid_t ended = ::fork();
+        if (ended == 0)
+            ::_exit(0);
+        QVERIFY(ended > 0);
+        ::waitpid(ended, nullptr, 0);
+        QProcess running;
+        running.start("sleep", {"30"});
+        QVERIFY(running.waitForStarted());
+        const auto stop = qScopeGuard([&running] {
+            running.kill();
+            running.waitForFinished();
+        });
+        const QDir temp = QDir::temp();
+        const QString app = QCoreApplication::applicationName();
+        QVERIFY(!app.isEmpty());
+        QVERIFY(QFileInfo(SafeFile::tempTemplate())
+                    .fileName()
+                    .startsWith(QStringLiteral("%1-%2-").arg(app).arg(QCoreApplication::applicationPid())));
+        const QString dead = QStringLiteral("%1-%2-").arg(app).arg(ended);
+        const QString live = QStringLiteral("%1-%2-").arg(app).arg(running.processId());
+        const QStringList goneFolders{dead + "Ab12Cd"};
+        const QStringList goneFiles{dead + "Xy34Zw.pdf"};
+        const QStringList keptFolders{live + "Ab12Cd", app + "-Qr56St", dead + "Ab12Cd-x", "other-" + dead + "Ab12Cd"};
+        const QString victim = dir.file("victim");
+        QVERIFY(QDir().mkpath(victim));
+        writePlain(victim + "/keep.txt", "the user's own");
+        const QString link = dead + "Lk78Mn";
+        QStringList made;
+        for (const QString &name : goneFolders + keptFolders) {
+            QVERIFY(temp.mkpath(name));
+            writePlain(temp.filePath(name + "/book.xlsx"), "a list");
+            made << name;
+        }
+        for (const QString &name : goneFiles) {
+            writePlain(temp.filePath(name), "%PDF");
+            made << name;
+        }
+        QVERIFY(QFile::link(victim, temp.filePath(link)));
+        made << link;
+        const auto tidy = qScopeGuard([&] {
+            for (const QString &name : made) {
+                if (QFileInfo(temp.filePath(name)).isSymLink())
+                    QFile::remove(temp.filePath(name));
+                else if (QFileInfo(temp.filePath(name)).isDir())
+                    QDir(temp.filePath(name)).removeRecursively();
+                else
+                    QFile::remove(temp.filePath(name));
+            }
+        });
+
+        QVERIFY(DbLinkComponent::OpenDB());
+        for (const QString &name : goneFolders + goneFiles)
+            QVERIFY2(!QFileInfo::exists(temp.filePath(name)), qPrintable(name));
+        for (const QString &name : keptFolders)
+            QVERIFY2(QFileInfo::exists(temp.filePath(name + "/book.xlsx")), qPrintable(name));
+        QVERIFY(QFileInfo(temp.filePath(link)).isSymLink());
+        QCOMPARE(readBytes(victim + "/keep.txt"), QByteArray("the user's own"));
     }
 
     // The exit backup's list of its own files, refused by a full disk, stays
