@@ -279,7 +279,8 @@ void ReadDataDB(const QString &table, const QString &column, const QString &keyF
     const QByteArray bytes = v.isNull() ? QByteArray() : v.toByteArray();
     if (DbConnection::isDatabaseFile(fileName))
         throw DbError(-1, QStringLiteral("不能使用正在使用的数据库文件: ") + fileName, procedure);
-    const Result<void> written = SafeFile::write(fileName, bytes);
+    // A scratch file of ours: a link under its name is replaced, not followed.
+    const Result<void> written = SafeFile::write(fileName, bytes, SafeFile::AtLink::Replace);
     if (!written)
         throw DbError(-1, written.failure().text() + QStringLiteral(": ") + fileName, procedure);
 }

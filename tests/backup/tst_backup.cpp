@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Clock.h"
 #include "DbAccess.h"
 #include "DbBackup.h"
 #include "DbConnection.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -381,6 +383,8 @@ private slots:
     void restoreThroughADanglingLinkNamesItsTarget();
     void committedSuperJournalIsNoRollBack();
     void unreadableJournalIsAReadProblem();
+    void linksInTheWayAreNeverFollowed_data();
+    void linksInTheWayAreNeverFollowed();
 
 private:
     static void setValue(const QString &name, const QString &value)
@@ -1979,4 +1983,88 @@ void tst_Backup::unreadableJournalIsAReadProblem()
              QStringLiteral("数据恢复时出错！\n错误描述：无法读取文件 %1：没有读取权限")
                  .arg(QDir::toNativeSeparators(QFileInfo(dir.file("usb")).canonicalFilePath() + "/vj.db-journal")));
     QCOMPARE(value("probe"), QString("live"));
+}
+
+// Every file a backup or a restore makes is made anew: a link lying under
+// its name (or under a name SQLite gives its companions) is removed, never
+// written through, and the file it leads to keeps its bytes. %1 is this
+// program's id.
+void tst_Backup::linksInTheWayAreNeverFollowed_data()
+{
+    QTest::addColumn<QString>("operation"); // restore of a source kept as "wal", "journal" or "plain"; "backup"; "auto"
+    QTest::addColumn<QString>("linked"); // under the program folder
+    QTest::newRow("restore's copy of a WAL source") << "wal"
+                                                    << "DBBackup/restore-copy.db.qinghe-part-%1";
+    QTest::newRow("that copy's -wal") << "wal"
+                                      << "DBBackup/restore-copy.db.qinghe-part-%1-wal";
+    QTest::newRow("that copy's -shm") << "wal"
+                                      << "DBBackup/restore-copy.db.qinghe-part-%1-shm";
+    QTest::newRow("restore's copy of a crashed source") << "journal"
+                                                        << "DBBackup/restore-copy.db.qinghe-part-%1";
+    QTest::newRow("that copy's journal") << "journal"
+                                         << "DBBackup/restore-copy.db.qinghe-part-%1-journal";
+    QTest::newRow("restore's new content") << "plain"
+                                           << "DBBackup/restore-source.db.qinghe-part-%1";
+    QTest::newRow("its journal") << "plain"
+                                 << "DBBackup/restore-source.db.qinghe-part-%1-journal";
+    QTest::newRow("the replaced content kept") << "plain"
+                                               << "DBBackup/restore-20240506230000.db";
+    QTest::newRow("its partial copy") << "plain"
+                                      << "DBBackup/restore-20240506230000.db.qinghe-part-%1";
+    QTest::newRow("backup's partial copy") << "backup"
+                                           << "usb/copy.db.qinghe-part-%1";
+    QTest::newRow("backup partial's journal") << "backup"
+                                              << "usb/copy.db.qinghe-part-%1-journal";
+    QTest::newRow("the backup's own name") << "backup"
+                                           << "usb/copy.db";
+    QTest::newRow("automatic backup") << "auto"
+                                      << "DBBackup/202405062300.db";
+    QTest::newRow("automatic backups' list, partial") << "auto"
+                                                      << "DBBackup/autobackup.lst.qinghe-part-%1";
+}
+
+void tst_Backup::linksInTheWayAreNeverFollowed()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, linked);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    const auto realTime = qScopeGuard([] { Clock::reset(); });
+    Clock::set(QDateTime(QDate(2024, 5, 6), QTime(23, 0)));
+    addTwelveSales();
+    QVERIFY(QDir().mkpath(dir.file("usb")) && QDir().mkpath(dir.file("DBBackup")));
+    const QString source = dir.file("usb/source.db");
+    QVERIFY(DbBackup::BackupDB(source));
+    if (operation == "wal" || operation == "journal") {
+        crashWriter(source, operation == "wal", CrashChange);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const QString victim = dir.file("victim.txt");
+    {
+        QFile f(victim);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("the user's own");
+    }
+    const QString name = dir.file(linked.arg(QCoreApplication::applicationPid()));
+    QVERIFY(QFile::link(victim, name));
+    ExecuteSQL("UPDATE Outsale SET factpay = 5");
+
+    Result<void> done = Result<void>();
+    if (operation == "backup")
+        done = DbBackup::BackupDB(dir.file("usb/copy.db"));
+    else if (operation == "auto")
+        done = DbBackup::BackupDB();
+    else
+        done = DbBackup::RestoreDB(source);
+    QVERIFY2(done, qPrintable(done.failure().text()));
+    QVERIFY(boxes.shown.isEmpty());
+    QFile f(victim);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("the user's own"));
+    QVERIFY(!QFileInfo(name).isSymLink());
+    if (operation == "wal")
+        QCOMPARE(queryValue("SELECT sum(factpay) FROM Outsale").toDouble(), 1199988.0);
+    else if (operation == "journal" || operation == "plain")
+        QCOMPARE(queryValue("SELECT sum(factpay) FROM Outsale").toDouble(), 120.0);
 }

@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "DbAccess.h"
 #include "FormControl.h"
 #include "ListExport.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 class TestListExport : public QObject
@@ -346,6 +348,52 @@ private slots:
             QCOMPARE(shown.icon, QMessageBox::Critical);
             QVERIFY2(shown.text.contains(QStringLiteral("写入失败！\n磁盘空间不足")), qPrintable(shown.text));
         }
+    }
+
+    // A link lying under the name an export takes is never written through:
+    // the export replaces it, and the file it leads to (or would make) stays
+    // as it was.
+    void linksInTheWayAreReplaced_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("victimExists");
+        QTest::newRow("text export, link to a file") << "text" << true;
+        QTest::newRow("text export, link to no file yet") << "text" << false;
+        QTest::newRow("workbook, link to no file yet") << "book" << false;
+    }
+    void linksInTheWayAreReplaced()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, victimExists);
+        const auto realTime = qScopeGuard([] { Clock::reset(); });
+        Clock::set(QDateTime(QDate(2024, 5, 6), QTime(23, 0, 7)));
+        QWidget window;
+        window.setObjectName(QStringLiteral("frmWareInList"));
+        ListView list(&window);
+        fillList(&list);
+        QVERIFY(QDir().mkpath(m_dir->file(QStringLiteral("Export"))));
+        const QString victim = m_dir->file(QStringLiteral("victim.txt"));
+        QFile::remove(victim);
+        if (victimExists) {
+            QFile f(victim);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("the user's own");
+        }
+        const QString name = kind == "text" ? ListExport::textExportFile()
+                                            : m_dir->file(QStringLiteral("Export/WareInList-20240506-230007.xlsx"));
+        QFile::remove(name);
+        QVERIFY(QFile::link(victim, name));
+        const QString path = kind == "text" ? ListExport::ExportText(&list) : ListExport::ExportExcel(&list);
+        QCOMPARE(path, name);
+        QVERIFY(!QFileInfo(name).isSymLink());
+        QVERIFY(QFileInfo(name).size() > 0);
+        QCOMPARE(QFileInfo::exists(victim), victimExists);
+        if (victimExists) {
+            QFile f(victim);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("the user's own"));
+        }
+        QFile::remove(name);
     }
 };
 
