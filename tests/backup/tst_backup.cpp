@@ -255,6 +255,12 @@ QString readerSees(const QString &file, const QString &name)
     return out;
 }
 
+// Why result failed, for a test's message; nothing for a success.
+QByteArray whyFailed(const Result<void> &result)
+{
+    return result ? QByteArray() : result.failure().text().toUtf8();
+}
+
 // The change a crashed writer makes to the twelve counter sales of 10
 // (crashedSales): every one at 99999 and 3000 log rows, too large for its
 // cache, so its pages reach the file before it commits.
@@ -1900,7 +1906,7 @@ void tst_Backup::restoreThroughALinkReadsWhereSqliteReads()
     QCOMPARE(DbBackup::checkProgramDatabase(picked), QString());
     QString notes;
     const Result<void> restore = DbBackup::RestoreDB(picked, &notes);
-    QVERIFY2(restore, qPrintable(restore.failure().text()));
+    QVERIFY2(restore, whyFailed(restore).constData());
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(queryValue("SELECT sum(factpay) FROM Outsale").toDouble(), restoredSum);
     QCOMPARE(queryValue("SELECT count(*) FROM s_log WHERE logid LIKE 'crash-%'").toInt(), crashRows);
@@ -1949,7 +1955,7 @@ void tst_Backup::committedSuperJournalIsNoRollBack()
     ExecuteSQL("UPDATE Outsale SET factpay = 5");
     QString notes;
     const Result<void> restore = DbBackup::RestoreDB(source, &notes);
-    QVERIFY2(restore, qPrintable(restore.failure().text()));
+    QVERIFY2(restore, whyFailed(restore).constData());
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(queryValue("SELECT sum(factpay) FROM Outsale").toDouble(), 240.0);
     QCOMPARE(notes, QString());
@@ -2057,7 +2063,7 @@ void tst_Backup::linksInTheWayAreNeverFollowed()
         done = DbBackup::BackupDB();
     else
         done = DbBackup::RestoreDB(source);
-    QVERIFY2(done, qPrintable(done.failure().text()));
+    QVERIFY2(done, whyFailed(done).constData());
     QVERIFY(boxes.shown.isEmpty());
     QFile f(victim);
     QVERIFY(f.open(QIODevice::ReadOnly));
