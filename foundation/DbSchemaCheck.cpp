@@ -44,6 +44,8 @@ QString message(sqlite3 *db, int rc)
     return DbErrorText::describeEngineError(code, rawMessage(db, rc));
 }
 
+} // namespace
+
 // One statement with bound texts; answers its rows (each row's columns as
 // texts) or the error in *error.
 QList<QStringList> rows(sqlite3 *db, const QByteArray &sql, const QStringList &params, QString *error)
@@ -71,8 +73,7 @@ QList<QStringList> rows(sqlite3 *db, const QByteArray &sql, const QStringList &p
     return out;
 }
 
-// Runs sql and answers its rows' first columns (or the error in *error).
-QStringList column(sqlite3 *db, const QByteArray &sql, QString *error, int col = 0)
+QStringList column(sqlite3 *db, const QByteArray &sql, QString *error, int col)
 {
     QStringList out;
     for (const QStringList &row : rows(db, sql, {}, error))
@@ -84,6 +85,8 @@ QByteArray quoted(const QString &name)
 {
     return '"' + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")).toUtf8() + '"';
 }
+
+namespace {
 
 // Table name (lower case) -> column names (lower case) of a database.
 QHash<QString, QSet<QString>> layout(sqlite3 *db, QString *error)
@@ -117,8 +120,8 @@ const QHash<QString, QSet<QString>> &expectedLayout(QString *error)
     return cached;
 }
 
-// Runs sql (one statement or several, nothing bound); empty when it went
-// through, else SQLite's own words.
+} // namespace
+
 QString execRaw(sqlite3 *db, const QByteArray &sql)
 {
     char *msg = nullptr;
@@ -130,7 +133,6 @@ QString execRaw(sqlite3 *db, const QByteArray &sql)
     return text;
 }
 
-// The same, told as a box tells an engine failure.
 QString exec(sqlite3 *db, const QByteArray &sql)
 {
     const QString raw = execRaw(db, sql);
@@ -139,7 +141,6 @@ QString exec(sqlite3 *db, const QByteArray &sql)
     return DbErrorText::describeEngineError(sqlite3_extended_errcode(db), raw);
 }
 
-// Runs the program's schema script on db; empty when it went through.
 QString runSchema(sqlite3 *db)
 {
     QFile f(QStringLiteral(":/db/schema.sql"));
@@ -147,6 +148,8 @@ QString runSchema(sqlite3 *db)
         return QStringLiteral("无法读取数据库结构");
     return exec(db, f.readAll());
 }
+
+namespace {
 
 // The schema script run into an in-memory database.
 sqlite3 *schemaInMemory(QString *error)
@@ -161,8 +164,8 @@ sqlite3 *schemaInMemory(QString *error)
     return mem;
 }
 
-// Text for a failed integrity check: one sentence, then at most the first
-// few of SQLite's lines, each cut short, so the box fits on any screen.
+} // namespace
+
 QString integrityText(const QStringList &rows)
 {
     constexpr int MaxLines = 3;
@@ -183,8 +186,6 @@ QString integrityText(const QStringList &rows)
         out += QStringLiteral("\n（另有 %1 处问题未列出）").arg(lines.size() - MaxLines);
     return out;
 }
-
-} // namespace
 
 QString problem(sqlite3 *db, Depth depth)
 {
@@ -292,6 +293,15 @@ int compareVersions(const QList<qint64> &a, const QList<qint64> &b)
     }
     return 0;
 }
+
+} // namespace
+
+int compareVersions(const QString &a, const QString &b)
+{
+    return compareVersions(versionNumbers(a), versionNumbers(b));
+}
+
+namespace {
 
 QString versionProblem(sqlite3 *db, const QString &subject)
 {
@@ -549,246 +559,6 @@ QString uriProblem(const QByteArray &uri, const QString &shownName, Depth depth,
     }
     sqlite3_close(db);
     return why;
-}
-
-} // namespace DbSchemaCheck
-
-namespace DbSchemaCheck {
-
-namespace {
-
-// The source's schema name while it is attached.
-const char kSource[] = "restore_source";
-
-QString kindName(const QString &type)
-{
-    if (type == QLatin1String("table"))
-        return QStringLiteral("表");
-    if (type == QLatin1String("index"))
-        return QStringLiteral("索引");
-    if (type == QLatin1String("trigger"))
-        return QStringLiteral("触发器");
-    if (type == QLatin1String("view"))
-        return QStringLiteral("视图");
-    return type;
-}
-
-// Objects SQLite keeps by itself: a table's key and unique indexes (which
-// have no SQL text; one of that name with a text was made by hand), the
-// AUTOINCREMENT counters and the statistics of ANALYZE.
-bool keptBySqlite(const QString &type, const QString &name, const QString &sql)
-{
-    if (type == QLatin1String("index"))
-        return sql.isEmpty() && name.startsWith(QLatin1String("sqlite_autoindex_"), Qt::CaseInsensitive);
-    if (type == QLatin1String("table"))
-        return name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0
-            || name.startsWith(QLatin1String("sqlite_stat"), Qt::CaseInsensitive);
-    return false;
-}
-
-// What the source holds beyond the program's schema (already built in main).
-QStringList foreignObjects(sqlite3 *db, QString *error)
-{
-    QHash<QString, QString> ours; // "type name" in lower case -> SQL
-    for (const QStringList &row : rows(db, "SELECT type, name, sql FROM main.sqlite_master", {}, error))
-        ours.insert(row.at(0) + QLatin1Char(' ') + row.at(1).toLower(), row.at(2).simplified());
-    QStringList out;
-    const QByteArray sql = QByteArray("SELECT type, name, sql FROM ") + kSource + ".sqlite_master ORDER BY type, name";
-    for (const QStringList &row : rows(db, sql, {}, error)) {
-        const QString &type = row.at(0);
-        const QString &name = row.at(1);
-        if (keptBySqlite(type, name, row.at(2)))
-            continue;
-        const QString key = type + QLatin1Char(' ') + name.toLower();
-        const QString label = kindName(type) + QLatin1Char(' ') + name;
-        if (!ours.contains(key))
-            out << label;
-        else if (ours.value(key).compare(row.at(2).simplified(), Qt::CaseInsensitive) != 0)
-            out << label + QStringLiteral(" 的改动");
-    }
-    return out;
-}
-
-// The broken rule of a failed insert in words, SQLite's own text otherwise.
-QString constraintText(sqlite3 *db, const QString &sqliteText)
-{
-    // "UNIQUE constraint failed: Table.Column, Table.Column"
-    const QString columns = sqliteText.section(QStringLiteral(": "), 1);
-    switch (sqlite3_extended_errcode(db)) {
-    case SQLITE_CONSTRAINT_PRIMARYKEY:
-    case SQLITE_CONSTRAINT_UNIQUE:
-        return QStringLiteral("有重复的键值（%1）").arg(columns);
-    case SQLITE_CONSTRAINT_NOTNULL:
-        return QStringLiteral("有空值（%1）").arg(columns);
-    case SQLITE_CONSTRAINT_CHECK:
-        return QStringLiteral("有不合规定的值（%1）").arg(columns);
-    default:
-        return sqliteText;
-    }
-}
-
-// Copies the rows of one of the program's tables from the source. Every
-// name in the statement comes from the program's own schema. *absent tells
-// a refusal because the source lacks the table or one of its columns.
-QString copyTable(sqlite3 *db, const QString &table, bool *absent)
-{
-    *absent = false;
-    QString error;
-    const QList<QStringList> found = rows(
-        db,
-        QByteArray("SELECT type, sql FROM ") + kSource
-            + ".sqlite_master WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE",
-        {table}, &error);
-    if (!error.isEmpty())
-        return error;
-    // A view or a virtual table of that name would run code of the file's own.
-    if (found.isEmpty() || found.first().at(0) != QLatin1String("table")
-        || !found.first().at(1).startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive)) {
-        *absent = true;
-        return QStringLiteral("不是本系统的数据库（缺少表 %1）").arg(table);
-    }
-
-    QSet<QString> theirs;
-    for (const QStringList &row :
-         rows(db, "SELECT name, hidden FROM pragma_table_xinfo(?, ?)", {table, QLatin1String(kSource)}, &error)) {
-        if (row.at(1) != QLatin1String("1"))
-            theirs.insert(row.at(0).toLower());
-    }
-    const QList<QStringList> columns = rows(db, "SELECT name FROM pragma_table_info(?, 'main')", {table}, &error);
-    if (!error.isEmpty())
-        return error;
-    QByteArray list;
-    for (const QStringList &row : columns) {
-        if (!theirs.contains(row.at(0).toLower())) {
-            *absent = true;
-            return QStringLiteral("不是本系统的数据库（表 %1 缺少列 %2）").arg(table, row.at(0));
-        }
-        list += (list.isEmpty() ? "" : ", ") + quoted(row.at(0));
-    }
-    // The row ids come along: lists shown in the order rows were entered
-    // sort by them. A table without them, or whose columns hide them all,
-    // gives its rows in any order.
-    const QByteArray from = QByteArray(" FROM ") + kSource + '.' + quoted(table);
-    QByteArray rowid;
-    for (const char *name : {"rowid", "_rowid_", "oid"}) {
-        if (theirs.contains(QLatin1String(name)))
-            continue;
-        sqlite3_stmt *probe = nullptr;
-        if (sqlite3_prepare_v2(db, (QByteArray("SELECT ") + name + from).constData(), -1, &probe, nullptr) == SQLITE_OK)
-            rowid = name;
-        sqlite3_finalize(probe);
-        break;
-    }
-    const QByteArray sql = "INSERT INTO main." + quoted(table) + " (" + (rowid.isEmpty() ? "" : "rowid, ") + list
-        + ") SELECT " + (rowid.isEmpty() ? QByteArray() : rowid + ", ") + list + from;
-    error = execRaw(db, sql);
-    if (error.isEmpty())
-        return error;
-    // A full disk or a read error is not the rows' fault.
-    if ((sqlite3_extended_errcode(db) & 0xff) != SQLITE_CONSTRAINT)
-        return DbErrorText::describeEngineError(sqlite3_extended_errcode(db), error);
-    return QStringLiteral("恢复文件中表 %1 的数据不符合本系统的要求：%2").arg(table, constraintText(db, error));
-}
-
-QString copyRows(sqlite3 *db, const QByteArray &sourceUri, Rebuilt *out)
-{
-    QString error;
-    rows(db, QByteArray("ATTACH ? AS ") + kSource, {QString::fromUtf8(sourceUri)}, &error);
-    if (!error.isEmpty())
-        return QStringLiteral("无法读取恢复文件：") + error;
-    const QList<QStringList> tables = rows(
-        db, "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name", {},
-        &error);
-    if (error.isEmpty())
-        error = exec(db, "BEGIN");
-    for (const QStringList &table : tables) {
-        if (!error.isEmpty())
-            break;
-        bool absent = false;
-        error = copyTable(db, table.first(), &absent);
-        // Nothing reads it: the table stays as the schema made it, empty.
-        if (absent && isUnused(table.first())) {
-            out->emptied << table.first();
-            error.clear();
-        }
-    }
-    if (error.isEmpty())
-        out->leftOut = foreignObjects(db, &error);
-    // The definition of a table made anew is no news of its own.
-    out->leftOut.removeIf([out](const QString &label) {
-        for (const QString &table : std::as_const(out->emptied)) {
-            if (label.compare(QStringLiteral("表 %1 的改动").arg(table), Qt::CaseInsensitive) == 0)
-                return true;
-        }
-        return false;
-    });
-    if (error.isEmpty())
-        error = exec(db, "COMMIT");
-    if (!sqlite3_get_autocommit(db))
-        exec(db, "ROLLBACK");
-    exec(db, QByteArray("DETACH ") + kSource);
-    return error;
-}
-
-} // namespace
-
-QString buildFromRows(const QByteArray &sourceUri, const QString &target, int pageSize, Rebuilt *out)
-{
-    *out = Rebuilt();
-    sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW,
-                             nullptr);
-    QString error = rc == SQLITE_OK ? QString() : message(db, rc);
-    if (error.isEmpty()) {
-        // Nothing of the source's schema runs while its rows are read.
-        sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-        // A scratch file: made whole or thrown away, so no journal on disk.
-        error = exec(db,
-                     "PRAGMA page_size = " + QByteArray::number(pageSize)
-                         + "; PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; BEGIN;");
-    }
-    if (error.isEmpty())
-        error = runSchema(db);
-    if (error.isEmpty())
-        error = exec(db, "COMMIT");
-    else if (!sqlite3_get_autocommit(db))
-        exec(db, "ROLLBACK");
-    if (error.isEmpty())
-        error = copyRows(db, sourceUri, out);
-    if (error.isEmpty()) {
-        const QStringList check = column(db, "PRAGMA integrity_check", &error);
-        if (error.isEmpty() && (check.isEmpty() || check.first() != QLatin1String("ok")))
-            error = integrityText(check);
-    }
-    if (error.isEmpty()) {
-        const QStringList broken = column(db, "PRAGMA foreign_key_check", &error);
-        if (error.isEmpty() && !broken.isEmpty())
-            error = QStringLiteral("恢复文件中表 %1 的数据不符合本系统的要求：引用的数据不存在").arg(broken.first());
-    }
-    const QString subject = QStringLiteral("恢复文件");
-    if (error.isEmpty())
-        error = contentProblem(db, readOnlyUri(target), subject);
-    // The rows now stand in the program's own schema: a missing or older
-    // version becomes the program's, as a new database is made.
-    const QString stored = error.isEmpty() ? storedVersion(db, &error) : QString();
-    const QString program = programVersion();
-    if (error.isEmpty() && stored != program) {
-        if (stored.isEmpty())
-            out->versionNote = QStringLiteral("%1没有版本记录，已按本系统的版本 %2 恢复。").arg(subject, program);
-        else if (compareVersions(versionNumbers(stored), versionNumbers(program)) < 0)
-            out->versionNote = QStringLiteral("%1的版本 %2 早于本系统的版本 %3，已按本系统的版本恢复。")
-                                   .arg(subject, stored, program);
-        rows(db, "INSERT OR REPLACE INTO pSetup (setupname, setupvalue) VALUES ('dbver', ?)", {program}, &error);
-    }
-    if (error.isEmpty()) {
-        const QStringList size = column(db, "PRAGMA page_size", &error);
-        if (error.isEmpty() && size.value(0).toInt() != pageSize)
-            error = QStringLiteral("无法建立页大小为 %1 字节的数据库").arg(pageSize);
-    }
-    sqlite3_close(db);
-    return error;
 }
 
 } // namespace DbSchemaCheck

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -63,24 +64,25 @@ QString storedVersion(sqlite3 *db, QString *error);
 // "数据库") naming the database.
 QString contentProblem(sqlite3 *db, const QByteArray &uri, const QString &subject);
 
-// What a rebuilt database did not take as the source had it.
-struct Rebuilt
-{
-    QStringList leftOut; // what of the source stayed out ("索引 idx_x", "表 Member 的改动")
-    QStringList emptied; // unused tables the source lacks or has without all their columns
-    QString versionNote; // a missing or older version read as the program's
-};
-
-// Makes target, a new file, from the program's own schema at the given page
-// size and copies into it the rows of the program's tables and columns from
-// the database sourceUri opens (read only, see readOnlyUri). Nothing else of
-// the source comes in: its triggers, views, indexes, other tables and
-// columns, its own definitions of our tables; those are named in
-// out->leftOut. An unused table it cannot take whole stays empty
-// (out->emptied). The rows are held to contentProblem; a missing or older
-// version becomes the program's, told in out->versionNote. Empty answer when
-// target is complete and sound; else why, naming the table the source lacks
-// or whose rows break the program's keys and constraints.
-QString buildFromRows(const QByteArray &sourceUri, const QString &target, int pageSize, Rebuilt *out);
+// Statements on an open database, as the checks and the restore run them.
+// One statement with bound texts: its rows (each row's columns as texts),
+// or the error in *error.
+QList<QStringList> rows(sqlite3 *db, const QByteArray &sql, const QStringList &params, QString *error);
+// The first (or col-th) column of each row of sql.
+QStringList column(sqlite3 *db, const QByteArray &sql, QString *error, int col = 0);
+// name as an SQL identifier in double quotes.
+QByteArray quoted(const QString &name);
+// Runs sql (one statement or several, nothing bound); empty when it went
+// through, else SQLite's own words (execRaw) or as a box tells an engine
+// failure (exec).
+QString execRaw(sqlite3 *db, const QByteArray &sql);
+QString exec(sqlite3 *db, const QByteArray &sql);
+// Runs the program's schema script on db; empty when it went through.
+QString runSchema(sqlite3 *db);
+// Text for a failed integrity check: one sentence, then at most the first
+// few of SQLite's lines, each cut short, so the box fits on any screen.
+QString integrityText(const QStringList &rows);
+// Below 0 when version a is older than b, 0 for the same, above 0 when newer.
+int compareVersions(const QString &a, const QString &b);
 
 } // namespace DbSchemaCheck

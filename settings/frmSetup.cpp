@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "DataClearPrompts.h"
 #include "DbBackup.h"
+#include "DbRestore.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
@@ -207,7 +208,7 @@ void frmSetup::cmdResume_Click()
     Result<void> restore;
     {
         ProgressBox progress(this, QStringLiteral("正在恢复数据，请稍候……"));
-        restore = DbBackup::RestoreDB(file, &notes, progress.callback());
+        restore = DbRestore::RestoreDB(file, &notes, progress.callback());
     }
     if (!restore) {
         ErrorTrap::show(restore.failure(), this);

@@ -4,6 +4,7 @@
 #include "DbBackup.h"
 #include "DbConnection.h"
 #include "DbLinkComponent.h"
+#include "DbRestore.h"
 #include "Password.h"
 #include "Puissance.h"
 #include "RecordSet.h"
@@ -475,7 +476,7 @@ void tst_Backup::backupWhileAnotherProgramWrites()
         QVERIFY(DbBackup::BackupDB(target));
         QVERIFY(q.exec("ROLLBACK"));
         QCOMPARE(valueIn(target, "probe"), QString("committed"));
-        QVERIFY(DbBackup::checkProgramDatabase(target).isEmpty());
+        QVERIFY(DbRestore::checkProgramDatabase(target).isEmpty());
         QCOMPARE(QDir(dir.path()).entryList({"*part*"}, QDir::Files), QStringList());
     }
     QSqlDatabase::removeDatabase("other");
@@ -576,7 +577,7 @@ void tst_Backup::restoreRefusesNonDatabase()
         f.write(content);
     }
     const QString live = DbConnection::DbConnection().databaseName();
-    const Result<void> restore = DbBackup::RestoreDB(source);
+    const Result<void> restore = DbRestore::RestoreDB(source);
     QVERIFY(!restore);
     QVERIFY(boxes.shown.isEmpty()); // the window shows the text
     QVERIFY(restore.failure().text().startsWith(QStringLiteral("数据恢复时出错！\n错误描述：")));
@@ -592,7 +593,7 @@ void tst_Backup::restoreBringsDataBack()
     const QString copy = dir.file("saved.db");
     QVERIFY(DbBackup::BackupDB(copy));
     setValue("probe", "changed later");
-    QVERIFY(DbBackup::RestoreDB(copy));
+    QVERIFY(DbRestore::RestoreDB(copy));
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(value("probe"), QString("saved"));
     // What was replaced is kept.
@@ -645,7 +646,7 @@ void tst_Backup::restoreTakesTheSourcesWal()
         const QStringList names = QDir(QFileInfo(source).absolutePath()).entryList(QDir::Files | QDir::Hidden);
 
         setValue("probe", "live");
-        QVERIFY(DbBackup::RestoreDB(source));
+        QVERIFY(DbRestore::RestoreDB(source));
         // The source's folder as it was: no -shm left beside it.
         QCOMPARE(QDir(QFileInfo(source).absolutePath()).entryList(QDir::Files | QDir::Hidden), names);
         QVERIFY(boxes.shown.isEmpty());
@@ -725,7 +726,7 @@ void tst_Backup::restoreLeavesOutWhatIsNotOurs()
     setValue("probe", "changed later");
 
     QString leftOut;
-    const Result<void> restore = DbBackup::RestoreDB(source, &leftOut);
+    const Result<void> restore = DbRestore::RestoreDB(source, &leftOut);
     QVERIFY2(restore, qPrintable(restore.failure().text()));
     QVERIFY(boxes.shown.isEmpty());
     // One sentence naming what stayed out.
@@ -802,7 +803,7 @@ void tst_Backup::restoreRefusesRowsOrTablesItCannotTake()
     QVERIFY(DbBackup::BackupDB(source));
     QVERIFY(runOn(source, statements));
     setValue("probe", "live");
-    const Result<void> restore = DbBackup::RestoreDB(source);
+    const Result<void> restore = DbRestore::RestoreDB(source);
     QVERIFY(!restore);
     QVERIFY(boxes.shown.isEmpty());
     const QString text = restore.failure().text();
@@ -840,7 +841,7 @@ void tst_Backup::restoreRefusesAnEmptyKeyInEveryTable()
         QVERIFY(runOn(
             source,
             {QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(", "), values.join(", "))}));
-        const Result<void> restore = DbBackup::RestoreDB(source);
+        const Result<void> restore = DbRestore::RestoreDB(source);
         QVERIFY2(!restore, qPrintable(table));
         QCOMPARE(restore.failure().text(),
                  QStringLiteral("数据恢复时出错！\n错误描述：恢复文件中表 %1 的数据不符合本系统的要求："
@@ -860,7 +861,7 @@ void tst_Backup::restoreTakesABlankKey()
     const QString source = dir.file("blank-key.db");
     QVERIFY(DbBackup::BackupDB(source));
     QVERIFY(runOn(source, {"INSERT INTO Ware (WareID, WareName) VALUES (' ', 'blank')"}));
-    const Result<void> restore = DbBackup::RestoreDB(source);
+    const Result<void> restore = DbRestore::RestoreDB(source);
     QVERIFY2(restore, qPrintable(restore.failure().text()));
     QCOMPARE(queryValue("SELECT WareName FROM Ware WHERE WareID = ' '"), QString("blank"));
 }
@@ -887,7 +888,7 @@ void tst_Backup::restoreWithoutATable()
         QVERIFY(runOn(source, {"DROP TABLE " + table}));
         setValue("probe", "live");
         QString notes;
-        const Result<void> restore = DbBackup::RestoreDB(source, &notes);
+        const Result<void> restore = DbRestore::RestoreDB(source, &notes);
         if (!unused.contains(table)) {
             QVERIFY2(!restore, qPrintable(table));
             QCOMPARE(restore.failure().text(),
@@ -921,7 +922,7 @@ void tst_Backup::restoreWithAnUnusedTableCut()
     QVERIFY2(backup, qPrintable(backup.failure().text()));
     setValue("probe", "live");
     QString notes;
-    const Result<void> restore = DbBackup::RestoreDB(source, &notes);
+    const Result<void> restore = DbRestore::RestoreDB(source, &notes);
     QVERIFY2(restore, qPrintable(restore.failure().text()));
     QCOMPARE(notes, QStringLiteral("恢复文件中本系统不使用的表 Temp1 缺失或不完整，已恢复为空表。"));
     QCOMPARE(value("probe"), QString("saved"));
@@ -962,7 +963,7 @@ void tst_Backup::restoreOtherPageSize()
     QSqlDatabase::removeDatabase("pages");
     setValue("probe", "changed later");
 
-    QVERIFY(DbBackup::RestoreDB(source));
+    QVERIFY(DbRestore::RestoreDB(source));
     QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
     QCOMPARE(value("probe"), QString("saved"));
     QCOMPARE(queryValue("PRAGMA page_size"), livePage);
@@ -1013,7 +1014,7 @@ void tst_Backup::restoreDamagedSourceInShort()
                        "UPDATE sqlite_master SET sql = replace(sql, '(State)', '(OpenTime)') "
                        "WHERE name = 'idx_Expense_State'"}));
     }
-    const Result<void> restore = DbBackup::RestoreDB(source);
+    const Result<void> restore = DbRestore::RestoreDB(source);
     QVERIFY(!restore);
     QVERIFY(boxes.shown.isEmpty());
     const QString text = restore.failure().text();
@@ -1076,7 +1077,7 @@ void tst_Backup::copiesTellTheirProgress()
 
     setValue("probe", "changed");
     ProgressLog restore;
-    QVERIFY(DbBackup::RestoreDB(copy, nullptr, restore.callback()));
+    QVERIFY(DbRestore::RestoreDB(copy, nullptr, restore.callback()));
     QVERIFY2(restore.problem().isEmpty(), qPrintable(restore.problem()));
     QCOMPARE(value("probe"), QString("saved"));
 }
@@ -1103,7 +1104,7 @@ void tst_Backup::stoppedCopiesLeaveAllAsItWas()
 
     // Stopped while keeping the old content, then while copying the new one in.
     for (const int n : {2, 15}) {
-        const Result<void> restore = DbBackup::RestoreDB(copy, nullptr, stopAt(n));
+        const Result<void> restore = DbRestore::RestoreDB(copy, nullptr, stopAt(n));
         QVERIFY(!restore);
         QVERIFY(restore.failure().text().startsWith(QStringLiteral("数据恢复时出错！")));
         QCOMPARE(value("probe"), QString("live"));
@@ -1248,9 +1249,9 @@ void tst_Backup::partialCopiesOfEndedProgramsGo()
         for (const QString &name : goneAtStart)
             QVERIFY2(left.contains(name), qPrintable(name));
     }
-    QVERIFY(DbBackup::checkProgramDatabase(folder.filePath("finished.db")).isEmpty());
+    QVERIFY(DbRestore::checkProgramDatabase(folder.filePath("finished.db")).isEmpty());
     if (when == "backup")
-        QVERIFY(DbBackup::checkProgramDatabase(folder.filePath("202401010000.db")).isEmpty());
+        QVERIFY(DbRestore::checkProgramDatabase(folder.filePath("202401010000.db")).isEmpty());
 }
 
 // Files of other programs that look partial ("<name>.part-<number>"), also
@@ -1311,7 +1312,7 @@ void tst_Backup::otherProgramsPartialFilesStay()
     QStringList left = place.entryList(QDir::Files);
     left.sort();
     QCOMPARE(left, expected);
-    QVERIFY(DbBackup::checkProgramDatabase(place.filePath("copy.db")).isEmpty());
+    QVERIFY(DbRestore::checkProgramDatabase(place.filePath("copy.db")).isEmpty());
 }
 
 // The version row: none (the data clearing and the console remove it) reads
@@ -1361,7 +1362,7 @@ void tst_Backup::restoreReadsTheVersion()
     setValue("probe", "changed later");
 
     QString notes;
-    const Result<void> restore = DbBackup::RestoreDB(source, &notes);
+    const Result<void> restore = DbRestore::RestoreDB(source, &notes);
     QVERIFY(boxes.shown.isEmpty());
     if (outcome.startsWith("refused: ")) {
         QVERIFY(!restore);
@@ -1413,8 +1414,8 @@ void tst_Backup::backupIsOneTheRestoreTakes()
     QVERIFY(boxes.shown.isEmpty());
     if (reason.isEmpty()) {
         QVERIFY2(backup, qPrintable(backup.failure().text()));
-        QCOMPARE(DbBackup::checkProgramDatabase(target), QString());
-        QVERIFY(DbBackup::RestoreDB(target));
+        QCOMPARE(DbRestore::checkProgramDatabase(target), QString());
+        QVERIFY(DbRestore::RestoreDB(target));
         QCOMPARE(value("probe"), QString("now"));
         return;
     }
@@ -1585,7 +1586,7 @@ void tst_Backup::restoreRefusesALockedOutSource()
     QVERIFY(runOn(source, statements));
     setValue("probe", "live");
     const QStringList kept = QDir(dir.file("DBBackup")).entryList(QDir::Files);
-    const Result<void> restore = DbBackup::RestoreDB(source);
+    const Result<void> restore = DbRestore::RestoreDB(source);
     QVERIFY(boxes.shown.isEmpty());
     if (reason.isEmpty()) {
         QVERIFY2(restore, qPrintable(restore.failure().text()));
@@ -1634,7 +1635,7 @@ void tst_Backup::backupReplacesTheTargetsCompanions()
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(readerSees(target, "probe"), QString("the venue's data"));
     QCOMPARE(QDir(dir.file("DBBackup")).entryList({"b2.db*"}, QDir::Files | QDir::Hidden), QStringList{"b2.db"});
-    QCOMPARE(DbBackup::checkProgramDatabase(target), QString());
+    QCOMPARE(DbRestore::checkProgramDatabase(target), QString());
 }
 
 // A source with a journal beside it that SQLite would roll into it (junk,
@@ -1682,7 +1683,7 @@ void tst_Backup::restoreLeavesAJournalOut()
     setValue("probe", "live");
 
     QString notes;
-    const Result<void> restore = DbBackup::RestoreDB(source, &notes);
+    const Result<void> restore = DbRestore::RestoreDB(source, &notes);
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(folderContent(folder).value("b1.db"), before.value("b1.db"));
     QCOMPARE(folderContent(folder).value("b1.db-journal"), before.value("b1.db-journal"));
@@ -1753,9 +1754,9 @@ void tst_Backup::restoreReadsACrashedCopyAsSqliteWould()
     QVERIFY(before.contains(walMode ? "vj.db-shm" : "vj.db-journal"));
     ExecuteSQL("UPDATE Outsale SET factpay = 5");
 
-    QCOMPARE(DbBackup::checkProgramDatabase(source), QString());
+    QCOMPARE(DbRestore::checkProgramDatabase(source), QString());
     QString notes;
-    const Result<void> restore = DbBackup::RestoreDB(source, &notes);
+    const Result<void> restore = DbRestore::RestoreDB(source, &notes);
     QVERIFY2(restore, qPrintable(restore.failure().text()));
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(queryValue("SELECT sum(factpay) FROM Outsale").toDouble(), restoredSum);
@@ -1803,7 +1804,7 @@ void tst_Backup::restoreNamesWhatTheSourceIs()
         sqlite3_close(db);
     }
     setValue("probe", "live");
-    const Result<void> restore = DbBackup::RestoreDB(source);
+    const Result<void> restore = DbRestore::RestoreDB(source);
     QVERIFY(!restore);
     QVERIFY(boxes.shown.isEmpty());
     if (reason.contains("%1"))
@@ -1840,7 +1841,7 @@ void tst_Backup::fullDiskIsToldInChinese()
     Result<void> result = Result<void>();
     {
         const FullDisk full(dir.file(fullFolder));
-        result = operation == "backup" ? DbBackup::BackupDB(dir.file("usb/copy.db")) : DbBackup::RestoreDB(copy);
+        result = operation == "backup" ? DbBackup::BackupDB(dir.file("usb/copy.db")) : DbRestore::RestoreDB(copy);
     }
     QVERIFY(!result);
     QVERIFY(boxes.shown.isEmpty());
@@ -1903,9 +1904,9 @@ void tst_Backup::restoreThroughALinkReadsWhereSqliteReads()
     const QMap<QString, QByteArray> linksBefore = folderContent(dir.file("links"));
     ExecuteSQL("UPDATE Outsale SET factpay = 5");
 
-    QCOMPARE(DbBackup::checkProgramDatabase(picked), QString());
+    QCOMPARE(DbRestore::checkProgramDatabase(picked), QString());
     QString notes;
-    const Result<void> restore = DbBackup::RestoreDB(picked, &notes);
+    const Result<void> restore = DbRestore::RestoreDB(picked, &notes);
     QVERIFY2(restore, whyFailed(restore).constData());
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(queryValue("SELECT sum(factpay) FROM Outsale").toDouble(), restoredSum);
@@ -1928,7 +1929,7 @@ void tst_Backup::restoreThroughADanglingLinkNamesItsTarget()
     const QString picked = dir.file("links/linkB.db");
     QVERIFY(QFile::link("../B/moved.db", picked));
     setValue("probe", "live");
-    const Result<void> restore = DbBackup::RestoreDB(picked);
+    const Result<void> restore = DbRestore::RestoreDB(picked);
     QVERIFY(!restore);
     QCOMPARE(restore.failure().text(),
              QStringLiteral("数据恢复时出错！\n错误描述：文件不存在：%1（%2 是指向它的链接）")
@@ -1954,7 +1955,7 @@ void tst_Backup::committedSuperJournalIsNoRollBack()
         return;
     ExecuteSQL("UPDATE Outsale SET factpay = 5");
     QString notes;
-    const Result<void> restore = DbBackup::RestoreDB(source, &notes);
+    const Result<void> restore = DbRestore::RestoreDB(source, &notes);
     QVERIFY2(restore, whyFailed(restore).constData());
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(queryValue("SELECT sum(factpay) FROM Outsale").toDouble(), 240.0);
@@ -1981,7 +1982,7 @@ void tst_Backup::unreadableJournalIsAReadProblem()
     {
         const HeldToPermissions held;
         QVERIFY(!QFile(journal).open(QIODevice::ReadOnly));
-        restore = DbBackup::RestoreDB(source);
+        restore = DbRestore::RestoreDB(source);
     }
     QVERIFY(!restore);
     QVERIFY(boxes.shown.isEmpty());
@@ -2062,7 +2063,7 @@ void tst_Backup::linksInTheWayAreNeverFollowed()
     else if (operation == "auto")
         done = DbBackup::BackupDB();
     else
-        done = DbBackup::RestoreDB(source);
+        done = DbRestore::RestoreDB(source);
     QVERIFY2(done, whyFailed(done).constData());
     QVERIFY(boxes.shown.isEmpty());
     QFile f(victim);

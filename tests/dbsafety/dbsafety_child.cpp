@@ -19,6 +19,7 @@
 #include "DbConnection.h"
 #include "DbError.h"
 #include "DbLinkComponent.h"
+#include "DbRestore.h"
 #include "Dialogs.h"
 #include "PhotoFile.h"
 #include "frmDbLink.h"
@@ -90,7 +91,7 @@ int session(const QString &touch)
     if (!touch.isEmpty() && touch != QLatin1String("dialog")
         && ::link(QFile::encodeName(live).constData(), QFile::encodeName(alias).constData()) != 0)
         return 4;
-    if (touch == QLatin1String("restore") && DbBackup::RestoreDB(alias))
+    if (touch == QLatin1String("restore") && DbRestore::RestoreDB(alias))
         return 5;
     if (touch == QLatin1String("backup") && DbBackup::BackupDB(alias))
         return 5;
@@ -169,7 +170,7 @@ int main(int argc, char **argv)
         return 3;
     if (mode == QLatin1String("restore") && args.size() > 3) {
         arm();
-        return DbBackup::RestoreDB(args.at(3)) ? 0 : 2;
+        return DbRestore::RestoreDB(args.at(3)) ? 0 : 2;
     }
     if (mode == QLatin1String("backup") && args.size() > 3) {
         arm();

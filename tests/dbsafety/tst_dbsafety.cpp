@@ -4,6 +4,7 @@
 #include "DbBackup.h"
 #include "DbConnection.h"
 #include "DbLinkComponent.h"
+#include "DbRestore.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
@@ -282,7 +283,7 @@ private slots:
         QCOMPARE(first.exitCode(), 0);
         for (const char *logid : {"first-1", "first-2", "second-1", "second-2"})
             QVERIFY2(rowsIn(live, QLatin1String(logid)) == 1, logid);
-        QCOMPARE(DbBackup::checkProgramDatabase(live), QString());
+        QCOMPARE(DbRestore::checkProgramDatabase(live), QString());
     }
 
     // A second program keeps writing after a restore: its rows land in the
@@ -304,7 +305,7 @@ private slots:
         QVERIFY(second.waitForReadyRead(30000));
         QCOMPARE(second.readLine().trimmed(), QByteArray("ready"));
 
-        QVERIFY(DbBackup::RestoreDB(source));
+        QVERIFY(DbRestore::RestoreDB(source));
         QCOMPARE(queryValue(QStringLiteral("select setupvalue from pSetup where setupname='probe'")),
                  QStringLiteral("saved"));
 
@@ -383,7 +384,7 @@ private slots:
             const QString inTarget = valueIn(target, QStringLiteral("probe"));
             QVERIFY2(inTarget == QLatin1String("early") || inTarget == QLatin1String("live"),
                      qPrintable(at + QStringLiteral(": backup holds ") + inTarget));
-            QVERIFY2(DbBackup::checkProgramDatabase(target).isEmpty(), qPrintable(at));
+            QVERIFY2(DbRestore::checkProgramDatabase(target).isEmpty(), qPrintable(at));
             QString why;
             QCOMPARE(openedProbe(&why), QStringLiteral("live"));
             QVERIFY2(why.isEmpty(), qPrintable(at + QStringLiteral(": ") + why));

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+struct sqlite3;
+
+// Copies of SQLite databases for the backup and the restore: page by page
+// through SQLite, into files made anew under a partial name.
+namespace DbFileCopy {
+
+// Told the pages copied so far and the pages in all while a copy runs (for a
+// progress dialog); answering false stops the copy, which then fails and
+// leaves everything as it was.
+using Progress = std::function<bool(int done, int total)>;
+
+// The files SQLite keeps beside a database: journal, WAL, shared memory.
+extern const char *const Companions[3];
+
+// The engine's failure as a box tells it: the Chinese sentence, then SQLite's words.
+QString sqliteMessage(sqlite3 *db, int rc);
+
+// Copies every page of src into the open dst in one write transaction of
+// dst: other connections to dst see the old content or the new, never a mix.
+// A lock held elsewhere is waited for, up to ten seconds. Empty when done.
+QString copyPages(sqlite3 *src, sqlite3 *dst, const Progress &progress);
+
+// Makes file anew, empty, for SQLite to fill: whatever lay under its name
+// or its companions' (a link included, never followed) goes first, and the
+// file is created exclusively. Empty when done, else why.
+QString makeScratchDatabase(const QString &file);
+// Removes file and its companions (a link itself, never what it leads to).
+void removeScratchDatabase(const QString &file);
+
+// What copyLiveDatabase does around the copy.
+struct Steps
+{
+    // Make target's folder when missing (the program's own DBBackup); a
+    // folder the user chose must exist.
+    bool makeFolder = false;
+    // Why the finished copy may not take target's name ("" when it may).
+    std::function<QString(const QString &copy)> checkCopy;
+    // Runs once the copy is complete, just before it takes its name.
+    std::function<void()> beforeRename;
+    // Why target, now renamed, does not read as written ("" when it does).
+    std::function<QString(const QString &target)> checkWritten;
+};
+
+// Copies the live database to target: written under a partial name beside
+// it and renamed over it, so target never holds a half-written copy; the
+// companions of the file it replaces go first. Empty when done, else why.
+QString copyLiveDatabase(const QString &target, const Steps &steps, const Progress &progress = {});
+
+} // namespace DbFileCopy
