@@ -282,7 +282,7 @@ Result<bool> frmCloseHouse::LoadData(const QString &key)
 
 void frmCloseHouse::enableSaves()
 {
-    const bool closes = !m_chargeFailed && !m_pastRange;
+    const bool closes = !m_chargeFailed && !m_pastRange && !m_closeBeforeOpen;
     cmdFreeMoney->setEnabled(closes);
     OKButton->setEnabled(closes);
     cmdPayAfter->setEnabled(closes);
@@ -314,6 +314,8 @@ bool frmCloseHouse::loadBill()
     // uses the stored charge and is never blocked.
     m_chargeFailed = !settling && !room;
     m_theID = bill.theID;
+    m_basis = charge.basis;
+    m_chargedAt = dtpCloseTime->dateTime();
 
     if (settling) {
         const QDateTime closed = bill.closeTime;
@@ -332,6 +334,7 @@ bool frmCloseHouse::loadBill()
     lblAssortName->setText(bill.assortName);
     lblPayLevelName->setText(bill.payLevelName);
     const QDateTime opened = bill.openTime;
+    m_openTime = opened;
     lblOpenTime->setText(opened.toString(QStringLiteral("yyyy年MM月dd日 HH:mm")));
     lblExpendtime->setText(BillLines::GetExpendTime(opened, Clock::now()));
     ErrorTrap::runRead([this] { BillLineLists::LoadDataExpenseDetail(m_billKey, lvwDetail, false); });
@@ -345,10 +348,17 @@ bool frmCloseHouse::loadBill()
     // A bill closed on account stays as it was settled; an open one whose
     // figures ran past the range is told once here, not at every button.
     m_pastRange = !settling && !m_chargeFailed && !BillMoney::amountsFit(goods, roomCharge, payMoneyFormat());
+    // A close time before the opening charges only what the bill carries:
+    // told, and nothing closes the bill at it.
+    m_closeBeforeOpen = CheckoutRules::closesBeforeOpening(closeTimeToStore(), opened);
     if (m_chargeFailed)
         ErrorTrap::show(Failure::refusal(Bills::ChargeFailedText), this);
     else if (m_pastRange)
         ErrorTrap::show(Failure::refusal(CheckoutRules::pastRangeText(m_amounts.due)), this);
+    else if (m_closeBeforeOpen)
+        ErrorTrap::show(Failure::refusal(CheckoutRules::closeBeforeOpenText(closeTimeToStore(), opened, !settling))
+                            .focusOn(dtpCloseTime->isEnabled() ? static_cast<QWidget *>(dtpCloseTime) : nullptr),
+                        this);
     return true;
 }
 
@@ -358,6 +368,8 @@ void frmCloseHouse::clearBill()
     memberPanel->forgetMember();
     m_amounts = State();
     m_pastRange = false;
+    m_closeBeforeOpen = false;
+    m_basis = Bills::Basis();
     for (QLineEdit *e : {txtExpenseMoney, txtDiscount, txtNoMoney, txtOughtMoney, txtChongzhiD, txtFreePay, txtFactPay,
                          txtjzr, txtCloseDesc, txtTemp}) {
         const QSignalBlocker quiet(e);
@@ -556,7 +568,7 @@ void frmCloseHouse::saveAs(Bills::Settlement kind)
 
 void frmCloseHouse::cmdFreeMoney_Click()
 {
-    if (m_billKey.isEmpty() || !RightCheck::CheckPuissance(Rights::FreeCheckout))
+    if (m_billKey.isEmpty() || !cmdFreeMoney->isEnabled() || !RightCheck::CheckPuissance(Rights::FreeCheckout))
         return;
     if (!Dialogs::askYesNo(QStringLiteral("您确认要进行免单处理吗？"), QMessageBox::No))
         return;
@@ -566,7 +578,7 @@ void frmCloseHouse::cmdFreeMoney_Click()
 
 void frmCloseHouse::cmdPayAfter_Click()
 {
-    if (m_billKey.isEmpty() || !RightCheck::CheckPuissance(Rights::OnAccountCheckout))
+    if (m_billKey.isEmpty() || !cmdPayAfter->isEnabled() || !RightCheck::CheckPuissance(Rights::OnAccountCheckout))
         return;
     if (hasPayments(m_amounts)) {
         ErrorTrap::show(
@@ -645,7 +657,23 @@ bool frmCloseHouse::CheckData()
         OKButton->setEnabled(false);
         return false;
     }
+    // 免单 and 挂帐 stay offered after the close time changed: a time moved
+    // before the opening is stopped here.
+    if (CheckoutRules::closesBeforeOpening(closeTimeToStore(), m_openTime)) {
+        const bool settable = m_mode == CheckoutQueries::Mode::Checkout;
+        ErrorTrap::show(
+            Failure::refusal(CheckoutRules::closeBeforeOpenText(closeTimeToStore(), m_openTime, settable))
+                .focusOn(settable && dtpCloseTime->isEnabled() ? static_cast<QWidget *>(dtpCloseTime) : nullptr),
+            this);
+        OKButton->setEnabled(false);
+        return false;
+    }
     return true;
+}
+
+QDateTime frmCloseHouse::closeTimeToStore() const
+{
+    return m_mode == CheckoutQueries::Mode::Settlement ? toMinute(Clock::now()) : dtpCloseTime->dateTime();
 }
 
 Result<QString> frmCloseHouse::storeData()
@@ -675,6 +703,8 @@ Result<QString> frmCloseHouse::storeData()
     e.goodsCost = m_goodsCost;
     if (m_kind == Bills::Paid && !memberPanel->txtCustomerCode->text().isEmpty() && memberPanel->taken())
         r.memberCode = memberPanel->member().code;
+    r.basis = m_basis;
+    r.chargedAt = m_chargedAt;
 
     const Result<CheckoutQueries::Saved> saved = [&] {
         FailedReads::Collector reads;
@@ -686,11 +716,34 @@ Result<QString> frmCloseHouse::storeData()
         return saved.failure(); // the base shows it after the rollback
     if (saved->billGone)
         return QString(); // the base shows the text and closes with false
+    if (!saved->changed.isEmpty()) {
+        // Rolled back already: the new figures are shown under the box that
+        // tells what changed.
+        const Money shownDue = m_amounts.due;
+        reloadChanged();
+        QWidget *entry = Settings::checkoutOnPaid() ? static_cast<QWidget *>(txtFactPay) : memberPanel->txtCustomerCode;
+        return Failure::refusal(CheckoutRules::changedElsewhereText(saved->changed, shownDue, m_amounts.due))
+            .focusOn(entry);
+    }
     if (!saved->printError.isEmpty())
         m_printError = mdThisPrint::savedNotPrintedText(
             m_mode == CheckoutQueries::Mode::Settlement ? QStringLiteral("结算已完成") : QStringLiteral("结帐已完成"),
             mdThisPrint::EndBillName + QStringLiteral("：") + saved->printError);
     return m_billKey;
+}
+
+void frmCloseHouse::reloadChanged()
+{
+    bool loaded = false;
+    ErrorTrap::run(QStringLiteral("SaveData"), objectName(), [&] { loaded = loadBill(); });
+    if (!loaded)
+        return;
+    if (m_mode == CheckoutQueries::Mode::Checkout) {
+        enableSaves();
+    } else {
+        cmdFreeMoney->setEnabled(!m_closeBeforeOpen);
+        OKButton->setEnabled(!m_closeBeforeOpen);
+    }
 }
 
 void frmCloseHouse::afterStore()
@@ -722,8 +775,8 @@ void frmCloseHouse::choosePayAfter(int row)
         m_billKey.clear();
         return;
     }
-    cmdFreeMoney->setEnabled(true);
-    OKButton->setEnabled(true);
+    cmdFreeMoney->setEnabled(!m_closeBeforeOpen);
+    OKButton->setEnabled(!m_closeBeforeOpen);
 }
 
 // ---- Keys --------------------------------------------------------------------------------

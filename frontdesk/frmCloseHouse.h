@@ -120,6 +120,10 @@ private:
     Money GetMemberOught(Money money, double factor);
     void focusOnEntry();
     void enableSaves();
+    // The close time a save would store: the box's at checkout, now when settling.
+    QDateTime closeTimeToStore() const;
+    // The bill changed at another station: its figures worked out again.
+    void reloadChanged();
 
     CheckoutQueries::Mode m_mode = CheckoutQueries::Mode::Checkout;
     QString m_billKey;
@@ -129,6 +133,14 @@ private:
     Money m_goodsCost;
     bool m_chargeFailed = false;
     bool m_pastRange = false; // the bill's figures passed what a box takes: nothing closes it
+    // The close time lies before the bill's opening: nothing closes it until
+    // a close time at or after the opening is charged again.
+    bool m_closeBeforeOpen = false;
+    QDateTime m_openTime;
+    // What the shown figures were worked out from, and the close time they
+    // were charged to: the save closes the bill only while they still hold.
+    Bills::Basis m_basis;
+    QDateTime m_chargedAt;
     // The bill was not there at the last load (not merely settled meanwhile).
     bool m_billMissing = false;
     Bills::Settlement m_kind = Bills::Paid;

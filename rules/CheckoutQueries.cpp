@@ -81,6 +81,31 @@ Result<Saved> writeAll(const SaveRequest &r)
             return refused(MemberCards::CardTooLowText, MemberCards::CardPartField);
         closing.cardCode = r.memberCode;
     }
+    // The bill as it stands now, read inside the transaction: it closes only
+    // as the figures the cashier saw were worked out from it.
+    const bool settling = r.mode == Mode::Settlement;
+    const Bills::BillCharge now = settling ? Bills::goodsCharge(r.expenseID)
+                                           : Bills::charge(r.expenseID, r.chargedAt, Bills::PlanWarning::Never);
+    if (!now.billRead || (now.bill && !now.basis.read))
+        throw DbError(-1, QStringLiteral("帐单读取失败"));
+    const bool stillToClose = now.bill
+        && (settling ? now.bill->state == Bills::BillClosed && now.bill->voucherState == Bills::OnAccount
+                     : now.bill->state == Bills::BillOpen);
+    if (!stillToClose) {
+        saved.billGone = true;
+        return saved;
+    }
+    saved.changed = Bills::basisChanges(r.basis, now.basis);
+    // The same plan with other figures gives another charge.
+    if (saved.changed.isEmpty() && !settling && now.roomCharge != std::optional<Money>(r.entry.roomCharge))
+        saved.changed << QStringLiteral("收费方案");
+    if (!saved.changed.isEmpty())
+        return saved;
+    const QDateTime closeTime = settling ? r.now : r.entry.closeTime;
+    if (CheckoutRules::closesBeforeOpening(closeTime, now.bill->openTime))
+        return refused(CheckoutRules::closeBeforeOpenText(closeTime, now.bill->openTime, !settling),
+                       QStringLiteral("dtpCloseTime"));
+
     saved.billGone = true;
     if (r.mode == Mode::Settlement) {
         closing.closeTime = r.now;
@@ -122,7 +147,7 @@ Result<Saved> save(const SaveRequest &request)
     try {
         DbConnection::Transaction transaction;
         const Result<Saved> saved = writeAll(request);
-        if (saved && !saved->billGone)
+        if (saved && !saved->billGone && saved->changed.isEmpty())
             transaction.commit();
         return saved;
     } catch (const DamagedFigure &e) {

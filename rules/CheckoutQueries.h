@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // The data side of checkout and of settling bills put on account: the
@@ -47,6 +48,11 @@ struct SaveRequest
     bool print = false; // the final bill, before the commit
     int lockMinutes = 0; // checkout: the room stays locked this long
     QDateTime now; // the moment of the save (lock time, settlement close time)
+    // What the window's figures came from (Bills::BillCharge::basis) and,
+    // at checkout, the close time its room charge was worked out to: the
+    // save closes the bill only while both still give those figures.
+    Bills::Basis basis;
+    QDateTime chargedAt;
 };
 
 // The checkout's own refusals: a save that failed, whatever broke it (it
@@ -59,10 +65,18 @@ struct Saved
     // The bill is no longer open (or on account): closed elsewhere or
     // deleted. Nothing was written; the window tells it and closes.
     bool billGone = false;
+    // The bill was changed at another station since the window worked its
+    // figures out: what changed (Bills::basisChanges; 收费方案 too when its
+    // plan's figures give another room charge). Nothing was written; the
+    // window works the figures out again for the cashier to settle anew.
+    QStringList changed;
     QString printError; // the final bill's print failed: its text
 };
 
-// The save in its order: the bill's amounts checked against what an amount
+// The save in its order: the bill read again (gone, or no longer open or on
+// account: billGone; changed since the window's figures: changed), a close
+// time before its opening refused (CheckoutRules::closeBeforeOpenText, focus
+// on the close time), the bill's amounts checked against what an amount
 // box takes (amount due, room charge, settled, discount, payments; nothing
 // past it is ever stored, whichever kind), bill row, room freed or locked (checkout only),
 // member booked (a paid save with a looked-up member), final bill printed

@@ -102,6 +102,32 @@ bool closeTimeAllowed(const QDateTime &value, const QDateTime &start, double all
     return double(minutesEarlier(value, start)) <= allowanceMinutes;
 }
 
+bool closesBeforeOpening(const QDateTime &closeTime, const QDateTime &openTime)
+{
+    return openTime.isValid() && closeTime.isValid() && minutesEarlier(closeTime, openTime) > 0;
+}
+
+QString closeBeforeOpenText(const QDateTime &closeTime, const QDateTime &openTime, bool closeTimeSettable)
+{
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    QString text = QStringLiteral("结帐时间 %1 早于这个帐单的开台时间 %2，不能结帐！\n"
+                                  "可能是开台或结帐的站点电脑时钟不准，请先核对各站点的时钟。")
+                       .arg(closeTime.toString(format), openTime.toString(format));
+    if (closeTimeSettable)
+        text += QStringLiteral("\n有权修改结帐时间的操作员可把结帐时间改到开台时间或之后，再点“重新计费”。");
+    return text;
+}
+
+QString changedElsewhereText(const QStringList &changed, Money shownDue, Money newDue)
+{
+    const QString due = shownDue == newDue
+        ? QStringLiteral("应收金额仍为%1元。").arg(newDue.toString(2))
+        : QStringLiteral("应收金额由%1元变为%2元。").arg(shownDue.toString(2), newDue.toString(2));
+    return QStringLiteral("这个帐单在本窗口打开后已被其他站点改动（%1），本次没有结帐！\n"
+                          "窗口已按改动后的帐单重新计费：%2请核对后重新结帐。")
+        .arg(changed.join(QStringLiteral("、")), due);
+}
+
 Money memberOught(Money amount, double factor, Money excluded)
 {
     return (amount - excluded).times(factor) + excluded;

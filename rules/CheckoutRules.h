@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // The money rules of checkout, kept apart from the window so they can be
 // checked without one: the amount due and its rounding setting, discount and
@@ -61,6 +62,18 @@ qint64 minutesEarlier(const QDateTime &value, const QDateTime &start);
 // A close time passes when it lies at most allowanceMinutes before the start
 // value; a later one passes however far.
 bool closeTimeAllowed(const QDateTime &value, const QDateTime &start, double allowanceMinutes);
+
+// A close time before the bill's opening (by minute marks): the room charge
+// cannot be worked out from it, so no save closes the bill at it.
+bool closesBeforeOpening(const QDateTime &closeTime, const QDateTime &openTime);
+// The box that says so, naming both times and that a station's clock may be
+// wrong; where the close time can be set (checkout), how to go on.
+QString closeBeforeOpenText(const QDateTime &closeTime, const QDateTime &openTime, bool closeTimeSettable);
+
+// The box of a save that found the bill changed at another station since the
+// window worked its figures out (what changed, as Bills::basisChanges names
+// it), with the amount due it showed and the one worked out again.
+QString changedElsewhereText(const QStringList &changed, Money shownDue, Money newDue);
 
 // The amount after the member discount: factor x (amount - excluded) +
 // excluded, where `excluded` is the part in goods that members pay in full.

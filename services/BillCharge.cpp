@@ -49,12 +49,12 @@ bool readPlan(const RecordSet &row, qint16 &unit, qint16 &notOne, qint16 &privil
     return true;
 }
 
-QVector<BillMoney::BillLine> billLines(const QString &strID)
+QVector<BillMoney::BillLine> billLines(const QString &strID, std::vector<Bills::BasisLine> *basis = nullptr)
 {
     QVector<BillMoney::BillLine> lines;
     const RecordSet rs = query(
-        QStringLiteral("SELECT oughtMoney, Income, isDel, isFree, ExpenseMoney FROM ExpenseDetail "
-                       "WHERE ExpenseID = ?"),
+        QStringLiteral("SELECT oughtMoney, Income, isDel, isFree, ExpenseMoney, DetailID FROM ExpenseDetail "
+                       "WHERE ExpenseID = ? ORDER BY DetailID"),
         Params{strID});
     lines.reserve(rs.recordCount());
     for (int row = 0; row < rs.recordCount(); ++row) {
@@ -67,8 +67,23 @@ QVector<BillMoney::BillLine> billLines(const QString &strID)
         const int amount = line.isFree ? 4 : 0; // what the line's cost is counted from
         line.hasCost = !rs.valueAt(row, amount).isNull() && !rs.valueAt(row, 1).isNull();
         lines.append(line);
+        if (basis)
+            basis->push_back({rs.valueAt(row, 5).toString(), line.oughtMoney, line.expenseMoney, line.income,
+                              line.isDel, line.isFree});
     }
     return lines;
+}
+
+// The bill's own part of its basis.
+void takeBill(Bills::Basis &basis, const Bills::BillRow &bill)
+{
+    basis.oldMoney = bill.oldMoney;
+    basis.openTime = bill.openTime;
+    basis.payLevelID = bill.payLevelID;
+    basis.payLevelType = bill.payLevelType;
+    basis.useMinMoney = bill.useMinMoney;
+    basis.theID = bill.theID;
+    basis.theMoney = bill.theMoney;
 }
 
 } // namespace
@@ -115,7 +130,13 @@ BillCharge charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warn
         ok = RoomCharge::planWhole16(double(c.bill->payLevelType), &payLevelType);
     }
 
-    ok = FailedReads::tolerate([&] { c.goodsMoney = BillMoney::goodsMoney(billLines(strID)); }) && ok;
+    const bool linesRead = FailedReads::tolerate(
+        [&] { c.goodsMoney = BillMoney::goodsMoney(billLines(strID, &c.basis.lines)); });
+    ok = linesRead && ok;
+    if (c.bill) {
+        takeBill(c.basis, *c.bill);
+        c.basis.read = linesRead;
+    }
 
     qint16 unit = 0, notOne = 0, privilegeTime = 0;
     qint32 afterTime = 0;
@@ -148,8 +169,31 @@ BillCharge goodsCharge(const QString &strID)
 {
     BillCharge c;
     c.billRead = FailedReads::tolerate([&] { c.bill = findBill(strID); });
-    FailedReads::tolerate([&] { c.goodsMoney = BillMoney::goodsMoney(billLines(strID)); });
+    const bool linesRead = FailedReads::tolerate(
+        [&] { c.goodsMoney = BillMoney::goodsMoney(billLines(strID, &c.basis.lines)); });
+    if (c.bill) {
+        takeBill(c.basis, *c.bill);
+        c.basis.read = linesRead;
+    }
     return c;
+}
+
+QStringList basisChanges(const Basis &was, const Basis &now)
+{
+    QStringList changed;
+    if (was.lines != now.lines)
+        changed << QStringLiteral("消费明细");
+    if (was.oldMoney != now.oldMoney)
+        changed << QStringLiteral("并台转入的包厢费");
+    if (was.openTime != now.openTime)
+        changed << QStringLiteral("开台时间");
+    if (was.payLevelID != now.payLevelID || was.payLevelType != now.payLevelType || was.useMinMoney != now.useMinMoney)
+        changed << QStringLiteral("收费方案");
+    if (was.theID != now.theID)
+        changed << QStringLiteral("包厢");
+    if (was.theMoney != now.theMoney)
+        changed << QStringLiteral("包厢费");
+    return changed;
 }
 
 void forgetWarnedBills()

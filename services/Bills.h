@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -271,6 +272,42 @@ void renameMember(const QString &oldCode, const QString &newCode);
 
 // ---- A bill's money as the front desk shows it ----------------------------
 
+// What a bill's figures are worked out from: its lines with their amounts,
+// its carried charge, opening time, price plan, room and stored room charge.
+// A save that closes the bill reads it again inside its transaction and
+// closes nothing when it is not the one the window's figures came from.
+struct BasisLine
+{
+    QString detailID;
+    Money oughtMoney;
+    Money expenseMoney;
+    Money income;
+    int isDel = 0;
+    bool isFree = false;
+    bool operator==(const BasisLine &o) const
+    {
+        return detailID == o.detailID && oughtMoney == o.oughtMoney && expenseMoney == o.expenseMoney
+            && income == o.income && isDel == o.isDel && isFree == o.isFree;
+    }
+};
+struct Basis
+{
+    bool read = false; // false: the bill or its lines could not be read
+    std::vector<BasisLine> lines; // by key
+    Money oldMoney;
+    QDateTime openTime;
+    QString payLevelID;
+    qint64 payLevelType = 0;
+    bool useMinMoney = false;
+    QString theID;
+    Money theMoney;
+};
+// What differs from `was` in `now`, each named as the desk names it:
+// 消费明细 (a line added, taken away or changed), 并台转入的包厢费 (the
+// carried charge), 开台时间, 收费方案 (plan, charging mode or minimum-spend
+// choice), 包厢, 包厢费 (the stored room charge); empty when nothing does.
+QStringList basisChanges(const Basis &was, const Basis &now);
+
 // Nothing here shows a box: the failed reads go to FailedReads, the
 // missing-plan warning back to the window.
 struct BillCharge
@@ -283,6 +320,7 @@ struct BillCharge
     // merge carries, and what a check works the charge of other goods from.
     std::optional<RoomCharge::StayCharge> stay;
     bool warnMissingPlan = false; // show MissingPlanWarning after them
+    Basis basis; // what these figures were worked out from
 };
 
 // The missing-plan warning text.

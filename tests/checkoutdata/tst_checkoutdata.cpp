@@ -1,3 +1,4 @@
+#include "Bills.h"
 #include "CheckoutFixture.h"
 #include "CheckoutQueries.h"
 #include "DbAccess.h"
@@ -69,10 +70,24 @@ QString member(const QString &column)
     return queryValue("SELECT " + column + " FROM Member WHERE MemberCode = 'M1'");
 }
 
-// A save's answer as the desk tells it: "saved", "bill gone", or the
+// The request as the window makes it: with what its figures were worked
+// out from, read now.
+CheckoutQueries::SaveRequest shown(CheckoutQueries::SaveRequest r)
+{
+    const bool settling = r.mode == CheckoutQueries::Mode::Settlement;
+    r.chargedAt = r.entry.closeTime;
+    r.basis = settling ? Bills::goodsCharge(r.expenseID).basis
+                       : Bills::charge(r.expenseID, r.chargedAt, Bills::PlanWarning::Never).basis;
+    return r;
+}
+
+// A save's answer as the desk tells it: "saved", "bill gone", "changed:"
+// and what changed, or the
 // refusal's boxes in order and, after " → ", the box it puts the focus in.
 QString answer(const Result<CheckoutQueries::Saved> &saved)
 {
+    if (saved && !saved->changed.isEmpty())
+        return QStringLiteral("changed: ") + saved->changed.join(QStringLiteral("、"));
     if (saved)
         return saved->billGone ? QStringLiteral("bill gone") : QStringLiteral("saved");
     QStringList boxes;
@@ -114,6 +129,10 @@ private slots:
     void failedReadsAreHandedBack_data();
     void failedReadsAreHandedBack();
     void topUpFromAnotherStationIsKept();
+    void billChangedSinceShownClosesNothing_data();
+    void billChangedSinceShownClosesNothing();
+    void closeBeforeTheOpeningIsRefused_data();
+    void closeBeforeTheOpeningIsRefused();
 };
 
 void tst_CheckoutData::excludedGoods()
@@ -168,7 +187,7 @@ void tst_CheckoutData::paidCheckout()
     // The code typed in another case: the card part names the card charged.
     CheckoutQueries::SaveRequest paid = request(Bills::Paid);
     paid.entry.customerCode = "m1";
-    QCOMPARE(answer(CheckoutQueries::save(paid)), SavedText);
+    QCOMPARE(answer(CheckoutQueries::save(shown(paid))), SavedText);
     const RecordSet bill = query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
     QCOMPARE(bill.text("CustomerCode"), QStringLiteral("m1"));
     QCOMPARE(bill.integer("State"), qint64(0));
@@ -202,7 +221,7 @@ void tst_CheckoutData::lockTime()
     fixture();
     CheckoutQueries::SaveRequest r = request(Bills::Free);
     r.lockMinutes = minutes;
-    QCOMPARE(answer(CheckoutQueries::save(r)), SavedText);
+    QCOMPARE(answer(CheckoutQueries::save(shown(r))), SavedText);
     const RoomStates::Room room = RoomStates::read("R1");
     QCOMPARE(room.state.toInt(), state);
     QCOMPARE(room.lockUntil, until);
@@ -247,9 +266,9 @@ void tst_CheckoutData::refusals()
     QFETCH(QString, told);
     TestSupport::ProgramDir dir;
     fixture();
+    CheckoutQueries::SaveRequest r = shown(request(Bills::Paid));
     ExecuteSQL(meanwhile);
     const TestSupport::TableSnapshot before(Tables);
-    CheckoutQueries::SaveRequest r = request(Bills::Paid);
     r.memberCode = code;
     QCOMPARE(answer(CheckoutQueries::save(r)), told);
     QVERIFY(!DbConnection::inTransaction());
@@ -306,7 +325,7 @@ void tst_CheckoutData::amountsPastTheRange()
     r.entry.cash = m(due);
     r.entry.roomCharge = m(roomCharge);
     const TestSupport::TableSnapshot before(Tables);
-    QCOMPARE(answer(CheckoutQueries::save(r)), told);
+    QCOMPARE(answer(CheckoutQueries::save(shown(r))), told);
     QVERIFY(!DbConnection::inTransaction());
     const TestSupport::TableSnapshot after(Tables);
     if (told != SavedText) {
@@ -363,7 +382,7 @@ void tst_CheckoutData::damagedMemberFigure()
     const TestSupport::TableSnapshot before(Tables);
     CheckoutQueries::SaveRequest r = request(Bills::Paid);
     r.entry.card = Money();
-    const Result<CheckoutQueries::Saved> result = CheckoutQueries::save(r);
+    const Result<CheckoutQueries::Saved> result = CheckoutQueries::save(shown(r));
     QCOMPARE(answer(result),
              QStringLiteral("会员 M1（张三）的“%1”数据已损坏，不是有效的数字，本次操作没有保存！"
                             "请先修正这个数据。 → txtCustomerCode")
@@ -385,7 +404,7 @@ void tst_CheckoutData::settlementLeavesTheRoomAlone()
     r.expenseID = "P";
     r.theID = "R9";
     r.entry.roomCharge = m("80");
-    QCOMPARE(answer(CheckoutQueries::save(r)), SavedText);
+    QCOMPARE(answer(CheckoutQueries::save(shown(r))), SavedText);
     const RecordSet bill = query("SELECT * FROM Expense WHERE ExpenseID = 'P'");
     QCOMPARE(bill.integer("VoucherState"), qint64(0));
     QCOMPARE(bill.money("theMoney"), m("80"));
@@ -393,7 +412,7 @@ void tst_CheckoutData::settlementLeavesTheRoomAlone()
     QCOMPARE(RoomStates::read("R9").state.toInt(), 1);
     QCOMPARE(RoomStates::read("R9").expenseID, QStringLiteral("OTHER"));
     // Settled once: a second settlement of the same bill is refused.
-    QCOMPARE(answer(CheckoutQueries::save(r)), QStringLiteral("bill gone"));
+    QCOMPARE(answer(CheckoutQueries::save(shown(r))), QStringLiteral("bill gone"));
     QCOMPARE(member("chongzhi"), QStringLiteral("70"));
 }
 
@@ -414,7 +433,7 @@ void tst_CheckoutData::failureAtEachWriteLeavesNothing()
     const CheckoutQueries::SaveRequest r = request(Bills::Settlement(kind));
     QStringList outcomes;
     const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults(
-        Tables, [&] { outcomes << answer(CheckoutQueries::save(r)); });
+        Tables, [&] { outcomes << answer(CheckoutQueries::save(shown(r))); });
     // Each failed write is reported as a failure, never as a save; the last
     // run, with no fault left to hit, saves.
     QCOMPARE(outcomes.size(), writes + 1);
@@ -433,7 +452,7 @@ void tst_CheckoutData::printFailureStillCommits()
     QVERIFY(TestSupport::failPrintJobs(pdf.path()));
     CheckoutQueries::SaveRequest r = request(Bills::Paid);
     r.print = true;
-    const Result<CheckoutQueries::Saved> result = CheckoutQueries::save(r);
+    const Result<CheckoutQueries::Saved> result = CheckoutQueries::save(shown(r));
     qunsetenv("PRINT_TO_PDF_DIR");
     QCOMPARE(answer(result), SavedText);
     QVERIFY(!result->printError.isEmpty());
@@ -460,12 +479,13 @@ void tst_CheckoutData::failedReadsAreHandedBack()
         TestSupport::ProgramDir dir;
         TestSupport::PrintCapture print;
         fixture();
+        const CheckoutQueries::SaveRequest asShown = shown(r);
         if (!meanwhile.isEmpty())
             ExecuteSQL(meanwhile);
         TestSupport::PresentedFailures boxes;
         DbAccess::failReadAt(n);
         FailedReads::Collector reads;
-        const Result<CheckoutQueries::Saved> result = CheckoutQueries::save(r);
+        const Result<CheckoutQueries::Saved> result = CheckoutQueries::save(asShown);
         const std::vector<Failure> failedReads = FailedReads::take();
         const bool reached = DbAccess::readCount() >= n;
         DbAccess::failReadAt(0);
@@ -498,8 +518,132 @@ void tst_CheckoutData::topUpFromAnotherStationIsKept()
         other.close();
     }
     QSqlDatabase::removeDatabase("otherStation");
-    QCOMPARE(answer(CheckoutQueries::save(request(Bills::Paid))), SavedText);
+    QCOMPARE(answer(CheckoutQueries::save(shown(request(Bills::Paid)))), SavedText);
     QCOMPARE(member("chongzhi"), QStringLiteral("120"));
+}
+
+void tst_CheckoutData::billChangedSinceShownClosesNothing_data()
+{
+    QTest::addColumn<bool>("settlement");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a line added") << false
+                                  << "INSERT INTO ExpenseDetail (DetailID, ExpenseID, wareID, num, Price, oughtMoney, "
+                                     "ExpenseMoney, isDel) VALUES ('D8', 'E1', 'W1', 1, 12, 12, 12, 0)"
+                                  << "changed: 消费明细";
+    // Same count, same sum: the lines are not the ones the figures came from.
+    QTest::newRow("a line swapped for its like")
+        << false << "UPDATE ExpenseDetail SET DetailID = 'D0' WHERE DetailID = 'D1'"
+        << "changed: 消费明细";
+    QTest::newRow("a line's cost") << false << "UPDATE ExpenseDetail SET Income = 1 WHERE DetailID = 'D1'"
+                                   << "changed: 消费明细";
+    QTest::newRow("a room merged in") << false << "UPDATE Expense SET oldMoney = 20 WHERE ExpenseID = 'E1'"
+                                      << "changed: 并台转入的包厢费";
+    QTest::newRow("opening time") << false << "UPDATE Expense SET OpenTime = '2024-05-01 19:00' WHERE ExpenseID = 'E1'"
+                                  << "changed: 开台时间";
+    QTest::newRow("another plan") << false << "UPDATE Expense SET PayLevelID = 'P2' WHERE ExpenseID = 'E1'"
+                                  << "changed: 收费方案";
+    QTest::newRow("charged by time") << false << "UPDATE Expense SET payLevelType = 1 WHERE ExpenseID = 'E1'"
+                                     << "changed: 收费方案";
+    QTest::newRow("minimum spend switched") << false << "UPDATE Expense SET IsUseMinMoney = 1 WHERE ExpenseID = 'E1'"
+                                            << "changed: 收费方案";
+    QTest::newRow("the plan's figures") << false << "UPDATE PayLevel SET MinMoneyA1 = 47 WHERE PayLevelID = 'P1'"
+                                        << "changed: 收费方案";
+    QTest::newRow("moved") << false << "UPDATE Expense SET theid = 'R9' WHERE ExpenseID = 'E1'"
+                           << "changed: 包厢";
+    QTest::newRow("two things") << false
+                                << "UPDATE Expense SET OpenTime = '2024-05-01 19:00', theid = 'R9' "
+                                   "WHERE ExpenseID = 'E1'"
+                                << "changed: 开台时间、包厢";
+    QTest::newRow("on account: stored room charge") << true << "UPDATE Expense SET theMoney = 60 WHERE ExpenseID = 'P'"
+                                                    << "changed: 包厢费";
+    QTest::newRow("on account: a line taken back")
+        << true << "UPDATE ExpenseDetail SET isDel = 1 WHERE DetailID = 'PD1'"
+        << "changed: 消费明细";
+    // Whatever else differs, a bill no longer there to close is told as such.
+    QTest::newRow("closed elsewhere after a change") << false
+                                                     << "UPDATE Expense SET State = 0, oldMoney = 5 "
+                                                        "WHERE ExpenseID = 'E1'"
+                                                     << "bill gone";
+    QTest::newRow("on account: settled elsewhere")
+        << true << "UPDATE Expense SET VoucherState = 0 WHERE ExpenseID = 'P'"
+        << "bill gone";
+}
+
+// The bill changed after the window worked its figures out: nothing is
+// written, whatever the kind, and the save says what changed.
+void tst_CheckoutData::billChangedSinceShownClosesNothing()
+{
+    QFETCH(bool, settlement);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, told);
+    for (const Bills::Settlement kind : {Bills::Paid, Bills::Free, Bills::OnAccount}) {
+        if (settlement && kind == Bills::OnAccount)
+            continue;
+        TestSupport::ProgramDir dir;
+        fixture();
+        CheckoutQueries::SaveRequest r = request(kind);
+        if (settlement) {
+            r.mode = CheckoutQueries::Mode::Settlement;
+            r.expenseID = "P";
+            r.theID = "R9";
+            r.entry.roomCharge = m("80");
+            r.entry.due = r.entry.settle = m("90");
+        }
+        r = shown(r);
+        ExecuteSQL(meanwhile);
+        const TestSupport::TableSnapshot before(Tables);
+        QCOMPARE(answer(CheckoutQueries::save(r)), told);
+        QVERIFY(!DbConnection::inTransaction());
+        const TestSupport::TableSnapshot after(Tables);
+        QVERIFY2(after == before, qPrintable(before.differences(after)));
+    }
+}
+
+void tst_CheckoutData::closeBeforeTheOpeningIsRefused_data()
+{
+    QTest::addColumn<bool>("settlement");
+    QTest::addColumn<QString>("openTime");
+    QTest::addColumn<QString>("told");
+    const QString hint = "\n有权修改结帐时间的操作员可把结帐时间改到开台时间或之后，再点“重新计费”。";
+    QTest::newRow("a minute before") << false << "2024-05-01 21:56"
+                                     << "结帐时间 2024-05-01 21:55:20 早于这个帐单的开台时间 2024-05-01 21:56:00，"
+                                        "不能结帐！\n可能是开台或结帐的站点电脑时钟不准，请先核对各站点的时钟。"
+            + hint + " → dtpCloseTime";
+    QTest::newRow("the same minute") << false << "2024-05-01 21:55" << SavedText;
+    QTest::newRow("on account, settled before its opening")
+        << true << "2024-05-01 22:00"
+        << "结帐时间 2024-05-01 21:55:20 早于这个帐单的开台时间 2024-05-01 22:00:00，不能结帐！\n"
+           "可能是开台或结帐的站点电脑时钟不准，请先核对各站点的时钟。 → dtpCloseTime";
+}
+
+// Checked inside the save: a window that let such a close time through
+// still closes nothing.
+void tst_CheckoutData::closeBeforeTheOpeningIsRefused()
+{
+    QFETCH(bool, settlement);
+    QFETCH(QString, openTime);
+    QFETCH(QString, told);
+    TestSupport::ProgramDir dir;
+    fixture();
+    CheckoutQueries::SaveRequest r = request(Bills::Free);
+    if (settlement) {
+        r.mode = CheckoutQueries::Mode::Settlement;
+        r.expenseID = "P";
+        r.theID = "R9";
+        r.entry.roomCharge = m("80");
+        r.entry.due = r.entry.settle = m("90");
+    } else {
+        // An end before the start charges what the bill carries: nothing.
+        r.entry.roomCharge = Money();
+    }
+    ExecuteSQL("UPDATE Expense SET OpenTime = ? WHERE ExpenseID = ?", {openTime, r.expenseID});
+    r = shown(r);
+    const TestSupport::TableSnapshot before(Tables);
+    QCOMPARE(answer(CheckoutQueries::save(r)), told);
+    QVERIFY(!DbConnection::inTransaction());
+    if (told != SavedText)
+        QVERIFY(TestSupport::TableSnapshot(Tables) == before);
 }
 
 QEL_PAINTING_TEST_MAIN(tst_CheckoutData)

@@ -2,6 +2,7 @@
 #include "BillLines.h"
 #include "Bills.h"
 #include "CheckoutFixture.h"
+#include "Clock.h"
 #include "CloseHouseMember.h"
 #include "Controls.h"
 #include "DbAccess.h"
@@ -31,6 +32,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
@@ -134,6 +138,54 @@ void typeOverCommitted(QLineEdit *box, const QString &text)
     TestSupport::typeCommitted(box, text);
 }
 
+// Another station's statements, on a connection of its own to the same file.
+void atAnotherStation(const QStringList &statements)
+{
+    const QString file = DbConnection::DbConnection().databaseName();
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otherStation"));
+        other.setDatabaseName(file);
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        for (const QString &sql : statements)
+            QVERIFY2(q.exec(sql), qPrintable(sql + ": " + q.lastError().text()));
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("otherStation"));
+}
+
+const QString ChangedLead = QStringLiteral("这个帐单在本窗口打开后已被其他站点改动（");
+
+QString changedText(const QString &what, const QString &due)
+{
+    return ChangedLead + what + QStringLiteral("），本次没有结帐！\n窗口已按改动后的帐单重新计费：") + due
+        + QStringLiteral("请核对后重新结帐。");
+}
+
+QString closeBeforeOpenText(const QString &close, const QString &open)
+{
+    return QStringLiteral("结帐时间 ") + close + QStringLiteral(" 早于这个帐单的开台时间 ") + open
+        + QStringLiteral("，不能结帐！\n可能是开台或结帐的站点电脑时钟不准，请先核对各站点的时钟。\n"
+                         "有权修改结帐时间的操作员可把结帐时间改到开台时间或之后，再点“重新计费”。");
+}
+
+// The cashier's command for a settlement kind: its button clicked with the
+// mouse (the question answered yes) or F4 typed.
+void closeAs(frmCloseHouse *w, Bills::Settlement kind)
+{
+    if (kind == Bills::Paid)
+        QTest::keyClick(w, Qt::Key_F4);
+    else
+        mouseClick(kind == Bills::Free ? w->cmdFreeMoney : w->cmdPayAfter);
+}
+
+QString questionOf(Bills::Settlement kind)
+{
+    return kind == Bills::Free ? QStringLiteral("您确认要进行免单处理吗？")
+                               : QStringLiteral("您确认要进行挂帐处理吗？");
+}
+
 } // namespace
 
 class tst_CloseHouse : public QObject
@@ -210,6 +262,15 @@ private slots:
     void cardPartGoesWithTheCodeBox();
     void tabOrder_data();
     void tabOrder();
+    void billChangedElsewhereIsNotClosed_data();
+    void billChangedElsewhereIsNotClosed();
+    void billOnAccountChangedElsewhere_data();
+    void billOnAccountChangedElsewhere();
+    void closeTimeBeforeTheOpening_data();
+    void closeTimeBeforeTheOpening();
+    void closeTimeMovedBeforeTheOpening_data();
+    void closeTimeMovedBeforeTheOpening();
+    void billOnAccountOpenedLaterThanNow();
 };
 
 void tst_CloseHouse::init()
@@ -227,6 +288,7 @@ void tst_CloseHouse::init()
 
 void tst_CloseHouse::cleanup()
 {
+    Clock::reset();
     m_dir.reset();
 }
 
@@ -1851,6 +1913,294 @@ void tst_CloseHouse::cardPartGoesWithTheCodeBox()
         after << memberValue(code, "chongzhi") + "/" + memberValue(code, "sumValue") + "/"
                 + memberValue(code, "MemberValue");
     QCOMPARE(after, cards);
+}
+
+void tst_CloseHouse::billChangedElsewhereIsNotClosed_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("otherStation");
+    QTest::addColumn<QString>("changed");
+    QTest::addColumn<QString>("due"); // the amount due worked out again
+    QTest::addColumn<QString>("room"); // the room number shown then
+
+    const QString newBeers = "INSERT INTO ExpenseDetail (DetailID, ExpenseID, wareID, num, Price, oughtMoney, "
+                             "ExpenseMoney, Income, isFree, isDel) VALUES ('D8', 'E1', 'W1', 2, 12, 24, 24, 15, 0, 0)";
+    // Goods 54 + 24, room charge 46.
+    QTest::newRow("two more beers, paid") << int(Bills::Paid) << QStringList{newBeers} << "消费明细"
+                                          << "124"
+                                          << "101";
+    QTest::newRow("two more beers, free") << int(Bills::Free) << QStringList{newBeers} << "消费明细"
+                                          << "124"
+                                          << "101";
+    QTest::newRow("two more beers, on account") << int(Bills::OnAccount) << QStringList{newBeers} << "消费明细"
+                                                << "124"
+                                                << "101";
+    // Room 109 merged in: its beer and its room charge of 20 carried; goods
+    // 66, room charge 46 + 20.
+    QTest::newRow("a room merged in")
+        << int(Bills::Paid)
+        << QStringList{"INSERT INTO Expense (ExpenseID, theid, State, OpenTime) VALUES ('E9', 'R9', 1, '2024-01-01 "
+                       "10:00')",
+                       "INSERT INTO ExpenseDetail (DetailID, ExpenseID, wareID, num, Price, oughtMoney, ExpenseMoney, "
+                       "Income, isFree, isDel) VALUES ('D9', 'E9', 'W1', 1, 12, 12, 12, 7.5, 0, 0)",
+                       "UPDATE ExpenseDetail SET ExpenseID = 'E1' WHERE ExpenseID = 'E9'",
+                       "UPDATE Expense SET oldMoney = 20 WHERE ExpenseID = 'E1'",
+                       "DELETE FROM Expense WHERE ExpenseID = 'E9'"}
+        << "消费明细、并台转入的包厢费"
+        << "132"
+        << "101";
+    QTest::newRow("a line taken back") << int(Bills::Free)
+                                       << QStringList{"UPDATE ExpenseDetail SET isDel = 1 WHERE DetailID = 'D1'"}
+                                       << "消费明细"
+                                       << "76"
+                                       << "101";
+    // A restore brought the bill back as it was opened earlier: the buy-out
+    // of 24 hours still charges 46.
+    QTest::newRow("opening time restored")
+        << int(Bills::OnAccount)
+        << QStringList{"UPDATE Expense SET OpenTime = '"
+                       + QDateTime::currentDateTime().addSecs(-7200).toString("yyyy-MM-dd HH:mm")
+                       + "' WHERE ExpenseID = 'E1'"}
+        << "开台时间"
+        << "100"
+        << "101";
+    QTest::newRow("the plan's buy-out price")
+        << int(Bills::Paid) << QStringList{"UPDATE PayLevel SET MinMoneyA1 = 60 WHERE PayLevelID = 'P1'"} << "收费方案"
+        << "114"
+        << "101";
+    QTest::newRow("moved to room 109") << int(Bills::Paid)
+                                       << QStringList{"UPDATE The SET State = 1, ExpenseID = 'E1' WHERE theid = 'R9'",
+                                                      "UPDATE The SET State = 0, ExpenseID = '' WHERE theid = 'R1'",
+                                                      "UPDATE Expense SET theid = 'R9' WHERE ExpenseID = 'E1'"}
+                                       << "包厢"
+                                       << "100"
+                                       << "109";
+}
+
+// Another station changes the bill while the checkout window shows it: the
+// save closes nothing, says what changed, and the window shows the new
+// figures, which the cashier then settles.
+void tst_CloseHouse::billChangedElsewhereIsNotClosed()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, otherStation);
+    QFETCH(QString, changed);
+    QFETCH(QString, due);
+    QFETCH(QString, room);
+    const auto settlement = Bills::Settlement(kind);
+    TestSupport::MessageRecorder rec;
+    bool openAfterRefusal = false;
+    QString dueShown;
+    QString roomShown;
+    QString billState;
+    int roomState = -1;
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        shownForTyping(w, false);
+        QCOMPARE(box(w, "txtExpenseMoney")->text(), QStringLiteral("100"));
+        if (settlement == Bills::Paid)
+            typeOver(box(w, "txtFactPay"), "100");
+        if (settlement == Bills::OnAccount)
+            typeOverCommitted(box(w, "txtjzr"), "赵六");
+        atAnotherStation(otherStation);
+        closeAs(w, settlement);
+        openAfterRefusal = w->isVisible();
+        dueShown = box(w, "txtExpenseMoney")->text();
+        roomShown = child<QLabel>(w, "lblHouse")->text();
+        billState = billValue("E1", "State");
+        roomState = RoomStates::read(room == "109" ? "R9" : "R1").state.toInt();
+        // Settled again on the figures shown now.
+        if (settlement == Bills::Paid)
+            typeOver(box(w, "txtFactPay"), due);
+        if (settlement == Bills::OnAccount)
+            typeOverCommitted(box(w, "txtjzr"), "赵六");
+        settle();
+        if (settlement == Bills::Paid)
+            mouseClick(w->OKButton);
+        else
+            closeAs(w, settlement);
+    });
+    const QString dueText = due == "100" ? QStringLiteral("应收金额仍为100.00元。")
+                                         : QStringLiteral("应收金额由100.00元变为%1.00元。").arg(due);
+    QStringList told{changedText(changed, dueText)};
+    if (settlement != Bills::Paid)
+        told = QStringList{questionOf(settlement), told.first(), questionOf(settlement)};
+    QCOMPARE(rec.texts(), told);
+    QVERIFY(openAfterRefusal);
+    QCOMPARE(billState, QStringLiteral("1"));
+    QCOMPARE(roomState, 1);
+    QCOMPARE(dueShown, due);
+    QCOMPARE(roomShown, room);
+    QVERIFY(saved);
+    QCOMPARE(billValue("E1", "State"), QStringLiteral("0"));
+    QCOMPARE(billValue("E1", "VoucherState"), QString::number(kind));
+    QCOMPARE(billValue("E1", "oughtMoney"), due);
+    if (settlement == Bills::Paid)
+        QCOMPARE(billValue("E1", "factpay"), due);
+}
+
+void tst_CloseHouse::billOnAccountChangedElsewhere_data()
+{
+    QTest::addColumn<QStringList>("otherStation");
+    QTest::addColumn<QString>("changed");
+    QTest::addColumn<QString>("due");
+    // A restore on another station brought back the bill with another
+    // stored room charge: goods 10 + 60.
+    QTest::newRow("stored room charge") << QStringList{"UPDATE Expense SET theMoney = 60 WHERE ExpenseID = 'P'"}
+                                        << "包厢费"
+                                        << "70";
+    QTest::newRow("a line added") << QStringList{"INSERT INTO ExpenseDetail (DetailID, ExpenseID, wareID, num, Price, "
+                                                 "oughtMoney, ExpenseMoney, Income, isFree, isDel) VALUES ('PD2', 'P', "
+                                                 "'W1', 1, 12, 12, 12, 7.5, 0, 0)"}
+                                  << "消费明细"
+                                  << "102";
+}
+
+void tst_CloseHouse::billOnAccountChangedElsewhere()
+{
+    QFETCH(QStringList, otherStation);
+    QFETCH(QString, changed);
+    QFETCH(QString, due);
+    TestSupport::MessageRecorder rec;
+    bool openAfterRefusal = false;
+    QString dueShown;
+    QString stateAfterRefusal;
+    const bool saved = checkout(
+        [&](frmCloseHouse *w) {
+            shownForTyping(w, true);
+            QCOMPARE(box(w, "txtExpenseMoney")->text(), QStringLiteral("90"));
+            typeOver(box(w, "txtFactPay"), "90");
+            atAnotherStation(otherStation);
+            mouseClick(w->OKButton);
+            openAfterRefusal = w->isVisible();
+            dueShown = box(w, "txtExpenseMoney")->text();
+            stateAfterRefusal = billValue("P", "VoucherState");
+            typeOver(box(w, "txtFactPay"), due);
+            settle();
+            mouseClick(w->OKButton);
+        },
+        true);
+    QCOMPARE(rec.texts(), QStringList{changedText(changed, QStringLiteral("应收金额由90.00元变为%1.00元。").arg(due))});
+    QVERIFY(openAfterRefusal);
+    QCOMPARE(stateAfterRefusal, QStringLiteral("2"));
+    QCOMPARE(dueShown, due);
+    QVERIFY(saved);
+    QCOMPARE(billValue("P", "VoucherState"), QStringLiteral("0"));
+    QCOMPARE(billValue("P", "oughtMoney"), due);
+}
+
+void tst_CloseHouse::closeTimeBeforeTheOpening_data()
+{
+    QTest::addColumn<int>("closeTimeSet");
+    QTest::newRow("an operator who may set the close time") << 15;
+    QTest::newRow("an operator who may not") << 0;
+}
+
+// The bill was opened on a station whose clock runs three hours ahead.
+void tst_CloseHouse::closeTimeBeforeTheOpening()
+{
+    QFETCH(int, closeTimeSet);
+    AppState::ThisOperatorCloseTimeSet = closeTimeSet;
+    Clock::set(QDateTime(QDate(2026, 12, 16), QTime(13, 50, 20)));
+    ExecuteSQL("UPDATE Expense SET OpenTime = '2026-12-16 16:50' WHERE ExpenseID = 'E1'");
+    TestSupport::MessageRecorder rec;
+    QStringList toldAtOpening;
+    bool anyCloses = true;
+    QString roomCharge;
+    bool closesAfterRecharge = false;
+    QString roomChargeAfter;
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        toldAtOpening = rec.texts();
+        shownForTyping(w, false);
+        roomCharge = child<QLabel>(w, "lblHouseMoney")->text();
+        anyCloses = w->OKButton->isEnabled() || w->cmdFreeMoney->isEnabled() || w->cmdPayAfter->isEnabled();
+        typeOver(box(w, "txtFactPay"), "100");
+        QTest::keyClick(w, Qt::Key_F4);
+        mouseClick(w->cmdFreeMoney);
+        mouseClick(w->cmdPayAfter);
+        if (!w->dtpCloseTime->isEnabled())
+            return;
+        // The operator sets the close time an hour after the opening and
+        // has the bill charged again.
+        w->dtpCloseTime->setDateTime(QDateTime(QDate(2026, 12, 16), QTime(17, 50)));
+        mouseClick(w->cmdcal);
+        closesAfterRecharge = w->OKButton->isEnabled() && w->cmdFreeMoney->isEnabled() && w->cmdPayAfter->isEnabled();
+        roomChargeAfter = child<QLabel>(w, "lblHouseMoney")->text();
+        typeOver(box(w, "txtFactPay"), "100");
+        QTest::keyClick(w, Qt::Key_F4);
+    });
+    QCOMPARE(toldAtOpening, QStringList{closeBeforeOpenText("2026-12-16 13:50:00", "2026-12-16 16:50:00")});
+    QVERIFY(!anyCloses);
+    // The stay is charged what the bill carries, as before.
+    QCOMPARE(roomCharge, QStringLiteral("0.00"));
+    if (closeTimeSet == 0) {
+        QVERIFY(!saved);
+        QCOMPARE(rec.texts(), toldAtOpening);
+        QCOMPARE(billValue("E1", "State"), QStringLiteral("1"));
+        return;
+    }
+    QVERIFY(closesAfterRecharge);
+    QCOMPARE(roomChargeAfter, QStringLiteral("46.00"));
+    QVERIFY2(saved, qPrintable(rec.texts().join('|')));
+    QCOMPARE(rec.texts(), toldAtOpening);
+    QCOMPARE(billValue("E1", "CloseTime"), QStringLiteral("2026-12-16 17:50:00"));
+    QCOMPARE(billValue("E1", "theMoney"), QStringLiteral("46"));
+}
+
+void tst_CloseHouse::closeTimeMovedBeforeTheOpening_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("free") << int(Bills::Free);
+    QTest::newRow("on account") << int(Bills::OnAccount);
+}
+
+// 免单 and 挂帐 stay offered after the close time changed; a close time moved
+// before the opening is told and nothing is closed.
+void tst_CloseHouse::closeTimeMovedBeforeTheOpening()
+{
+    QFETCH(int, kind);
+    const auto settlement = Bills::Settlement(kind);
+    AppState::ThisOperatorCloseTimeSet = 240;
+    Clock::set(QDateTime(QDate(2026, 12, 16), QTime(13, 50, 20)));
+    ExecuteSQL("UPDATE Expense SET OpenTime = '2026-12-16 12:50' WHERE ExpenseID = 'E1'");
+    TestSupport::MessageRecorder rec;
+    QString focus;
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        shownForTyping(w, false);
+        typeOverCommitted(box(w, "txtjzr"), "赵六");
+        w->dtpCloseTime->setDateTime(QDateTime(QDate(2026, 12, 16), QTime(12, 20)));
+        closeAs(w, settlement);
+        focus = focused() ? focused()->objectName() : QString();
+    });
+    QVERIFY(!saved);
+    QCOMPARE(rec.texts(),
+             (QStringList{questionOf(settlement), closeBeforeOpenText("2026-12-16 12:20:00", "2026-12-16 12:50:00")}));
+    QCOMPARE(focus, QStringLiteral("dtpCloseTime"));
+    QCOMPARE(billValue("E1", "State"), QStringLiteral("1"));
+    QCOMPARE(RoomStates::read("R1").state.toInt(), 1);
+}
+
+// A bill on account whose opening lies after this station's now: settling
+// it would store a close time before its opening.
+void tst_CloseHouse::billOnAccountOpenedLaterThanNow()
+{
+    Clock::set(QDateTime(QDate(2024, 4, 1), QTime(19, 0, 10)));
+    TestSupport::MessageRecorder rec;
+    bool anyCloses = true;
+    checkout(
+        [&](frmCloseHouse *w) {
+            shownForTyping(w, true);
+            anyCloses = w->OKButton->isEnabled() || w->cmdFreeMoney->isEnabled();
+            typeOver(box(w, "txtFactPay"), "90");
+            QTest::keyClick(w, Qt::Key_F4);
+            mouseClick(w->cmdFreeMoney);
+        },
+        true);
+    QVERIFY(!anyCloses);
+    QCOMPARE(rec.texts(),
+             QStringList{
+                 QStringLiteral("结帐时间 2024-04-01 19:00:00 早于这个帐单的开台时间 2024-04-01 20:00:00，不能结帐！\n"
+                                "可能是开台或结帐的站点电脑时钟不准，请先核对各站点的时钟。")});
+    QCOMPARE(billValue("P", "VoucherState"), QStringLiteral("2"));
 }
 
 QEL_TEST_MAIN(tst_CloseHouse)
