@@ -16,7 +16,6 @@
 #include "Quantity.h"
 #include "RightCheck.h"
 #include "Rights.h"
-#include "RoomRoadQueries.h"
 #include "Settings.h"
 #include "SettingsQueries.h"
 #include "SystemInfo.h"
@@ -259,16 +258,6 @@ bool frmExpenseDetail::SaveData()
     const bool gift = chkFree->isChecked();
     if (gift && !Dialogs::confirm(QStringLiteral("请确认是否赠送商品？")))
         return false;
-    // A bill that cannot be read shows its box and bars nothing.
-    bool barred = false;
-    if (num.isNegative())
-        ErrorTrap::runRead([&] { barred = RoomRoadQueries::returnsBarred(m_expenseID); });
-    if (barred) {
-        ErrorTrap::show(Failure::refusal(QStringLiteral("此单已打印过消费明细，系统不允许删除！\n"
-                                                        "如果需要进行删除，请在“营业设置”中进行设置！")),
-                        this);
-        return false;
-    }
 
     Bills::NewLine line;
     line.expenseID = m_expenseID;
@@ -290,7 +279,7 @@ bool frmExpenseDetail::SaveData()
         return false;
     // A line or a bill past what an amount box takes could be neither paid
     // nor printed; the bill may have been settled, merged away or deleted
-    // meanwhile.
+    // meanwhile, or its interim list printed where that bars returns.
     if (!*added) {
         ErrorTrap::show(added->failure(), this);
         return false;
@@ -364,7 +353,7 @@ void frmExpenseDetail::DeleteLine()
     const QString detailID = NewID::GetKeyID(lvwDetail->itemKey(row));
     // A line gone or a bill no longer open shows its refusal, as an error does.
     if (!ErrorTrap::run(QStringLiteral("DeleteLine"), FormName,
-                        [&] { return Bills::DeleteLine(detailID, m_batchCode); }))
+                        [&] { return Bills::DeleteLine(detailID, m_batchCode, m_expenseID); }))
         return;
     lvwDetail->removeItem(row);
     m_batchLines.remove(detailID);

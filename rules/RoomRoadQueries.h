@@ -11,9 +11,6 @@ namespace RoomRoadQueries {
 
 // Active employees (state 0) by name: employeeID, employeeCode, employeeName.
 RecordSet activeEmployees();
-// A return is barred on this bill: the interim list was printed (Other2 "1")
-// and the setting PrintExpenseEndBill says "1".
-bool returnsBarred(const QString &expenseID);
 // The remark of a bill line; empty when the line is gone.
 QString lineRemark(const QString &detailID);
 

@@ -151,6 +151,12 @@ Result<AddedLine> AddLine(const NewLine &line)
     // Read inside the transaction: another station's lines count too.
     if (!goodsMoneyFits(line.expenseID, due) || !closesWith(line.expenseID, line.time, due))
         return pastTheRange();
+    // Another station may have printed the interim list since the line was typed.
+    if (line.num.isNegative() && Settings::printedListBarsReturns()) {
+        const std::optional<BillRow> bill = findBill(line.expenseID);
+        if (bill && bill->listPrinted)
+            return Failure::refusal(ReturnBarredText);
+    }
     if (DbAccess::insertRowWhere(QStringLiteral("ExpenseDetail"), row, BillIsOpen, Params{line.expenseID}) != 1)
         return Failure::refusal(GoneBillWarning);
     StockCost::sale(line.wareID, line.num);
@@ -202,7 +208,7 @@ bool closesWith(const QString &expenseID, const QDateTime &at, Money adding)
     return due.fitsEntry() || (adding < Money() && due > Money());
 }
 
-Result<void> DeleteLine(const QString &detailID, const QString &batchCode)
+Result<void> DeleteLine(const QString &detailID, const QString &batchCode, const QString &expenseID)
 {
     const std::optional<LineRow> line = findLine(detailID);
     if (!line || line->wareID.isEmpty())
@@ -217,6 +223,10 @@ Result<void> DeleteLine(const QString &detailID, const QString &batchCode)
     if (!batchCode.isEmpty()) {
         sql += QStringLiteral(" AND thisCode = ?");
         params << batchCode;
+    }
+    if (!expenseID.isEmpty()) {
+        sql += QStringLiteral(" AND ExpenseID = ?");
+        params << expenseID;
     }
     if (ExecuteSQL(sql, params) != 1)
         return Failure::refusal(GoneBillWarning);

@@ -41,6 +41,9 @@ inline const QString NewRoomTakenText = QStringLiteral("您要更换的包厢已
 inline const QString BillMovedAwayText = QStringLiteral(
     "此消费单已被其他用户结帐或换台，请关闭本窗口，刷新主窗口中的数据后再试！");
 inline const QString WrongRoomCaption = QStringLiteral("错误的包厢号");
+// A return on a bill whose interim list was printed, where the setting bars it.
+inline const QString ReturnBarredText = QStringLiteral(
+    "此单已打印过消费明细，系统不允许删除！\n如果需要进行删除，请在“营业设置”中进行设置！");
 inline const QString MergedNotInUseText = QStringLiteral("请检查要并台的包厢号是否正确，或者是此包厢并没有开台消费！");
 inline const QString ReceivingNotInUseText = QStringLiteral(
     "请检查要并入的包厢号是否正确，或者是此包厢并没有开台消费！");
@@ -100,7 +103,10 @@ struct AddedLine
 // whose amount, or after which the bill's goods money, room charge or amount
 // due, would pass what an amount box takes (closesWith at the line's time):
 // Money::entryRangeText(), an information, focus on the quantity (txtNum);
-// a bill no longer open (closed, merged away or gone): GoneBillWarning.
+// a bill no longer open (closed, merged away or gone): GoneBillWarning; a
+// return (a negative quantity) on a bill whose interim list was printed
+// while the setting bars returns after it: ReturnBarredText (both read with
+// the write lock held).
 // A failed read of the kitchen stations saves the line without them and goes
 // to FailedReads for the window to tell.
 Result<AddedLine> AddLine(const NewLine &line);
@@ -117,10 +123,12 @@ bool goodsMoneyFits(const QString &expenseID, Money adding);
 bool closesWith(const QString &expenseID, const QDateTime &at, Money adding);
 
 // Deletes a line of an open bill; a non-empty batchCode also requires the line
-// to belong to that batch. With stock keeping on the quantity goes back into
-// stock. Refused: no such line (LineMissingText); the bill no longer open, or
-// the line left the batch (GoneBillWarning).
-Result<void> DeleteLine(const QString &detailID, const QString &batchCode = QString());
+// to belong to that batch, and a non-empty expenseID to that bill (a merge
+// moves lines onto another bill). With stock keeping on the quantity goes back
+// into stock. Refused: no such line (LineMissingText); the bill no longer
+// open, or the line left the batch or the bill (GoneBillWarning).
+Result<void> DeleteLine(const QString &detailID, const QString &batchCode = QString(),
+                        const QString &expenseID = QString());
 
 // Sets the remark of a bill line (printed on its kitchen ticket), stored as
 // given, blanks included; an empty text clears it. False when the line is gone.

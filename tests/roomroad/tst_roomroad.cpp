@@ -1042,6 +1042,89 @@ private slots:
         }
     }
 
+    // Another station prints the interim list while the return waits for
+    // the write lock: the return is refused as if the list had been printed
+    // before it was typed.
+    void returnAfterTheListWasPrintedElsewhere()
+    {
+        SettingsStore::SaveSetupValue("PrintExpenseEndBill", "1");
+        QSqlDatabase db = DbConnection::DbConnection();
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = 2000")));
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("list_printer"));
+        other.setDatabaseName(db.databaseName());
+        QVERIFY(other.open());
+        TestSupport::MessageRecorder rec;
+        bool printed = false;
+        withDetail([&](frmExpenseDetail *w) {
+            rec.clear();
+            w->lvwWare->selectRow(rowOf(w->lvwWare, 0, "pj"));
+            w->txtNum->selectAll();
+            QTest::keyClicks(w->txtNum, "-1");
+            QSqlQuery q(other);
+            QVERIFY(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            DbConnection::setBusyWaitObserver([&] {
+                printed = q.exec(QStringLiteral("UPDATE Expense SET Other2 = '1' WHERE ExpenseID = 'E2'"))
+                    && q.exec(QStringLiteral("COMMIT"));
+            });
+            QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+            DbConnection::setBusyWaitObserver({});
+            q.finish();
+            QTest::mouseClick(w->cmdClose, Qt::LeftButton);
+        });
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("list_printer"));
+        QVERIFY(printed);
+        QCOMPARE(rec.texts(),
+                 QStringList{"此单已打印过消费明细，系统不允许删除！\n"
+                             "如果需要进行删除，请在“营业设置”中进行设置！"});
+        QCOMPARE(number("select count(*) from ExpenseDetail where num<0"), 0.0);
+        QCOMPARE(number("select nownum from Ware where WareID='W1'"), 100.0);
+    }
+
+    // Another station merges A102 into A101 while its consumption window is
+    // open: the batch's line now belongs to A101's bill and stays there.
+    void deleteAfterTheBillWasMergedAway()
+    {
+        TestSupport::MessageRecorder rec;
+        QString detailID;
+        withDetail([&](frmExpenseDetail *w) {
+            rec.clear();
+            w->lvwWare->selectRow(rowOf(w->lvwWare, 0, "pj"));
+            w->txtNum->selectAll();
+            QTest::keyClicks(w->txtNum, "2");
+            QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
+            detailID = w->batchCode();
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("merger"));
+                other.setDatabaseName(DbConnection::DbConnection().databaseName());
+                QVERIFY(other.open());
+                QSqlQuery q(other);
+                for (const char *sql : {"INSERT INTO Expense (ExpenseID, theid, State, OpenTime) VALUES ('E1', 't1', "
+                                        "1, '2024-05-31 13:00')",
+                                        "UPDATE The SET State = 1, ExpenseID = 'E1' WHERE theid = 't1'",
+                                        "UPDATE ExpenseDetail SET ExpenseID = 'E1' WHERE ExpenseID = 'E2'",
+                                        "UPDATE The SET State = 0, ExpenseID = '' WHERE theid = 't2'",
+                                        "DELETE FROM Expense WHERE ExpenseID = 'E2'"})
+                    QVERIFY2(q.exec(QString::fromUtf8(sql)), sql);
+                q.finish();
+                other.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("merger"));
+            w->lvwDetail->selectRow(w->lvwDetail->findKey("K" + detailID));
+            QVERIFY(w->cmdDel->isEnabled());
+            rec.clear();
+            QTest::mouseClick(w->cmdDel, Qt::LeftButton);
+            QTest::mouseClick(w->cmdClose, Qt::LeftButton);
+        });
+        QCOMPARE(rec.texts(),
+                 (QStringList{
+                     "您真要删除这个数据吗？",
+                     "此消费单号没找到，请检查此单据是否被其它用户删除！建议关闭本窗口，刷新主窗口中的数据后再试！"}));
+        QCOMPARE(value("select ExpenseID from ExpenseDetail where DetailID=?", {detailID}), QStringLiteral("E1"));
+        QCOMPARE(number("select nownum from Ware where WareID='W1'"), 98.0);
+    }
+
     // Only lines of this batch can be deleted; the stock goes back.
     void deleteWithinTheBatch()
     {
