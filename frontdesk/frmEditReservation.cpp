@@ -53,6 +53,7 @@ QDateTimeEdit *picker(const char *name)
 } // namespace
 
 const QString frmEditReservation::NotFoundText = QStringLiteral("未找到预定数据，请检查此数据是否已删除！");
+const QString frmEditReservation::CancelledText = QStringLiteral("这个预定已在其他站点取消，没有保存！");
 const QString frmEditReservation::RoomTakenText = QStringLiteral("您现在要预留的手牌已被占用或停用，请重新选择手牌！");
 const QString frmEditReservation::RoomGoneText = QStringLiteral("没有找到这包厢，请检查这个包厢是否被别人删除了！");
 
@@ -281,7 +282,12 @@ Result<QString> frmEditReservation::storeData()
     } else {
         RecordSet stored;
         mustRead(ErrorTrap::runRead([&] { stored = ReservationQueries::row(this->key()); }));
-        if (stored.isEmpty() || !ReservationQueries::update(this->key(), r))
+        if (stored.isEmpty())
+            return QString();
+        // A cancelled reservation holds no room and takes no changes.
+        if (stored.number(QStringLiteral("state")) < 0)
+            return Failure::refusal(CancelledText);
+        if (!ReservationQueries::update(this->key(), r))
             return QString();
         key = this->key();
         // Moved to another room: the room it held is given back and the hold

@@ -36,6 +36,8 @@ public:
     static const QString NotFoundText;
     static const QString RoomTakenText;
     static const QString RoomGoneText;
+    // Cancelled at another station while the editor showed it.
+    static const QString CancelledText;
 
     FormMode formMode() const { return m_formMode; }
 

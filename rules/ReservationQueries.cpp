@@ -51,7 +51,9 @@ bool update(const QString &reservationID, const Reservation &r)
         params << DbValues::bindValue(it.value());
     }
     params << reservationID;
-    return ExecuteSQL(QStringLiteral("UPDATE Reservation SET %1 WHERE ReservationID = ?").arg(sets.join(", ")), params)
+    return ExecuteSQL(QStringLiteral("UPDATE Reservation SET %1 WHERE ReservationID = ? AND COALESCE(state, 0) >= 0")
+                          .arg(sets.join(", ")),
+                      params)
         == 1;
 }
 

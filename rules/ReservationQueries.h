@@ -30,7 +30,8 @@ RecordSet row(const QString &reservationID);
 
 // Adds the reservation under a new key and answers the key. Raises DbError.
 QString insert(const Reservation &r);
-// Rewrites the reservation's row; false when it is gone. Raises DbError.
+// Rewrites the reservation's row; false when it is gone or cancelled. Raises
+// DbError.
 bool update(const QString &reservationID, const Reservation &r);
 
 // The active reservations (state 0 or more) with their room type's

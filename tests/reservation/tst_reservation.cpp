@@ -20,6 +20,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 using DbAccess::ExecuteSQL;
@@ -80,6 +83,22 @@ QStringList comboTexts(const QComboBox *c)
     for (int i = 0; i < c->count(); ++i)
         texts << c->itemText(i);
     return texts;
+}
+
+// Another station's statement, on a connection of its own to the same file.
+void atAnotherStation(const QString &sql)
+{
+    const QString file = DbConnection::DbConnection().databaseName();
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otherStation"));
+        other.setDatabaseName(file);
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("otherStation"));
 }
 
 } // namespace
@@ -487,6 +506,33 @@ private slots:
 
     // A reservation deleted meanwhile: edit says so at load and stays open;
     // its save closes the editor with nothing written.
+    // Cancelled in the list of another station while the editor shows it:
+    // the save neither rewrites it nor holds a room for it.
+    void cancelledElsewhereWhileEdited()
+    {
+        ExecuteSQL("update The set State=0 where theid='R4'");
+        ModalDriver driver;
+        MessageRecorder rec;
+        bool stayedOpen = false;
+        driver.on("frmEditReservation", [&](QDialog *d) {
+            frmEditReservation *w = editor(d);
+            QVERIFY(w->chkIsNow->isEnabled());
+            QTest::mouseClick(w->chkIsNow, Qt::LeftButton, {}, QPoint(4, w->chkIsNow->height() / 2));
+            QVERIFY(w->chkIsNow->isChecked());
+            w->txtCustomerName->selectAll();
+            QTest::keyClicks(w->txtCustomerName, "Zhang");
+            atAnotherStation("update Reservation set state=-1 where ReservationID='V1'");
+            QTest::mouseClick(w->OKButton, Qt::LeftButton);
+            stayedOpen = w->isVisible();
+        });
+        QVERIFY(frmEditReservation::Edit("V1").isEmpty());
+        QVERIFY(stayedOpen);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("这个预定已在其他站点取消，没有保存！")});
+        QCOMPARE(roomState("R4"), QStringLiteral("0/V1"));
+        QCOMPARE(value("select state || CustomerName from Reservation where ReservationID='V1'"),
+                 QStringLiteral("-1周先生"));
+    }
+
     void editVanished()
     {
         ModalDriver driver;
