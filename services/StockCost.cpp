@@ -183,8 +183,10 @@ QHash<QString, Quantity> movementStock()
 
 int recount(const QStringList &wareIDs)
 {
-    const QHash<QString, Quantity> sums = movementStock();
     JoinedTransaction transaction;
+    // Summed inside the transaction: a sale saved at another station while
+    // the recount waited for the write lock counts.
+    const QHash<QString, Quantity> sums = movementStock();
     int written = 0;
     for (const QString &wareID : wareIDs) {
         const Quantity stock = sums.value(wareID.toLower());

@@ -8,6 +8,9 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 using DbAccess::ExecuteSQL;
@@ -76,6 +79,7 @@ private slots:
     void recountWritesOnlyWhatDiffers();
     void recountOfNoGoods();
     void recountFailingAtEachWriteLeavesNothing();
+    void recountCountsASaleMadeWhileItWaited();
     void failuresSaidInChinese_data();
     void failuresSaidInChinese();
 };
@@ -396,6 +400,38 @@ void tst_StockCost::recountFailingAtEachWriteLeavesNothing()
     QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
     QCOMPARE(sweep.faults, 3);
     QCOMPARE(stock("W3"), QStringLiteral("2"));
+}
+
+// Another station saves a sale of 3 while the recount waits for its write
+// lock: the stock it sets counts that sale.
+void tst_StockCost::recountCountsASaleMadeWhileItWaited()
+{
+    TestSupport::ProgramDir dir;
+    addWare("W1", 99, 5);
+    TestSupport::newStockInLine("D", "W1", "I1").goods(10, 0).make();
+    QSqlDatabase db = DbConnection::DbConnection();
+    QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = 2000")));
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otherStation"));
+        other.setDatabaseName(db.databaseName());
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        bool saleSaved = false;
+        DbConnection::setBusyWaitObserver([&] {
+            saleSaved = q.exec(QStringLiteral("INSERT INTO ExpenseDetail (DetailID, ExpenseID, wareID, num, isDel) "
+                                              "VALUES ('S1', 'E', 'W1', 3, 0)"))
+                && q.exec(QStringLiteral("UPDATE Ware SET nownum = nownum - 3 WHERE WareID = 'W1'"))
+                && q.exec(QStringLiteral("COMMIT"));
+        });
+        StockCost::recount({"W1"});
+        DbConnection::setBusyWaitObserver({});
+        QVERIFY2(saleSaved, qPrintable(q.lastError().text()));
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("otherStation"));
+    QCOMPARE(stock("W1"), QStringLiteral("7"));
 }
 
 QEL_TEST_MAIN(tst_StockCost)
