@@ -101,6 +101,10 @@ void tst_ReservationData::updateRewritesTheRow()
     // The other row stays.
     QCOMPARE(row(other).text("CustomerName"), QStringLiteral("李四"));
     QVERIFY(!update("GONE", changed));
+    // A cancelled reservation takes no rewrite: it stays as it was cancelled.
+    QCOMPARE(cancel(other), qint64(1));
+    QVERIFY(!update(other, changed));
+    QCOMPARE(row(other).text("CustomerName"), QStringLiteral("李四"));
 }
 
 // Active reservations by arrival, from a time on (that time included);
