@@ -418,19 +418,30 @@ void tst_CheckoutData::settlementLeavesTheRoomAlone()
 
 void tst_CheckoutData::failureAtEachWriteLeavesNothing_data()
 {
+    QTest::addColumn<bool>("settlement"); // bill P on account instead of E1
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("writes");
-    QTest::newRow("paid with a member: bill, room, member") << int(Bills::Paid) << 3;
-    QTest::newRow("free: bill, room") << int(Bills::Free) << 2;
+    QTest::newRow("paid with a member: bill, room, member") << false << int(Bills::Paid) << 3;
+    QTest::newRow("free: bill, room") << false << int(Bills::Free) << 2;
+    QTest::newRow("on account: bill, room") << false << int(Bills::OnAccount) << 2;
+    QTest::newRow("settled paid with a member: bill, member") << true << int(Bills::Paid) << 2;
 }
 
 void tst_CheckoutData::failureAtEachWriteLeavesNothing()
 {
+    QFETCH(bool, settlement);
     QFETCH(int, kind);
     QFETCH(int, writes);
     TestSupport::ProgramDir dir;
     fixture();
-    const CheckoutQueries::SaveRequest r = request(Bills::Settlement(kind));
+    CheckoutQueries::SaveRequest r = request(Bills::Settlement(kind));
+    if (settlement) {
+        r.mode = CheckoutQueries::Mode::Settlement;
+        r.expenseID = "P";
+        r.theID = "R9";
+        r.entry.roomCharge = m("80");
+        r.entry.due = r.entry.settle = m("90");
+    }
     QStringList outcomes;
     const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults(
         Tables, [&] { outcomes << answer(CheckoutQueries::save(shown(r))); });
