@@ -3,6 +3,7 @@
 #include "CheckoutRules.h"
 #include "ErrorTrap.h"
 #include "FormParts.h"
+#include "StoredFigure.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -101,7 +102,7 @@ bool CloseHouseMember::lookUp(const QString &window)
     lblMemberDiscount->setText(QString::number(found.discount, 'f', 2));
     txtMemberName->setText(found.name.isEmpty() ? found.code : found.name);
     lblSetupName->setText(found.levelName);
-    lblchongzhi->setText(CheckoutRules::plainText(found.balance));
+    lblchongzhi->setText(found.balanceDamaged ? StoredFigure::mark() : CheckoutRules::plainText(found.balance));
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "Money.h"
 #include "PrinterSwitch.h"
 #include "Report.h"
+#include "StoredFigure.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "mdThisPrint.h"
@@ -170,7 +171,8 @@ void frmChongzhi::lookup(bool keepAmounts)
     m_name = member.name;
     txtMemberCode->setText(member.code);
     txtMemberName->setText(member.name);
-    txtchongzhi->setText(member.balance.toString(0));
+    // A balance stored as no number shows so; the save refuses to touch it.
+    txtchongzhi->setText(member.balanceDamaged ? StoredFigure::mark() : member.balance.toString(0));
 }
 
 bool frmChongzhi::CheckData()

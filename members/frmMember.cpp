@@ -239,7 +239,9 @@ Result<bool> frmMember::LoadData(const QString &key)
     txtNationality->setText(m.nationality);
     txtMemberName->setText(m.name);
     txtIDCard->setText(m.idCard);
-    txtMemberValue->setText(ReportFormat::plainText(QVariant(m.memberValue)));
+    m_figures.show(txtMemberValue, m.points, ReportFormat::plainText(QVariant(m.memberValue)),
+                   QStringLiteral("会员积分"));
+    m_loadedRow = QStringLiteral("会员 %1（%2）").arg(m.code, m.name);
     txtMovePhone->setText(m.movephone);
     txtFax->setText(m.fax);
     txtPostcode->setText(m.postcode);
@@ -258,6 +260,9 @@ Result<bool> frmMember::LoadData(const QString &key)
 
 bool frmMember::CheckData()
 {
+    // Saving would write over a stored figure nobody could read.
+    if (QLineEdit *damaged = m_figures.untouchedDamaged())
+        return failCheck(damaged, m_figures.refusalText(m_loadedRow, damaged), QMessageBox::Warning);
     if (txtMemberCode->text().trimmed().isEmpty())
         return failCheck(txtMemberCode, QStringLiteral("请输入会员编号！"));
     if (txtMemberName->text().trimmed().isEmpty())
@@ -339,6 +344,7 @@ Result<QString> frmMember::storeData()
 
 void frmMember::clearForNext()
 {
+    m_figures.clear();
     for (QLineEdit *e :
          {txtMemberCode, txtMemberName, txtNationality, txtIDCard, txtFax, txtPhone, txtMovePhone, txtPostcode,
           txtEmail, txtComName, txtComAddress, txtTheFunction, txtAddress, txtComPostcode, txtMemberValue, txtSms})

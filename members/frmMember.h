@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorBase.h"
+#include "FigureBoxes.h"
 #include "PhotoFile.h"
 
 #include <QByteArray>
@@ -89,4 +90,7 @@ private:
     void SetDefaults();
 
     PhotoChoice m_photo;
+    // The points as loaded: a damaged figure is not saved over unchanged.
+    FigureBoxes m_figures;
+    QString m_loadedRow; // "会员 code（name）" as loaded
 };

@@ -8,6 +8,7 @@
 #include "DataClearPrompts.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
+#include "FigureCells.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
@@ -202,11 +203,6 @@ QString dateText(const QVariant &stored, bool chinese)
     return t.left(4) + QStringLiteral("年") + t.mid(5, 2) + QStringLiteral("月") + t.mid(8, 2) + QStringLiteral("日");
 }
 
-Money moneyOf(const QVariant &v)
-{
-    return v.isNull() ? Money() : Money::fromDouble(v.toDouble());
-}
-
 } // namespace
 
 void frmMemberList::LoadData()
@@ -229,8 +225,9 @@ void frmMemberList::LoadData()
     const int discount = rs.fieldIndex(QStringLiteral("Discount"));
     // The rows hold the stored values; the cells show them as the list
     // always did.
+    // A figure SQLite does not read as a number shows as damaged.
     const auto yuan = [](int decimals) {
-        return [decimals](const QVariant &v) { return v.value<Money>().toString(decimals); };
+        return FigureCells::cell([decimals](Money m) { return m.toString(decimals); });
     };
     lvwThis->showFields(
         {{},
@@ -238,7 +235,7 @@ void frmMemberList::LoadData()
          [](const QVariant &v) { return v.toDouble() == 0 ? QStringLiteral("可用") : QStringLiteral("停用"); },
          [](const QVariant &v) { return dateText(v, false); },
          {},
-         [](const QVariant &v) { return QStringLiteral("￥") + v.value<Money>().toGroupedString(0); },
+         FigureCells::cell([](Money m) { return QStringLiteral("￥") + m.toGroupedString(0); }),
          [](const QVariant &v) { return dateText(v, true); },
          {},
          yuan(0),
@@ -247,12 +244,11 @@ void frmMemberList::LoadData()
     lvwThis->beginUpdate();
     for (int row = 0; row < rs.recordCount(); ++row) {
         const QString memberCode = rs.valueAt(row, code).toString();
-        lvwThis->addRow(
-            {memberCode, rs.valueAt(row, name), rs.valueAt(row, state), rs.valueAt(row, birthday), rs.valueAt(row, sex),
-             QVariant::fromValue(moneyOf(rs.valueAt(row, balance))), rs.valueAt(row, addDate), rs.valueAt(row, level),
-             QVariant::fromValue(moneyOf(rs.valueAt(row, points))), QVariant::fromValue(moneyOf(rs.valueAt(row, sum))),
-             QVariant::fromValue(moneyOf(rs.valueAt(row, discount)))},
-            QStringLiteral("K") + memberCode);
+        lvwThis->addRow({memberCode, rs.valueAt(row, name), rs.valueAt(row, state), rs.valueAt(row, birthday),
+                         rs.valueAt(row, sex), FigureCells::value(rs.valueAt(row, balance)), rs.valueAt(row, addDate),
+                         rs.valueAt(row, level), FigureCells::value(rs.valueAt(row, points)),
+                         FigureCells::value(rs.valueAt(row, sum)), FigureCells::value(rs.valueAt(row, discount))},
+                        QStringLiteral("K") + memberCode);
     }
     lvwThis->endUpdate();
 }

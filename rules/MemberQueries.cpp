@@ -135,11 +135,12 @@ bool readMember(const QString &code, MemberRecord *out)
     m.sms = rs.text(QStringLiteral("sms"));
     m.setupID = rs.text(QStringLiteral("SetupID"));
     m.state = int(rs.integer(QStringLiteral("State")));
-    m.memberValue = rs.number(QStringLiteral("MemberValue"));
+    m.points = StoredFigure::read(rs.value(QStringLiteral("MemberValue")));
+    m.memberValue = m.points.value.toDouble();
     m.description = rs.text(QStringLiteral("Description"));
     m.addDate = rs.dateTime(QStringLiteral("AddDate")).date();
-    m.balance = rs.money(QStringLiteral("chongzhi"));
-    m.sumValue = rs.money(QStringLiteral("sumValue"));
+    m.balance = StoredFigure::read(rs.value(QStringLiteral("chongzhi"))).value;
+    m.sumValue = StoredFigure::read(rs.value(QStringLiteral("sumValue"))).value;
     m.photo = rs.isNull(QStringLiteral("ThisPhoto")) ? QByteArray()
                                                      : rs.value(QStringLiteral("ThisPhoto")).toByteArray();
     m.photoChange = PhotoChange::Keep;

@@ -5,6 +5,7 @@
 #include "PeriodRules.h"
 #include "RecordSet.h"
 #include "Result.h"
+#include "StoredFigure.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -79,6 +80,8 @@ struct MemberRecord
     QString setupID;
     int state = 0;
     double memberValue = 0;
+    // Reading: the points as stored (damaged: memberValue is 0).
+    StoredFigure points;
     QString description;
     QDate addDate;
     // Read only here; the card writer keeps these.

@@ -10,6 +10,7 @@
 #include "NewID.h"
 #include "Password.h"
 #include "RecordSet.h"
+#include "StoredFigure.h"
 #include "Utils.h"
 
 using DbAccess::ExecuteSQL;
@@ -50,7 +51,9 @@ Member memberOf(const RecordSet &rs)
     // A missing level or an empty factor means no discount, never a free bill.
     m.discount = factor == 0 ? 1 : factor;
     m.stepValue = rs.number(QStringLiteral("StepValue"));
-    m.balance = rs.money(QStringLiteral("chongzhi"));
+    const StoredFigure balance = StoredFigure::read(rs.value(QStringLiteral("chongzhi")));
+    m.balance = balance.value;
+    m.balanceDamaged = balance.damaged;
     m.points = rs.number(QStringLiteral("MemberValue"));
     m.total = rs.money(QStringLiteral("sumValue"));
     m.password = rs.value(QStringLiteral("pw")).toString();

@@ -35,7 +35,8 @@ struct Member
     QString levelName;
     double discount = 1; // the level's factor; 1 (none) without a level or with an empty or 0 factor
     double stepValue = 0; // money per point; 0: no points
-    Money balance; // an empty balance reads 0
+    Money balance; // an empty balance reads 0; a damaged one 0 too
+    bool balanceDamaged = false; // stored as no number SQLite reads (StoredFigure)
     double points = 0;
     Money total;
     QString password; // stored form; empty: none

@@ -586,16 +586,17 @@ private slots:
     void damagedBalanceRefusesTheTopUp_data()
     {
         QTest::addColumn<QString>("stored"); // an SQL literal
-        QTest::addColumn<QString>("shown"); // in 储值
+        QTest::addColumn<QString>("shown"); // in 储值: never a number some reader makes of it
         QTest::newRow("abc") << "'abc'"
-                             << "0";
+                             << "数据已损坏";
         QTest::newRow("1e999") << "'1e999'"
-                               << "0";
+                               << "数据已损坏";
         QTest::newRow("empty text") << "''"
-                                    << "0";
-        // Shown as 5, while the update's own arithmetic reads it as 0.
+                                    << "数据已损坏";
         QTest::newRow("full-width 5") << "'５'"
-                                      << "5";
+                                      << "数据已损坏";
+        QTest::newRow("thousands comma") << "'1,000'"
+                                         << "数据已损坏";
     }
     void damagedBalanceRefusesTheTopUp()
     {

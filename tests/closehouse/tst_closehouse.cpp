@@ -1394,7 +1394,7 @@ void tst_CloseHouse::billAtTheRangeCloses()
 }
 
 // A member's balance damaged outside the program (stored as infinity) shows
-// as 0; a paid checkout naming the member, with no card part, is refused with
+// as damaged, not as a number; a paid checkout naming the member, with no card part, is refused with
 // a box naming the member and the field, and nothing is written.
 void tst_CloseHouse::damagedCardFigureRefusesThePaidSave()
 {
@@ -1412,7 +1412,7 @@ void tst_CloseHouse::damagedCardFigureRefusesThePaidSave()
         QTest::keyClick(w, Qt::Key_F4);
     });
     QVERIFY(!saved);
-    QCOMPARE(balance, QStringLiteral("0"));
+    QCOMPARE(balance, QStringLiteral("数据已损坏"));
     QCOMPARE(rec.texts(),
              QStringList{"会员 M1（张三）的“储值”数据已损坏，不是有效的数字，本次操作没有保存！"
                          "请先修正这个数据。"});

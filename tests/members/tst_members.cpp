@@ -350,6 +350,66 @@ private slots:
         QCOMPARE(count("Member", "MemberCode='B02' AND SetupID='gone' AND State=1 AND birthday IS NULL"), 1);
     }
 
+    // Points stored as no number SQLite reads: the box shows no number but
+    // says the figure is damaged, and 确定 without a figure typed refuses,
+    // naming the member and the field, and writes nothing; a figure typed
+    // is saved. A good figure is shown and saved as ever.
+    void damagedPointsAreNotSavedOver_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("shown"); // empty: damaged
+        QTest::newRow("full-width digit") << QVariant("５") << "";
+        QTest::newRow("thousands comma") << QVariant("1,000") << "";
+        QTest::newRow("letters") << QVariant("abc") << "";
+        QTest::newRow("infinity") << QVariant(qInf()) << "";
+        QTest::newRow("past a double, as text") << QVariant("1e999") << "";
+        QTest::newRow("a good figure") << QVariant(55) << "55";
+    }
+    void damagedPointsAreNotSavedOver()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        ExecuteSQL("update Member set MemberValue=? where MemberCode='A01'", {stored});
+        const QString storedBefore = value("SELECT quote(MemberValue) FROM Member WHERE MemberCode='A01'");
+        const int logsBefore = count("s_log");
+        QString shownText, hint, focus, storedAfterRefusal;
+        QStringList refusals;
+        int logsAfterRefusal = -1;
+        m_modal->on("frmMember", [&](QDialog *d) {
+            auto *points = child<QLineEdit>(d, "txtMemberValue");
+            shownText = points->text();
+            hint = points->placeholderText();
+            setText(d, "txtPhone", "13800000000");
+            click(d, "cmdOK");
+            if (!shown.isEmpty())
+                return; // saved, the editor closed
+            refusals = m_boxes->texts();
+            focus = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            storedAfterRefusal = value("SELECT quote(MemberValue) FROM Member WHERE MemberCode='A01'");
+            logsAfterRefusal = count("s_log");
+            QTest::keyClicks(points, "66");
+            click(d, "cmdOK");
+        });
+        frmMember editor;
+        QVERIFY(editor.Edit("A01"));
+        QCOMPARE(shownText, shown);
+        if (shown.isEmpty()) {
+            QVERIFY2(hint.startsWith("数据已损坏"), qPrintable(hint));
+            QCOMPARE(refusals,
+                     QStringList{"会员 A01（张三）的“会员积分”数据已损坏，不是有效的数字，本次操作没有保存！"
+                                 "请先修正这个数据。"});
+            QCOMPARE(m_boxes->shown.first().icon, QMessageBox::Warning);
+            QCOMPARE(focus, QString("txtMemberValue"));
+            QCOMPARE(storedAfterRefusal, storedBefore);
+            QCOMPARE(logsAfterRefusal, logsBefore);
+            QCOMPARE(value("SELECT MemberValue FROM Member WHERE MemberCode='A01'"), QString("66"));
+        } else {
+            QVERIFY(m_boxes->shown.isEmpty());
+            QCOMPARE(value("SELECT MemberValue FROM Member WHERE MemberCode='A01'"), QString("55"));
+        }
+        QCOMPARE(value("SELECT phone FROM Member WHERE MemberCode='A01'"), QString("13800000000"));
+    }
+
     void codeChangeCarriesTopUpsAndBills()
     {
         insertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "A01"}});
@@ -674,6 +734,32 @@ private slots:
         QCOMPARE(w.lvwThis->itemCount(), 0);
         QVERIFY(w.cmdAdd->isVisibleTo(&w));
         QVERIFY(!w.cmdOK->isVisibleTo(&w));
+    }
+
+    // Balance, points and spending stored as no number SQLite reads show as
+    // damaged, never as a number some reader makes of their text; a good
+    // figure shows as always.
+    void listShowsDamagedFigures_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QStringList>("cells"); // 储值卡, 积分, 累计消费
+        const QString d = QStringLiteral("数据已损坏");
+        QTest::newRow("full-width digit") << QVariant("５") << QStringList{d, d, d};
+        QTest::newRow("thousands comma") << QVariant("1,000") << QStringList{d, d, d};
+        QTest::newRow("letters") << QVariant("abc") << QStringList{d, d, d};
+        QTest::newRow("infinity") << QVariant(qInf()) << QStringList{d, d, d};
+        QTest::newRow("a good figure") << QVariant(1000) << QStringList{"￥1,000", "1000", "1000.00"};
+    }
+    void listShowsDamagedFigures()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QStringList, cells);
+        ExecuteSQL("update Member set chongzhi=?, MemberValue=?, sumValue=? where MemberCode='A01'",
+                   {stored, stored, stored});
+        frmMemberList w(frmMemberList::Manage);
+        w.cmdFind->click();
+        const QStringList row = w.lvwThis->texts(0);
+        QCOMPARE((QStringList{row.at(5), row.at(8), row.at(9)}), cells);
     }
 
     // A search whose query fails: the window shows the failed read's box,
