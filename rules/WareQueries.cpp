@@ -76,11 +76,16 @@ bool readWare(const QString &id, WareRecord *out)
     out->name = rs.text(QStringLiteral("WareName"));
     out->mnemonics = rs.text(QStringLiteral("Mnemonics"));
     out->unit = rs.text(QStringLiteral("wareUnit"));
-    out->price = rs.money(QStringLiteral("Price")).toFen();
-    out->procurePrice = rs.money(QStringLiteral("ProcurePrice")).toFen();
-    out->minNum = Quantity::fromVariant(rs.value(QStringLiteral("minnum")));
-    out->nowNum = Quantity::fromVariant(rs.value(QStringLiteral("nownum")));
-    out->tiCheng = rs.money(QStringLiteral("tiCheng")).toFen();
+    out->storedPrice = StoredFigure::read(rs.value(QStringLiteral("Price")));
+    out->storedCost = StoredFigure::read(rs.value(QStringLiteral("ProcurePrice")));
+    out->storedMinNum = StoredFigure::read(rs.value(QStringLiteral("minnum")));
+    out->storedNowNum = StoredFigure::read(rs.value(QStringLiteral("nownum")));
+    out->storedTiCheng = StoredFigure::read(rs.value(QStringLiteral("tiCheng")));
+    out->price = out->storedPrice.value.toFen();
+    out->procurePrice = out->storedCost.value.toFen();
+    out->minNum = out->storedMinNum.damaged ? Quantity() : Quantity::fromVariant(rs.value(QStringLiteral("minnum")));
+    out->nowNum = out->storedNowNum.damaged ? Quantity() : Quantity::fromVariant(rs.value(QStringLiteral("nownum")));
+    out->tiCheng = out->storedTiCheng.value.toFen();
     out->typeID = rs.text(QStringLiteral("WareTypeID"));
     return true;
 }
@@ -101,15 +106,12 @@ void insertWare(const WareRecord &w)
 
 qint64 updateWare(const WareRecord &w, bool keepCost)
 {
-    QString set = QStringLiteral("WareName = ?, Mnemonics = ?, wareUnit = ?, Price = ?, minnum = ?, tiCheng = ?, "
-                                 "WareTypeID = ?");
-    Params p{w.name,
-             w.mnemonics,
-             w.unit,
-             DbValues::bindValue(w.price),
-             w.minNum.toVariant(),
-             DbValues::bindValue(w.tiCheng),
-             w.typeID};
+    QString set = QStringLiteral("WareName = ?, Mnemonics = ?, wareUnit = ?, Price = ?, tiCheng = ?, WareTypeID = ?");
+    Params p{w.name, w.mnemonics, w.unit, DbValues::bindValue(w.price), DbValues::bindValue(w.tiCheng), w.typeID};
+    if (!w.keepMinNum) {
+        set += QStringLiteral(", minnum = ?");
+        p << w.minNum.toVariant();
+    }
     if (!keepCost) {
         set += QStringLiteral(", ProcurePrice = ?");
         p << DbValues::bindValue(w.procurePrice);

@@ -4,6 +4,7 @@
 #include "Quantity.h"
 #include "RecordSet.h"
 #include "Result.h"
+#include "StoredFigure.h"
 
 #include <QString>
 #include <QVector>
@@ -46,13 +47,18 @@ struct WareRecord
     Quantity nowNum; // read only here; the editor never writes it
     Money tiCheng;
     QString typeID;
+    // Reading: each figure as stored (a damaged one reads 0 above).
+    StoredFigure storedPrice, storedCost, storedMinNum, storedNowNum, storedTiCheng;
+    // Saving: the minimum stock stays as stored.
+    bool keepMinNum = false;
 };
 
 bool readWare(const QString &id, WareRecord *out);
 // A new item (nownum left to the column's default).
 void insertWare(const WareRecord &ware);
-// Everything the editor owns; never WareID, nownum or WareCode, and the unit
-// cost only when keepCost is off. Rows changed.
+// Everything the editor owns; never WareID, nownum or WareCode, the unit
+// cost only when keepCost is off and the minimum stock unless keepMinNum.
+// Rows changed.
 qint64 updateWare(const WareRecord &ware, bool keepCost);
 
 // The first goods item whose mnemonic is exactly the text, with its type's

@@ -156,12 +156,23 @@ Result<bool> frmWare::LoadData(const QString &key)
         return false;
     txtWareName->setText(w.name);
     txtMnemonics->setText(w.mnemonics);
-    txtPrice->setText(FormControl::plainNumberText(w.price));
-    txtProcurePrice->setText(FormControl::plainNumberText(w.procurePrice));
+    m_figures.clear();
+    m_loadedRow = QStringLiteral("商品 %1（%2）").arg(w.id, w.name);
+    m_figures.show(txtPrice, w.storedPrice, FormControl::plainNumberText(w.price), QStringLiteral("单价"));
+    // While stock keeping is on the cost is the stock-in's, never saved here.
+    if (stockOn())
+        FigureBoxes::showOnly(txtProcurePrice, w.storedCost, FormControl::plainNumberText(w.procurePrice));
+    else
+        m_figures.show(txtProcurePrice, w.storedCost, FormControl::plainNumberText(w.procurePrice),
+                       QStringLiteral("单位成本"));
     txtWareUnit->setText(w.unit);
-    txtNowNum->setText(w.nowNum.toString());
-    txtMinNum->setText(w.minNum.toString());
-    txtTicheng->setText(FormControl::plainNumberText(w.tiCheng));
+    FigureBoxes::showOnly(txtNowNum, w.storedNowNum, w.nowNum.toString());
+    m_keepMinNum = !stockOn() && w.storedMinNum.damaged;
+    if (stockOn())
+        m_figures.show(txtMinNum, w.storedMinNum, w.minNum.toString(), QStringLiteral("最低库存"));
+    else
+        FigureBoxes::showOnly(txtMinNum, w.storedMinNum, w.minNum.toString());
+    m_figures.show(txtTicheng, w.storedTiCheng, FormControl::plainNumberText(w.tiCheng), QStringLiteral("员工提成"));
     int i = imgcmbWareType->findData(itemKey(w.typeID));
     if (i < 0) {
         // The type is gone: say so and keep it unless another is chosen.
@@ -178,11 +189,15 @@ constexpr double MaxMinStock = 999999999;
 
 bool frmWare::CheckData()
 {
+    // Saving would write over a stored figure nobody could read.
+    if (QLineEdit *damaged = m_figures.untouchedDamaged())
+        return failCheck(damaged, m_figures.refusalText(m_loadedRow, damaged), QMessageBox::Warning);
     if (txtWareName->text().trimmed().isEmpty())
         return failCheck(txtWareName, QStringLiteral("请输入品项名称！"));
     if (Utils::val(txtPrice->text()) == 0)
         return failCheck(txtPrice, QStringLiteral("请输入品项单价！"));
-    if (!isNumeric(txtProcurePrice->text()))
+    // While stock keeping is on the cost is not this editor's to save.
+    if (!stockOn() && !isNumeric(txtProcurePrice->text()))
         return failCheck(txtProcurePrice, QStringLiteral("品项成本只能输入数字！"));
     if (!isNumeric(txtTicheng->text()))
         return failCheck(txtTicheng, QStringLiteral("员工提成只能输入数字！"));
@@ -220,6 +235,7 @@ Result<QString> frmWare::storeData()
     w.minNum = Quantity::fromText(txtMinNum->text());
     w.tiCheng = Money::fromText(txtTicheng->text()).toFen();
     w.typeID = NewID::GetKeyID(imgcmbWareType->currentData().toString());
+    w.keepMinNum = !isAdding() && m_keepMinNum;
     if (isAdding()) {
         WareQueries::insertWare(w);
         return w.id;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorBase.h"
+#include "FigureBoxes.h"
 
 class QCheckBox;
 class QComboBox;
@@ -52,4 +53,9 @@ private:
     void ClearData(bool all);
     bool stockOn() const;
     QString m_parentType;
+    // The figures as loaded: a damaged one is not saved over unchanged; one
+    // whose box is hidden (the minimum stock, stock keeping off) stays.
+    FigureBoxes m_figures;
+    QString m_loadedRow; // "商品 id（name）" as loaded
+    bool m_keepMinNum = false;
 };

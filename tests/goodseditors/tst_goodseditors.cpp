@@ -449,6 +449,89 @@ private slots:
         QCOMPARE(field(row), QStringLiteral("15.56|2.44|-0.13"));
     }
 
+    // A figure stored as no number SQLite reads shows no number but says it
+    // is damaged; 确定 without a figure typed refuses, naming the goods and the
+    // field, and writes nothing. A figure typed is saved. A figure the
+    // editor never writes (the stock; the cost while stock keeping is on; the
+    // minimum stock while its box is hidden) only shows so and stays.
+    void wareDamagedFigureIsNotSavedOver_data()
+    {
+        QTest::addColumn<bool>("stockKeeping");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("caption"); // empty: saved without a word
+        QTest::newRow("price, full-width digit") << false << "Price" << QVariant("５") << "txtPrice"
+                                                 << "单价";
+        QTest::newRow("price, thousands comma") << false << "Price" << QVariant("1,000") << "txtPrice"
+                                                << "单价";
+        QTest::newRow("cost, letters") << false << "ProcurePrice" << QVariant("abc") << "txtProcurePrice"
+                                       << "单位成本";
+        QTest::newRow("commission, infinity") << false << "tiCheng" << QVariant(qInf()) << "txtTicheng"
+                                              << "员工提成";
+        QTest::newRow("minimum stock, past a double") << true << "minnum" << QVariant("1e999") << "txtMinNum"
+                                                      << "最低库存";
+        QTest::newRow("cost kept by the stock-in") << true << "ProcurePrice" << QVariant("1,000") << "txtProcurePrice"
+                                                   << "";
+        QTest::newRow("stock, never written here") << true << "nownum" << QVariant("５") << "txtNowNum"
+                                                   << "";
+        QTest::newRow("hidden minimum stock") << false << "minnum" << QVariant("abc") << "txtMinNum"
+                                              << "";
+        QTest::newRow("a good price") << false << "Price" << QVariant(1000) << "txtPrice"
+                                      << "";
+    }
+    void wareDamagedFigureIsNotSavedOver()
+    {
+        QFETCH(bool, stockKeeping);
+        QFETCH(QString, column);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, box);
+        QFETCH(QString, caption);
+        TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = stockKeeping; });
+        addType(QStringLiteral("T1"), QStringLiteral("酒水"));
+        addWare(QStringLiteral("W1"), QStringLiteral("可乐"), QStringLiteral("T1"), 7.5, 2.5);
+        ExecuteSQL(QStringLiteral("UPDATE Ware SET %1 = ?").arg(column), {stored});
+        const QString quoted = QStringLiteral("SELECT quote(%1) FROM Ware").arg(column);
+        const QString before = field(quoted);
+        MessageRecorder boxes;
+        ModalDriver driver;
+        QString shown, hint, focus, afterRefusal;
+        driver.on(QStringLiteral("frmWare"), [&](QDialog *d) {
+            auto *figure = child<QLineEdit>(d, box);
+            shown = figure->text();
+            hint = figure->placeholderText();
+            setText(d, "txtWareName", QStringLiteral("百事可乐"));
+            click(d, "OKButton");
+            if (caption.isEmpty())
+                return;
+            focus = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            afterRefusal = field(quoted);
+            QTest::keyClicks(figure, QStringLiteral("8"));
+            click(d, "OKButton");
+        });
+        QVERIFY(frmWare().Edit(QStringLiteral("W1")));
+        QCOMPARE(field(QStringLiteral("SELECT WareName FROM Ware")), QStringLiteral("百事可乐"));
+        if (column == "Price" && caption.isEmpty()) { // the good figure
+            QCOMPARE(shown, QStringLiteral("1000"));
+            QVERIFY(boxes.texts().isEmpty());
+            QCOMPARE(field(quoted), before);
+            return;
+        }
+        QCOMPARE(shown, QString());
+        QVERIFY2(hint.startsWith(QStringLiteral("数据已损坏")), qPrintable(hint));
+        if (caption.isEmpty()) {
+            QVERIFY(boxes.texts().isEmpty());
+            QCOMPARE(field(quoted), before);
+            return;
+        }
+        QCOMPARE(boxes.texts(),
+                 QStringList{QStringLiteral("商品 W1（可乐）的“") + caption
+                             + QStringLiteral("”数据已损坏，不是有效的数字，本次操作没有保存！请先修正这个数据。")});
+        QCOMPARE(focus, box);
+        QCOMPARE(afterRefusal, before);
+        QCOMPARE(field(QStringLiteral("SELECT %1 FROM Ware").arg(column)), QStringLiteral("8"));
+    }
+
     void wareWhoseTypeIsGoneKeepsIt()
     {
         addType(QStringLiteral("T1"), QStringLiteral("酒水"));
