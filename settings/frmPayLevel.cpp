@@ -276,13 +276,21 @@ Result<void> frmPayLevel::ShowData(const RecordSet &rs)
     if (!slotsOk)
         return Failure::error(380, QStringLiteral("无效的属性值。"));
 
-    // Amounts as stored: a re-save must not change a plan without a word.
+    // Amounts as stored: a re-save must not change a plan without a word,
+    // nor write over one stored as no number.
+    m_figures.clear();
+    m_loadedRow = QStringLiteral("计费标准 ") + rs.text(QStringLiteral("PayLevelName"));
+    const auto showAmount = [&](QLineEdit *box, const QString &column, const QString &caption) {
+        const StoredFigure stored = StoredFigure::read(rs.value(column));
+        m_figures.show(box, stored, amountText(rs.number(column)), caption);
+    };
     for (int i = 0; i < SlotCount; ++i) {
         const QString n = QString::number(i + 1);
-        txtPrice[i]->setText(amountText(rs.number(QStringLiteral("Price") + n)));
-        txtMinMoney[i]->setText(amountText(rs.number(QStringLiteral("MinMoney") + n)));
-        txtPriceA[i]->setText(amountText(rs.number(QStringLiteral("Pricea") + n)));
-        txtMinMoneyA[i]->setText(amountText(rs.number(QStringLiteral("MinMoneyA") + n)));
+        const QString slot = QStringLiteral("时段") + n;
+        showAmount(txtPrice[i], QStringLiteral("Price") + n, slot + QStringLiteral("每小时价格"));
+        showAmount(txtMinMoney[i], QStringLiteral("MinMoney") + n, slot + QStringLiteral("最低消费"));
+        showAmount(txtPriceA[i], QStringLiteral("Pricea") + n, slot + QStringLiteral("买断小时"));
+        showAmount(txtMinMoneyA[i], QStringLiteral("MinMoneyA") + n, slot + QStringLiteral("买断价格"));
     }
     txtUnit->setText(rs.text(QStringLiteral("Unit")));
     const qint64 notOne = OptionRules::wholeNumber(rs.text(QStringLiteral("NotOne")));
@@ -347,6 +355,14 @@ Input frmPayLevel::entries() const
 
 bool frmPayLevel::CheckData()
 {
+    // Saving would write over a stored amount nobody could read. Its page
+    // comes forward without changing the plan's way of charging.
+    if (QLineEdit *damaged = m_figures.untouchedDamaged()) {
+        m_checkTurnsPage = true;
+        const bool refused = !failCheck(damaged, m_figures.refusalText(m_loadedRow, damaged), QMessageBox::Warning);
+        m_checkTurnsPage = false;
+        return !refused;
+    }
     const auto refused = check(entries());
     if (!refused)
         return true;

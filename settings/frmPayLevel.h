@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorBase.h"
+#include "FigureBoxes.h"
 #include "PayLevelRules.h"
 #include "RecordSet.h"
 
@@ -45,6 +46,9 @@ private:
     // one a failed check brought forward.
     int m_payType = 0;
     bool m_checkTurnsPage = false;
+    // The amounts as loaded: a damaged one is not saved over unchanged.
+    FigureBoxes m_figures;
+    QString m_loadedRow; // "计费标准 name" as loaded
     QGridLayout *m_slotGrid = nullptr;
 
     QLineEdit *txtPayLevelName = nullptr;

@@ -354,6 +354,73 @@ private slots:
         QCOMPARE(value("select MinMoneyA1 from PayLevel"), QStringLiteral("12.5"));
     }
 
+    // An amount stored as no number SQLite reads shows no number but says
+    // it is damaged; 确定 without a figure typed refuses, naming the plan and
+    // the field, on the box's page, and writes nothing; the plan keeps its
+    // way of charging. A figure typed is saved; a good amount as ever.
+    void payLevelDamagedAmountIsNotSavedOver_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("caption"); // empty: a good figure
+        QTest::newRow("full-width digit") << "MinMoneyA1" << QVariant("５") << "txtMinMoneyA1" << 0 << "时段1买断价格";
+        QTest::newRow("thousands comma") << "Price1" << QVariant("1,000") << "txtPrice1" << 1 << "时段1每小时价格";
+        QTest::newRow("letters") << "MinMoney1" << QVariant("abc") << "txtMinMoney1" << 1 << "时段1最低消费";
+        QTest::newRow("infinity") << "Pricea1" << QVariant(qInf()) << "txtPriceA1" << 0 << "时段1买断小时";
+        QTest::newRow("past a double, as text")
+            << "MinMoneyA1" << QVariant("1e999") << "txtMinMoneyA1" << 0 << "时段1买断价格";
+        QTest::newRow("a good figure") << "Price1" << QVariant(60) << "txtPrice1" << 1 << "";
+    }
+    void payLevelDamagedAmountIsNotSavedOver()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, box);
+        QFETCH(int, page);
+        QFETCH(QString, caption);
+        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Unit) "
+                   "values ('p1', '计时', 1, 0, 24, 10)");
+        ExecuteSQL("update PayLevel set " + column + "=? where PayLevelID='p1'", {stored});
+        const QString before = value("select quote(" + column + ") from PayLevel");
+        ModalDriver driver;
+        MessageRecorder rec;
+        QString shown, hint, focus, afterRefusal;
+        int pageShown = -1;
+        driver.on("frmPayLevel", [&](QDialog *d) {
+            auto *amount = child<QLineEdit>(d, box);
+            shown = amount->text();
+            hint = amount->placeholderText();
+            ok(d);
+            if (caption.isEmpty())
+                return;
+            pageShown = child<QTabWidget>(d, "ctbThis")->currentIndex();
+            focus = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            afterRefusal = value("select quote(" + column + ") from PayLevel");
+            QTest::keyClicks(amount, "7");
+            ok(d);
+        });
+        QVERIFY(frmPayLevel::Edit("p1", nullptr));
+        if (caption.isEmpty()) {
+            QCOMPARE(shown, QStringLiteral("60"));
+            QVERIFY(rec.texts().isEmpty());
+            QCOMPARE(value("select " + column + " from PayLevel"), QStringLiteral("60"));
+        } else {
+            QCOMPARE(shown, QString());
+            QVERIFY2(hint.startsWith(QStringLiteral("数据已损坏")), qPrintable(hint));
+            QCOMPARE(
+                rec.texts(),
+                QStringList{QStringLiteral("计费标准 计时的“") + caption
+                            + QStringLiteral("”数据已损坏，不是有效的数字，本次操作没有保存！请先修正这个数据。")});
+            QCOMPARE(pageShown, page);
+            QCOMPARE(focus, box);
+            QCOMPARE(afterRefusal, before);
+            QCOMPARE(value("select " + column + " from PayLevel"), QStringLiteral("7"));
+        }
+        QCOMPARE(value("select payType from PayLevel"), QStringLiteral("1"));
+    }
+
     void payLevelStoredEndOutsideItsListIsAnInitError()
     {
         ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, end1, end2) values ('p1', 'bad', 8, 5)");
