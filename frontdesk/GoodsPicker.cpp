@@ -3,7 +3,9 @@
 #include "Clock.h"
 #include "ConfigIni.h"
 #include "DbAccess.h"
+#include "DbError.h"
 #include "ErrorTrap.h"
+#include "FigureCells.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "ListView.h"
@@ -12,6 +14,7 @@
 #include "RightCheck.h"
 #include "Rights.h"
 #include "SalePrice.h"
+#include "StoredFigure.h"
 #include "Utils.h"
 #include "frmWare.h"
 
@@ -68,8 +71,9 @@ GoodsPicker::GoodsPicker(Kind kind, QLabel *banner, const QString &formName, QWi
     lvwWare->addColumn(QStringLiteral("Price"), QStringLiteral("单价"), moneyWidth, Qt::AlignRight);
     if (m_kind == Kind::RoomBill)
         lvwWare->addColumn(QStringLiteral("tiCheng"), QStringLiteral("提成"), moneyWidth, Qt::AlignRight);
-    // The rows hold the prices; a cell shows two decimals.
-    const ListCellFormat price = [](const QVariant &v) { return v.value<Money>().toString(2); };
+    // The rows hold the prices; a cell shows two decimals, a price stored
+    // as no number the damaged mark.
+    const ListCellFormat price = FigureCells::cell([](Money m) { return m.toString(2); });
     lvwWare->showFields({{}, {}, price, price, price});
     tvWare = new QTreeWidget;
     tvWare->setObjectName(QStringLiteral("tvWare"));
@@ -117,6 +121,7 @@ void GoodsPicker::LoadWares()
 
     tvWare->clear();
     m_listRowOfKey.clear();
+    m_damagedOf.clear();
     QHash<QString, QTreeWidgetItem *> folders;
     QList<QTreeWidgetItem *> tops;
     const QIcon folder = folderIcon();
@@ -134,16 +139,25 @@ void GoodsPicker::LoadWares()
     lvwWare->clearItems();
     for (const SalePrice::Goods &g : list.goods) {
         const QString key = QStringLiteral("K") + g.wareID;
-        const int row = lvwWare->addRow({g.mnemonic, g.name, QVariant::fromValue(g.salePrice),
-                                         QVariant::fromValue(g.listPrice), QVariant::fromValue(g.commission)},
-                                        key);
+        const QString damaged = StoredFigure::mark();
+        const QVariant price = g.priceDamaged ? QVariant(damaged) : QVariant::fromValue(g.listPrice);
+        const QVariant salePrice = g.priceDamaged ? QVariant(damaged) : QVariant::fromValue(g.salePrice);
+        const QVariant commission = g.commissionDamaged ? QVariant(damaged) : QVariant::fromValue(g.commission);
+        const int row = lvwWare->addRow({g.mnemonic, g.name, salePrice, price, commission}, key);
         m_listRowOfKey.insert(key.toLower(), row);
+        // Sold at no price anyone gave: refused until the goods are mended.
+        if (g.priceDamaged || (roomBill && g.commissionDamaged))
+            m_damagedOf.insert(key.toLower(),
+                               DamagedFigure(QStringLiteral("商品 %1（%2）").arg(g.wareID, g.name),
+                                             g.priceDamaged ? QStringLiteral("单价") : QStringLiteral("员工提成"))
+                                   .description());
         // Goods without an existing type are sold from the list only.
         if (QTreeWidgetItem *parent = g.typeExists ? folders.value(g.typeID.toLower()) : nullptr) {
-            const QString tail = roomBill ? QStringLiteral("   提 ") + g.commission.toString(2)
-                                          : QStringLiteral("   (") + g.listPrice.toString(2) + QLatin1Char(')');
-            auto *node = new QTreeWidgetItem(
-                QStringList{g.name + QStringLiteral("   ") + g.salePrice.toString(2) + tail});
+            const QString tail = roomBill
+                ? QStringLiteral("   提 ") + (g.commissionDamaged ? damaged : g.commission.toString(2))
+                : QStringLiteral("   (") + (g.priceDamaged ? damaged : g.listPrice.toString(2)) + QLatin1Char(')');
+            auto *node = new QTreeWidgetItem(QStringList{
+                g.name + QStringLiteral("   ") + (g.priceDamaged ? damaged : g.salePrice.toString(2)) + tail});
             node->setData(0, KeyRole, key);
             node->setData(0, PriceRole, QVariant::fromValue(g.salePrice));
             node->setIcon(0, file);
@@ -209,6 +223,11 @@ bool GoodsPicker::Pick(Picked &out)
             return false;
         // The exact value behind the cents the list shows.
         out.price = lvwWare->value(row, Column::SalePrice).value<Money>();
+    }
+    const QString damaged = m_damagedOf.value(lvwWare->itemKey(row).toLower());
+    if (!damaged.isEmpty()) {
+        ErrorTrap::show(Failure::refusal(damaged), window());
+        return false;
     }
     out.wareID = NewID::GetKeyID(lvwWare->itemKey(row));
     out.name = lvwWare->text(row, Column::Name);

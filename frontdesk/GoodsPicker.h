@@ -98,5 +98,8 @@ private:
     Kind m_kind;
     QLabel *m_banner;
     QString m_formName;
+    // Goods whose price or commission is stored damaged, by lower-case key:
+    // the refusal that picking them shows.
+    QHash<QString, QString> m_damagedOf;
     QHash<QString, int> m_listRowOfKey;
 };

@@ -3,6 +3,7 @@
 #include "DbAccess.h"
 #include "Money.h"
 #include "RecordSet.h"
+#include "StoredFigure.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 
@@ -130,8 +131,12 @@ GoodsList loadGoods(const QDateTime &at, const WholeVenue &venue)
         g.typeExists = !rs.isNull(QStringLiteral("TypeKey"));
         g.typeName = rs.text(cTypeName);
         // Goods prices count to the fen, however many decimals a row holds.
-        g.listPrice = rs.money(QStringLiteral("Price")).toFen();
-        g.commission = rs.money(QStringLiteral("tiCheng")).toFen();
+        const StoredFigure listPrice = StoredFigure::read(rs.value(QStringLiteral("Price")));
+        const StoredFigure commission = StoredFigure::read(rs.value(QStringLiteral("tiCheng")));
+        g.listPrice = listPrice.value.toFen();
+        g.priceDamaged = listPrice.damaged;
+        g.commission = commission.value.toFen();
+        g.commissionDamaged = commission.damaged;
         const bool typeDiscounts = g.typeExists && rs.integer(QStringLiteral("isDoDiscount")) == 1;
         std::optional<SlotPlan> plan;
         if (typeDiscounts && !rs.isNull(QStringLiteral("WareLevelID"))) {

@@ -77,6 +77,10 @@ struct Goods
     Money salePrice;
     Money commission; // per unit (tiCheng)
     bool missingPlan = false;
+    // The list price or the commission is stored as no number SQLite reads
+    // (StoredFigure): the goods cannot be sold until it is mended.
+    bool priceDamaged = false;
+    bool commissionDamaged = false;
 };
 
 struct GoodsType

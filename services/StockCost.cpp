@@ -10,6 +10,7 @@
 #include "JoinedTransaction.h"
 #include "Money.h"
 #include "RecordSet.h"
+#include "StoredFigure.h"
 #include "SystemInfo.h"
 
 using DbAccess::ExecuteSQL;
@@ -50,14 +51,21 @@ std::optional<Money> unitCost(const QString &wareID)
 
 void addSaleColumns(QVariantMap &row, const QString &wareID, Quantity num, Money price)
 {
-    const RecordSet ware = readOr(WareUnread, QStringLiteral("SELECT Price, ProcurePrice FROM Ware WHERE wareID = ?"),
-                                  Params{wareID});
+    const RecordSet ware = readOr(
+        WareUnread, QStringLiteral("SELECT Price, ProcurePrice, WareName FROM Ware WHERE wareID = ?"), Params{wareID});
     if (ware.isEmpty())
         return;
+    // A price or cost stored as no number sells nothing: the line would
+    // carry a figure nobody gave.
+    const StoredFigure listPrice = StoredFigure::read(ware.value(QStringLiteral("Price")));
+    const StoredFigure cost = StoredFigure::read(ware.value(QStringLiteral("ProcurePrice")));
+    if (listPrice.damaged || cost.damaged)
+        throw DamagedFigure(
+            QStringLiteral("商品 %1（%2）").arg(wareID, ware.value(QStringLiteral("WareName")).toString()),
+            listPrice.damaged ? QStringLiteral("单价") : QStringLiteral("成本价"));
     // Goods prices count to the fen, however many decimals a row holds.
-    row.insert(QStringLiteral("thePrice"), ware.money(QStringLiteral("Price")).toFen().toVariant());
-    row.insert(QStringLiteral("Income"),
-               num.times(price - ware.money(QStringLiteral("ProcurePrice")).toFen()).toVariant());
+    row.insert(QStringLiteral("thePrice"), listPrice.value.toFen().toVariant());
+    row.insert(QStringLiteral("Income"), num.times(price - cost.value.toFen()).toVariant());
 }
 
 namespace {

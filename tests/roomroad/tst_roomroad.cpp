@@ -829,6 +829,52 @@ private slots:
         QVERIFY(m_print->jobs.isEmpty());
     }
 
+    // A goods price stored as no number SQLite reads shows as damaged in
+    // the goods list and sells nothing: the box names the goods and the
+    // field, and the bill and the stock stay as they were. A good price
+    // sells as ever.
+    void damagedPriceSellsNothing_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("full-width digit") << QVariant("５") << "数据已损坏";
+        QTest::newRow("thousands comma") << QVariant("1,000") << "数据已损坏";
+        QTest::newRow("letters") << QVariant("abc") << "数据已损坏";
+        QTest::newRow("infinity") << QVariant(qInf()) << "数据已损坏";
+        QTest::newRow("a good price") << QVariant(1000) << "1000.00";
+    }
+    void damagedPriceSellsNothing()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        ExecuteSQL("update Ware set Price=? where WareID='W2'", {stored});
+        ConfigIni::write(ConfigIni::Id::IsAutoAddMode, "1");
+        TestSupport::MessageRecorder rec;
+        QStringList cells;
+        withDetail([&](frmExpenseDetail *w) {
+            rec.clear();
+            w->chkPrintThis->setChecked(false);
+            const int row = rowOf(w->lvwWare, 0, "hs");
+            cells << w->lvwWare->text(row, GoodsPicker::Column::SalePrice)
+                  << w->lvwWare->text(row, GoodsPicker::Column::Price);
+            QTest::keyClicks(w->txtInput, "hs 2");
+            pressEnter(w->txtInput);
+            w->cmdClose->click();
+        });
+        QCOMPARE(cells, (QStringList{shown, shown}));
+        if (shown == "数据已损坏") {
+            QCOMPARE(rec.texts(),
+                     QStringList{"商品 W2（花生）的“单价”数据已损坏，不是有效的数字，本次操作没有保存！"
+                                 "请先修正这个数据。"});
+            QCOMPARE(value("select count(*) from ExpenseDetail"), QStringLiteral("1"));
+            QCOMPARE(number("select nownum from Ware where WareID='W2'"), 50.0);
+        } else {
+            QVERIFY(rec.texts().isEmpty());
+            QCOMPARE(value("select count(*) from ExpenseDetail where wareID='W2' and Price=1000"), QStringLiteral("1"));
+            QCOMPARE(number("select nownum from Ware where WareID='W2'"), 48.0);
+        }
+    }
+
     // The quantity box takes what a line can hold; anything else leaves the
     // bill and the stock as they were.
     void quantityBoxRefusesWhatALineCannotHold_data()
