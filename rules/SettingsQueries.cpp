@@ -12,6 +12,7 @@
 #include "OptionRules.h"
 #include "RoomStates.h"
 #include "SettingsStore.h"
+#include "StoredFigure.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 
@@ -245,10 +246,12 @@ void saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString 
         false);
 }
 
-void saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox)
+void saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox, bool keepLockTime)
 {
     saveAll([&](Writes &w) {
         w.put(Settings::Id::HClose, hClose);
+        if (keepLockTime)
+            return;
         // Stored as its whole part, held as the box rounds it.
         w.put(Settings::Id::LockTime, OptionRules::lockTimeStored(lockTimeBox));
         w.hold(Settings::Id::LockTime, lockTimeBox);
@@ -263,12 +266,15 @@ void saveLogRetention(bool byRows, const QString &number)
     });
 }
 
-std::optional<QString> reloadLockTime()
+std::optional<QString> reloadLockTime(bool *damaged)
 {
     bool ok = false;
     const QString stored = Settings::text(Settings::Id::LockTime, &ok);
     if (!ok)
         return std::nullopt;
+    // A missing key is no lock time; a text SQLite reads as no number is damaged.
+    if (damaged)
+        *damaged = !stored.trimmed().isEmpty() && StoredFigure::read(QVariant(stored)).damaged;
     const QString box = OptionRules::lockTimeText(stored);
     SystemInfo::SetupValueRecord next = SystemInfo::SetupValue();
     Settings::adopt(next, Settings::Id::LockTime, box);

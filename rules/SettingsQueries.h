@@ -65,7 +65,8 @@ Result<void> saveSetting(Settings::Id id, const QString &text);
 void saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText, const QString &logContent);
 
 // The checkout defaults: HClose and, from the lock-time box, LockTime together.
-void saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox);
+// keepLockTime: the stored lock time stays as it is (one stored as no number).
+void saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox, bool keepLockTime = false);
 
 // The operation log's retention: LogType ("1" by rows, "0" by days) and
 // LogSaveNumber together.
@@ -75,7 +76,8 @@ void saveLogRetention(bool byRows, const QString &number);
 // settings take it too, so a value changed in the store counts from the
 // window's opening on. Nothing (and nothing changed) when the store cannot
 // be read.
-std::optional<QString> reloadLockTime();
+// damaged: the stored text is no number SQLite reads (StoredFigure).
+std::optional<QString> reloadLockTime(bool *damaged = nullptr);
 
 // Everything the "其它设置" tab stores.
 struct StationValues

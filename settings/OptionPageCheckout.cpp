@@ -45,7 +45,7 @@ void OptionPageCheckout::load()
 {
     step([this] { cmbCloseHouseCur->setCurrentIndex(OptionRules::closeHouseIndex(stored(Settings::Id::HClose))); });
     step([this] {
-        if (const std::optional<QString> box = SettingsQueries::reloadLockTime())
+        if (const std::optional<QString> box = SettingsQueries::reloadLockTime(&m_lockTimeDamaged))
             txtLockTime->setText(*box);
     });
 }
@@ -59,8 +59,9 @@ void OptionPageCheckout::saveCheckoutDefaults()
         return;
     }
     try {
+        // A lock time stored as no number is not carried back as 0.
         SettingsQueries::saveCheckoutDefaults(QString::number(qMax(0, cmbCloseHouseCur->currentIndex())),
-                                              txtLockTime->text());
+                                              txtLockTime->text(), m_lockTimeDamaged);
     } catch (const DbError &e) {
         ErrorTrap::show(Failure::error(0, e.description(), QStringLiteral("cmdSaveCZ_Click"), FormName));
     }

@@ -19,4 +19,5 @@ public:
 private:
     QComboBox *cmbCloseHouseCur = nullptr;
     QLineEdit *txtLockTime = nullptr;
+    bool m_lockTimeDamaged = false; // stored as no number: kept as it is
 };

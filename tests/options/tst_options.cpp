@@ -440,6 +440,29 @@ private slots:
         QCOMPARE(setting("HClose"), QStringLiteral("0"));
     }
 
+    // A lock time stored as no number SQLite reads is not written over: the
+    // window cannot change it, so 确认 saves the input position and leaves it.
+    void damagedLockTimeIsKept_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("full-width digit") << "５";
+        QTest::newRow("thousands comma") << "1,000";
+        QTest::newRow("letters") << "abc";
+    }
+    void damagedLockTimeIsKept()
+    {
+        QFETCH(QString, stored);
+        put("LockTime", stored);
+        put("HClose", "0");
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(4);
+        child<QComboBox>(w, "cmbCloseHouseCur")->setCurrentIndex(1);
+        click(w, "cmdSaveCZ");
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(setting("HClose"), QStringLiteral("1"));
+        QCOMPARE(setting("LockTime"), stored);
+    }
+
     // A lock time the next start cannot load is not saved.
     void lockTimeThatDoesNotLoadIsRefused()
     {
