@@ -68,6 +68,9 @@ frmReservation::frmReservation(QWidget *parent) : ListWindowBase(parent)
     row->addSpacing(12);
     row->addWidget(chkShowOld);
     row->addStretch(1);
+    // Closing needs no title bar.
+    cmdClose = FormParts::button(this, QStringLiteral("cmdClose"), QStringLiteral("关闭"));
+    row->addWidget(cmdClose);
     auto *box = new QVBoxLayout(this);
     box->addLayout(row);
     box->addWidget(lvwThis, 1);
@@ -78,6 +81,7 @@ frmReservation::frmReservation(QWidget *parent) : ListWindowBase(parent)
     connect(cmdReservationEdit, &QPushButton::clicked, this, &frmReservation::editReservation);
     connect(cmdReservationDel, &QPushButton::clicked, this, &frmReservation::deleteReservation);
     connect(cmdReservationCancel, &QPushButton::clicked, this, &frmReservation::CancelReservation);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(chkShowOld, &QCheckBox::clicked, this, &frmReservation::LoadList);
     FormHelpers::SetFormIcon(this);
 }

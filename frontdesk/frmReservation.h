@@ -40,6 +40,7 @@ public:
     QPushButton *cmdReservationEdit;
     QPushButton *cmdReservationDel;
     QPushButton *cmdReservationCancel;
+    QPushButton *cmdClose;
     QCheckBox *chkShowOld;
     ListView *lvwThis;
 

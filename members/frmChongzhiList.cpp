@@ -47,9 +47,6 @@ frmChongzhiList::frmChongzhiList(QWidget *parent) : PeriodFrame(historyFrame(), 
     cmdChongzhi = new QPushButton(QStringLiteral("充值"));
     cmdChongzhi->setObjectName(QStringLiteral("cmdChongzhi"));
     addBandButton(cmdChongzhi);
-    cmdClose = new QPushButton(QStringLiteral("关闭"));
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    addBandButton(cmdClose);
 
     auto *totals = new QHBoxLayout;
     txtFactPay = addTotalBox(totals, QStringLiteral("实收金额"), QStringLiteral("txtFactPay"));
@@ -78,7 +75,6 @@ frmChongzhiList::frmChongzhiList(QWidget *parent) : PeriodFrame(historyFrame(), 
         frmChongzhi topUp(this);
         topUp.Add(QString());
     });
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     resize(1180, 560);
     ScreenFit::clampToScreen(this);
 }

@@ -22,7 +22,6 @@ public:
     QLabel *txtFactPay;
     QLabel *txtThisMemoney;
     QPushButton *cmdChongzhi;
-    QPushButton *cmdClose;
 
 protected:
     ListView *listToExport() override { return lvwThis; }

@@ -146,7 +146,6 @@ frmMemberList::frmMemberList(Mode mode, QWidget *parent) : QDialog(parent), m_mo
     for (QPushButton *b : {cmdAdd, cmdEdit, cmdDelete, cmdExport, cmdClearPw, cmdChangePw, cmdChongzhi, cmdSetup})
         b->setVisible(manage);
     cmdOK->setVisible(!manage);
-    cmdClose->setVisible(!manage);
     FormHelpers::SetFormIcon(this);
     FormHelpers::installEnterToNext(this);
 

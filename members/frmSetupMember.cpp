@@ -48,6 +48,10 @@ frmSetupMember::frmSetupMember(QWidget *parent) : QDialog(parent)
     buttons->addWidget(cmdEdit);
     buttons->addWidget(cmdDelete);
     buttons->addStretch(1);
+    // Closing needs no title bar.
+    cmdClose = FormParts::button(this, QStringLiteral("cmdClose"), QStringLiteral("关闭"));
+    buttons->addWidget(cmdClose);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     auto *top = new QHBoxLayout(this);
     top->addWidget(lvwMemberSetup, 1);
     top->addLayout(buttons);

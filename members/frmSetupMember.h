@@ -20,6 +20,7 @@ public:
     QPushButton *cmdAdd;
     QPushButton *cmdEdit;
     QPushButton *cmdDelete;
+    QPushButton *cmdClose;
 
 private:
     void addLevel();

@@ -80,11 +80,6 @@ frmChart::frmChart(QWidget *parent) : PeriodFrame(chartFrame(), parent)
     chkShowAll->setAutoDefault(false);
     extras->addWidget(chkShowAll);
 
-    cmdClose = new QPushButton(QStringLiteral("关闭"));
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    addBandButton(cmdClose);
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-
     ctbThis = new QTabWidget(this);
     ctbThis->setObjectName(QStringLiteral("ctbThis"));
     body()->addWidget(ctbThis, 1);
@@ -165,8 +160,23 @@ void frmChart::fillChart()
     axisY->setLabelFormat(QStringLiteral("%d"));
     chart->addAxis(axisY, Qt::AlignLeft);
     m_series->attachAxis(axisY);
-    if (!categories.isEmpty())
+    // The axis always holds 0. A flat range (every sum 0, or no rows) has
+    // nothing to scale: Qt's nice numbers would make it NaN and draw no
+    // labels, so it gets whole steps of one yuan instead.
+    double low = 0;
+    double high = 0;
+    for (QBarSet *set : m_series->barSets())
+        for (int i = 0; i < set->count(); ++i) {
+            low = qMin(low, set->at(i));
+            high = qMax(high, set->at(i));
+        }
+    if (low == high) {
+        axisY->setRange(0, 4);
+        axisY->setTickCount(5);
+    } else {
+        axisY->setRange(low, high);
         axisY->applyNiceNumbers();
+    }
     chart->legend()->setVisible(true);
     chart->legend()->setAlignment(Qt::AlignBottom);
     QChart *old = chaThis->chart();

@@ -26,7 +26,6 @@ public:
     QRadioButton *optType[3]; // 日线, 周线, 月线
     QRadioButton *optSaleType[2]; // 包厢, 外卖
     QPushButton *chkShowAll; // a toggle button, changes nothing
-    QPushButton *cmdClose;
     QTabWidget *ctbThis;
     // The list's columns: a period, then its three amounts.
     enum class Column { Day, Expense, FactPay, Income };

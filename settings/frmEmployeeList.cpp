@@ -39,10 +39,13 @@ frmEmployeeList::frmEmployeeList(QWidget *parent) : ListWindowBase(parent)
     cmdDel = FormParts::button(this, QStringLiteral("cmdDel"), QStringLiteral("删除"));
     cmdOutExcel = FormParts::button(this, QStringLiteral("cmdOutExcel"), QStringLiteral("导出"));
     cmdOutExcel->setToolTip(QStringLiteral("导出到Excel"));
+    // Closes with 关闭 as with Escape, not only by its title bar.
+    cmdClose = FormParts::button(this, QStringLiteral("cmdClose"), QStringLiteral("关闭"));
     auto *side = new QVBoxLayout;
     for (QPushButton *b : {cmdAdd, cmdEdit, cmdDel, cmdOutExcel})
         side->addWidget(b);
     side->addStretch(1);
+    side->addWidget(cmdClose);
     auto *root = new QHBoxLayout(this);
     root->addWidget(lvwThis, 1);
     root->addLayout(side);
@@ -61,6 +64,7 @@ frmEmployeeList::frmEmployeeList(QWidget *parent) : ListWindowBase(parent)
     connect(cmdEdit, &QPushButton::clicked, this, &frmEmployeeList::editEmployee);
     connect(cmdDel, &QPushButton::clicked, this, &frmEmployeeList::deleteEmployee);
     connect(cmdOutExcel, &QPushButton::clicked, this, [this] { exportExcel(); });
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     FormHelpers::SetFormIcon(this);
     resize(760, 440);
 }

@@ -28,5 +28,6 @@ private:
     QPushButton *cmdEdit = nullptr;
     QPushButton *cmdDel = nullptr;
     QPushButton *cmdOutExcel = nullptr;
+    QPushButton *cmdClose = nullptr;
     QMenu *mnuSetup = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "ErrorTrap.h"
 #include "FailedReads.h"
 #include "FormHelpers.h"
+#include "FormParts.h"
 #include "OperationLog.h"
 #include "OptionPageCheckout.h"
 #include "OptionPageHouse.h"
@@ -23,6 +24,9 @@
 #include "SingleInstance.h"
 #include "SystemInfo.h"
 
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <utility>
@@ -83,7 +87,24 @@ frmOption::frmOption(QWidget *parent) : QWidget(parent, Qt::Window)
     }
     connect(otherPage, &OptionPageOther::saveClicked, this, &frmOption::SaveOption);
     connect(otherPage, &OptionPageOther::cancelClicked, this, &QWidget::close);
+    // Under every tab, since only 其它设置 has 确认/取消 of its own.
+    cmdClose = FormParts::button(this, QStringLiteral("cmdClose"), QStringLiteral("关闭"));
+    auto *closeRow = new QHBoxLayout;
+    closeRow->addStretch(1);
+    closeRow->addWidget(cmdClose);
+    root->addLayout(closeRow);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     resize(920, 640);
+}
+
+void frmOption::keyPressEvent(QKeyEvent *event)
+{
+    // A window, not a dialog: Escape closes it as it closes the dialogs.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmOption::LoadHouseList()

@@ -10,6 +10,8 @@ class OptionPageOperator;
 class OptionPageOther;
 class OptionPagePayLevel;
 class OptionPageWare;
+class QKeyEvent;
+class QPushButton;
 class QTabWidget;
 
 // The business options window: price plans, room types and rooms, goods
@@ -37,6 +39,11 @@ public:
     // The "其它设置" tab's save (cmdSave): one transaction, the running
     // settings follow the commit, then the window closes.
     void SaveOption();
+
+    QPushButton *cmdClose = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     explicit frmOption(QWidget *parent = nullptr);

@@ -125,6 +125,12 @@ frmSetup::frmSetup(QWidget *parent) : QDialog(parent)
                         1);
     clearRow->addWidget(cmdClearBusinessData);
     root->addLayout(clearRow);
+    // Closing needs no title bar.
+    cmdClose = FormParts::button(this, QStringLiteral("cmdClose"), QStringLiteral("关闭"));
+    auto *closeRow = new QHBoxLayout;
+    closeRow->addStretch(1);
+    closeRow->addWidget(cmdClose);
+    root->addLayout(closeRow);
 
     // One dialog for both choices; a plain Qt dialog, so tests can answer it.
     dlgOpen = new QFileDialog(this);
@@ -138,6 +144,7 @@ frmSetup::frmSetup(QWidget *parent) : QDialog(parent)
     connect(cmdBackup, &QPushButton::clicked, this, &frmSetup::cmdBackup_Click);
     connect(cmdResume, &QPushButton::clicked, this, &frmSetup::cmdResume_Click);
     connect(cmdClearBusinessData, &QPushButton::clicked, this, &frmSetup::cmdClearBusinessData_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
 
     setFixedSize(sizeHint());
 }

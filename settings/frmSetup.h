@@ -35,5 +35,6 @@ private:
     QPushButton *cmdBackup = nullptr;
     QPushButton *cmdResume = nullptr;
     QPushButton *cmdClearBusinessData = nullptr;
+    QPushButton *cmdClose = nullptr;
     QFileDialog *dlgOpen = nullptr;
 };

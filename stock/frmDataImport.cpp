@@ -1,5 +1,6 @@
 #include "frmDataImport.h"
 #include "DbError.h"
+#include "FormParts.h"
 #include "WaitCursor.h"
 
 #include "AppState.h"
@@ -109,6 +110,13 @@ frmDataImport::frmDataImport(QWidget *parent) : QDialog(parent)
     main->addWidget(lvwThis, 1);
     main->addWidget(new QLabel(QStringLiteral("导入情况"), this));
     main->addWidget(txtDoInfo);
+    // Closing needs no title bar.
+    cmdClose = FormParts::button(this, QStringLiteral("cmdClose"), QStringLiteral("关闭"));
+    auto *closeRow = new QHBoxLayout;
+    closeRow->addStretch(1);
+    closeRow->addWidget(cmdClose);
+    main->addLayout(closeRow);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     resize(760, 540);
 
     connect(cmdOpenFile, &QPushButton::clicked, this, &frmDataImport::openFile);

@@ -33,6 +33,7 @@ public:
     QLineEdit *txtSheetName;
     QPushButton *cmdShowData;
     QPushButton *cmdDo;
+    QPushButton *cmdClose;
     ListView *lvwThis;
     QLabel *lblRowCount;
     QPlainTextEdit *txtDoInfo;

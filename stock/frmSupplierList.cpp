@@ -14,7 +14,6 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -41,11 +40,15 @@ frmSupplierList::frmSupplierList(QWidget *parent) : ListWindowBase(parent)
     cmdDel = FormParts::button(fraManage, QStringLiteral("cmdDel"), QStringLiteral("删除"));
     cmdOutExcel = FormParts::button(fraManage, QStringLiteral("cmdOutExcel"), QStringLiteral("导出"));
     cmdOutExcel->setToolTip(QStringLiteral("导出到Excel"));
+    // The list closes with 关闭 (or Escape) in both modes, not only by its
+    // title bar.
+    cmdClose = FormParts::button(fraManage, QStringLiteral("cmdClose"), QStringLiteral("关闭"));
     auto *ml = new QVBoxLayout(fraManage);
     ml->setContentsMargins(0, 0, 0, 0);
     for (QPushButton *b : {cmdAdd, cmdEdit, cmdDel, cmdOutExcel})
         ml->addWidget(b);
     ml->addStretch();
+    ml->addWidget(cmdClose);
 
     fraSelect = new QWidget(this);
     fraSelect->setObjectName(QStringLiteral("fraSelect"));
@@ -75,19 +78,12 @@ frmSupplierList::frmSupplierList(QWidget *parent) : ListWindowBase(parent)
         m_chosen = NewID::GetKeyID(lvwThis->selectedKey());
         accept();
     });
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(CancelButton, &QPushButton::clicked, this, [this] {
         m_chosen.clear();
         reject();
     });
     FormHelpers::SetFormIcon(this);
-}
-
-void frmSupplierList::keyPressEvent(QKeyEvent *event)
-{
-    // Esc closes only in selection mode, where 关闭 stands.
-    if (event->key() == Qt::Key_Escape && !m_selecting)
-        return;
-    ListWindowBase::keyPressEvent(event);
 }
 
 void frmSupplierList::run(bool selecting)

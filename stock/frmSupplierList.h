@@ -32,12 +32,10 @@ public:
     QPushButton *cmdEdit;
     QPushButton *cmdDel;
     QPushButton *cmdOutExcel;
+    QPushButton *cmdClose;
     QWidget *fraSelect;
     QPushButton *OKButton;
     QPushButton *CancelButton;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void run(bool selecting);

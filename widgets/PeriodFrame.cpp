@@ -135,6 +135,12 @@ PeriodFrame::PeriodFrame(const Frame &frame, QWidget *parent) : ListWindowBase(p
     m_windowButtons = new QHBoxLayout;
     m_windowButtons->setSpacing(4);
     second->addLayout(m_windowButtons);
+    // Last in the row, after the window's own buttons: closing needs no title bar.
+    cmdClose = new QPushButton(QStringLiteral("关闭"), picTitle);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setAutoDefault(false);
+    second->addWidget(cmdClose);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     if (frame.states != StateList::None) {
         auto *label = new QLabel(QStringLiteral("统计项目:"), picTitle);
         m_extras->addWidget(label);

@@ -116,6 +116,7 @@ public:
     QDateTimeEdit *dtpEnd = nullptr;
     QPushButton *cmdFind = nullptr;
     QPushButton *cmdOutExcel = nullptr;
+    QPushButton *cmdClose = nullptr; // closes the window
     QMenu *mnuExport = nullptr;
     QAction *mnuExportTxt = nullptr;
     QAction *mnuExportExcel = nullptr;

@@ -6,12 +6,18 @@
 #include "frmChart.h"
 
 #include <QAbstractButton>
+#include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTabWidget>
 #include <QTest>
+#include <QValueAxis>
+#include <cmath>
 
 using namespace ReportFixture;
 
@@ -64,6 +70,9 @@ private slots:
         takings("Y1", on(2026, 12, 29), 5, 5, 1);
         takings("Y2", on(2027, 1, 2), 7, 7, 1);
         takings("Y3", on(2025, 12, 5), 3, 3, 1);
+        // A day whose bills were all free: every sum is 0.
+        takings("Z1", on(2023, 6, 5, 12), 0, 0, 0);
+        takings("Z2", on(2023, 6, 5, 18), 0, 0, 0);
     }
     void cleanupTestCase()
     {
@@ -80,6 +89,50 @@ private slots:
         QCOMPARE(w->chartCategories(), QStringList{"2026-11-10"});
         QCOMPARE(w->chartSeriesNames(), (QStringList{"消费金额", "实收金额", "利润情况"}));
         QCOMPARE(w->chartValues(), (QList<QList<double>>{{1234}, {1201}, {300}}));
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // A period whose sums are all 0, or that has no bills: the value axis
+    // runs up from 0 with its labels, and Qt is not handed a range it
+    // cannot scale (it said so on the terminal and drew no labels).
+    void flatPeriodDrawsAnAxisFromZero_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("bills all 0") << on(2023, 6, 5, 0) << 1;
+        QTest::newRow("no bills") << on(2023, 6, 7, 0) << 0;
+    }
+    void flatPeriodDrawsAnAxisFromZero()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(int, rows);
+        static QStringList warnings;
+        warnings.clear();
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            // The offscreen platform's own notes are no fault of the chart.
+            if (type != QtDebugMsg && type != QtInfoMsg && !text.startsWith(QStringLiteral("This plugin does not")))
+                warnings << text;
+            previous(type, context, text);
+        });
+        const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
+        TestSupport::MessageRecorder boxes;
+        frmChart *w = query(start, start.addDays(1), 0);
+        QCOMPARE(w->lvwExpense->itemCount(), rows);
+        w->ctbThis->setCurrentIndex(1);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCoreApplication::processEvents();
+        const QList<QAbstractAxis *> axes = w->chaThis->chart()->axes(Qt::Vertical);
+        QCOMPARE(axes.size(), 1);
+        auto *axis = qobject_cast<QValueAxis *>(axes.first());
+        QVERIFY(axis);
+        QCOMPARE(axis->min(), 0.0);
+        QVERIFY2(axis->max() > 0 && axis->max() < 100, qPrintable(QString::number(axis->max())));
+        // Whole steps, so each label (whole yuan) is a different number.
+        const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
+        QVERIFY2(step >= 1 && step == std::floor(step), qPrintable(QString::number(step)));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
         QVERIFY(boxes.shown.isEmpty());
     }
 

@@ -59,6 +59,7 @@
 #include "frmWarehouseNum.h"
 #include "frmZRDisplayCase.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
@@ -203,6 +204,71 @@ private slots:
         QVERIFY2(opened.width() <= MaxWidth && opened.height() <= MaxHeight,
                  qPrintable(QStringLiteral("opens %1x%2").arg(opened.width()).arg(opened.height())));
         QVERIFY(w->screen()->availableGeometry().contains(w->frameGeometry()));
+    }
+
+    // Without the title bar (a window manager that draws none, a window
+    // larger than the screen, a newcomer who does not find it) every window
+    // still closes: with Escape, and with a button of its own on whatever
+    // page it shows. The main window closes only through 退出系统.
+    void windowClosesWithoutTheTitleBar_data() { windowFitsSmallScreen_data(); }
+    void windowClosesWithoutTheTitleBar()
+    {
+        QFETCH(Opener, open);
+        QPointer<QWidget> w = open();
+        QVERIFY(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        if (qobject_cast<frmMain *>(w)) {
+            // Its exit asks first and ends the program: it is only found here.
+            bool exit = false;
+            for (QAction *a : w->findChildren<QAction *>())
+                exit = exit || (a->text().startsWith(QStringLiteral("退出")) && a->isEnabled());
+            QVERIFY(exit);
+            return;
+        }
+        if (qobject_cast<frmAbout *>(w)) {
+            // A box without buttons: a click anywhere on it closes it.
+            QTest::mouseClick(w->findChild<QLabel *>(QStringLiteral("imgSoftName")), Qt::LeftButton);
+            QVERIFY(!w->isVisible());
+        } else {
+            // A button on every page of a window of tabs.
+            const QList<QTabWidget *> tabs = w->findChildren<QTabWidget *>();
+            QTabWidget *pages = tabs.isEmpty() ? nullptr : tabs.first();
+            for (int page = 0; page < (pages ? pages->count() : 1); ++page) {
+                if (pages)
+                    pages->setCurrentIndex(page);
+                QCoreApplication::processEvents();
+                QStringList shown;
+                for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+                    if (b->isVisible())
+                        shown << b->text();
+                QVERIFY2(!closeButtons(w).isEmpty(),
+                         qPrintable(QStringLiteral("no 关闭, 退出 or 取消 shown on page %1 among: %2")
+                                        .arg(page)
+                                        .arg(shown.join(QLatin1Char('|')))));
+            }
+            QAbstractButton *button = closeButtons(w).first();
+            const QString caption = button->text();
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QVERIFY2(!w || !w->isVisible(), qPrintable(caption + QStringLiteral(" left the window open")));
+        }
+        if (w)
+            w->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        w = open();
+        QVERIFY(w);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QWidget *focus = QApplication::focusWidget();
+        // What opening the window told (the venue's own settings) is not closing's.
+        const int opened = m_boxes->shown.size();
+        QTest::keyClick(focus && focus->window() == w ? focus : w.data(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QVERIFY2(!w || !w->isVisible(), "Escape left the window open");
+        QVERIFY2(m_boxes->shown.size() == opened, qPrintable(m_boxes->texts().join(QLatin1Char('|'))));
     }
 
     // The money columns of consumption entry, the counter sale and checkout
@@ -364,6 +430,23 @@ private slots:
     }
 
 private:
+    // The buttons shown that close the window, by their captions.
+    static QList<QAbstractButton *> closeButtons(QWidget *w)
+    {
+        static const QStringList captions = {QStringLiteral("关闭"), QStringLiteral("退出"), QStringLiteral("取消"),
+                                             QStringLiteral("退出系统")};
+        QList<QAbstractButton *> out;
+        for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+            QString text = b->text();
+            // "关闭 ESC", "取消(&C)": the word before its key.
+            text.remove(QLatin1Char('&'));
+            text = text.section(QLatin1Char('('), 0, 0).section(QLatin1Char(' '), 0, 0);
+            if (b->isVisible() && b->isEnabled() && captions.contains(text))
+                out << b;
+        }
+        return out;
+    }
+
     // The controls a user sees in the band: buttons, captions, pickers,
     // boxes and lists, not the parts inside a picker or a box.
     static QList<QWidget *> bandControls(QWidget *band)

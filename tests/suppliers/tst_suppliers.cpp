@@ -280,6 +280,46 @@ private slots:
         QVERIFY(boxes.shown.isEmpty());
     }
 
+    // The list closes in either mode with its 关闭 or with Escape; the
+    // management list once had neither and stayed open on Escape.
+    void listClosesWithoutTheTitleBar_data()
+    {
+        QTest::addColumn<bool>("selecting");
+        QTest::addColumn<bool>("escape"); // else 关闭 is clicked
+        QTest::newRow("management, 关闭") << false << false;
+        QTest::newRow("management, Escape") << false << true;
+        QTest::newRow("selection, 关闭") << true << false;
+        QTest::newRow("selection, Escape") << true << true;
+    }
+    void listClosesWithoutTheTitleBar()
+    {
+        QFETCH(bool, selecting);
+        QFETCH(bool, escape);
+        addSupplier(QStringLiteral("S1"), QStringLiteral("甲"));
+        MessageRecorder boxes;
+        ModalDriver driver;
+        bool closed = false;
+        driver.on(QStringLiteral("frmSupplierList"), [&](QDialog *d) {
+            auto *w = static_cast<frmSupplierList *>(d);
+            w->lvwThis->selectRow(0);
+            QPushButton *close = selecting ? w->CancelButton : w->cmdClose;
+            QVERIFY(close->isVisible());
+            QCOMPARE(close->text(), QStringLiteral("关闭"));
+            if (escape)
+                QTest::keyClick(w->lvwThis, Qt::Key_Escape);
+            else
+                QTest::mouseClick(close, Qt::LeftButton);
+            closed = !w->isVisible();
+            if (!closed)
+                w->reject();
+        });
+        frmSupplierList list;
+        const QString chosen = selecting ? list.SelectSupplier() : (list.ShowMe(), QString());
+        QVERIFY(closed);
+        QCOMPARE(chosen, QString());
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
 private:
     std::unique_ptr<ProgramDir> m_dir;
 };
