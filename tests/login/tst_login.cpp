@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -555,6 +556,37 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{"您真要退出本系统吗？"});
         QCOMPARE(m_stage->ended, QList<int>{0});
         QCOMPARE(TestSupport::storedConfig(ConfigIni::Id::IsTopRun), QStringLiteral("1"));
+    }
+
+    // Started where there is no display, the program says in Chinese what
+    // is missing and ends with 1, instead of Qt's English text and an abort.
+    void programWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("none named") << QString() << QStringLiteral("DISPLAY 和 WAYLAND_DISPLAY 都没有设置");
+        QTest::newRow("named, not answering") << QStringLiteral(":917") << QStringLiteral("图形显示 :917 没有响应");
+    }
+    void programWithoutADisplay()
+    {
+        QFETCH(QString, display);
+        QFETCH(QString, said);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        if (!display.isEmpty())
+            env.insert(QStringLiteral("DISPLAY"), display);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QEL_PROGRAM_FILE), QStringList());
+        QVERIFY(p.waitForFinished(30000));
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(err.contains(said) && err.contains(QStringLiteral("青禾餐饮管理是桌面程序")), qPrintable(err));
+        // One language: none of Qt's own English on the way.
+        QVERIFY2(!err.contains(QStringLiteral("platform plugin")) && !err.contains(QStringLiteral("could not connect")),
+                 qPrintable(err));
     }
 };
 
