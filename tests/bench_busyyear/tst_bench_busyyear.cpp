@@ -2,6 +2,7 @@
 // yet, and that the full year holds the lines it promises.
 #include "BusyYear.h"
 #include "DbAccess.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
@@ -28,5 +29,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBenchBusyYear)
+QEL_TEST_MAIN(TestBenchBusyYear)
 #include "tst_bench_busyyear.moc"

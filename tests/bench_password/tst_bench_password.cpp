@@ -1,5 +1,6 @@
 // The cost of one password check at the default count, reported and never
 // judged: it is what every sign-in waits for.
+#include "EngineMain.h"
 #include "Password.h"
 
 #include <QElapsedTimer>
@@ -22,5 +23,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBenchPassword)
+QEL_ENGINE_TEST_MAIN(TestBenchPassword)
 #include "tst_bench_password.moc"

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "ConfigIni.h"
+#include "EngineMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -135,5 +136,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ConfigIni)
+QEL_ENGINE_TEST_MAIN(tst_ConfigIni)
 #include "tst_configini.moc"

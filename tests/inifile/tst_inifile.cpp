@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "AutoRun.h"
 #include "DbAccess.h"
+#include "EngineMain.h"
 #include "IniFile.h"
 #include "Result.h"
 #include "SafeFile.h"
@@ -69,6 +70,8 @@ private slots:
 private:
     QTemporaryDir m_dir;
     QString m_file;
+    // The test's own settings folder, put back after each case points elsewhere.
+    const QByteArray m_ownConfig = qgetenv("XDG_CONFIG_HOME");
 };
 
 void tst_IniFile::init()
@@ -488,7 +491,7 @@ void tst_IniFile::autoRunOnOff()
     QCOMPARE(refused.failure().text(), QString("自动运行的程序路径无效："));
     QVERIFY(rec.shown.isEmpty());
     QVERIFY(AutoRun::IsAutoRun("qel"));
-    qunsetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", m_ownConfig);
 }
 
 void tst_IniFile::autoRunEntryRules_data()
@@ -512,7 +515,7 @@ void tst_IniFile::autoRunEntryRules()
     QDir(xdg.path()).mkpath("autostart");
     writeBytes(xdg.filePath("autostart/qel.desktop"), entry);
     QCOMPARE(AutoRun::IsAutoRun("qel"), on);
-    qunsetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", m_ownConfig);
 }
 
 // A switch that cannot be written hands its reason back and shows nothing,
@@ -525,7 +528,7 @@ void tst_IniFile::autoRunWriteFailure()
         const Result<void> result = AutoRun::SetAutoRun("qel", "/x/qel", true);
         QVERIFY(!result);
         QVERIFY(!AutoRun::IsAutoRun("qel"));
-        qunsetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", m_ownConfig);
         QVERIFY(rec.shown.isEmpty());
         QVERIFY2(result.failure().text().contains("/proc/autostart"), qPrintable(result.failure().text()));
     }
@@ -538,7 +541,7 @@ void tst_IniFile::autoRunWriteFailure()
     const Result<void> result = AutoRun::SetAutoRun("qel", "/x/qel", true);
     QVERIFY(!result);
     QVERIFY(!AutoRun::IsAutoRun("qel"));
-    qunsetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", m_ownConfig);
     QVERIFY(rec.shown.isEmpty());
     QCOMPARE(result.failure().text(), QString("无法创建文件夹 %1").arg(QDir::toNativeSeparators(plain + "/autostart")));
 }
@@ -559,10 +562,10 @@ void tst_IniFile::autoRunOnAFullDiskKeepsTheEntry()
     QCOMPARE(readBytes(entry), before);
     QVERIFY(AutoRun::IsAutoRun("qel"));
     QCOMPARE(QDir(m_dir.filePath("xdg/autostart")).entryList(QDir::Files | QDir::Hidden), QStringList{"qel.desktop"});
-    qunsetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", m_ownConfig);
 }
 
-QTEST_GUILESS_MAIN(tst_IniFile)
+QEL_ENGINE_TEST_MAIN(tst_IniFile)
 #include "tst_inifile.moc"
 
 // The program's autostart entry looks like its menu entry (qinghe.desktop,
@@ -596,5 +599,5 @@ void tst_IniFile::autoRunProgramEntry()
     QVERIFY(!QFileInfo::exists(entry));
     QVERIFY(!QFileInfo::exists(former));
     QVERIFY(!AutoRun::isProgramAutoRun());
-    qunsetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", m_ownConfig);
 }

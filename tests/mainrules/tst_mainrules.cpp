@@ -1,5 +1,6 @@
 // The board's refresh interval, at start from the stored setting and when
 // the interval box is left: whole tables, no window.
+#include "EngineMain.h"
 #include "MainRules.h"
 
 #include <QTest>
@@ -72,5 +73,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMainRules)
+QEL_ENGINE_TEST_MAIN(TestMainRules)
 #include "tst_mainrules.moc"

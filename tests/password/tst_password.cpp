@@ -1,3 +1,4 @@
+#include "EngineMain.h"
 #include "Password.h"
 
 #include <QTest>
@@ -289,5 +290,5 @@ void tst_Password::whatNoTypingMatches()
     QCOMPARE(Password::verify(stored, stored), why == int(Password::NoMatch::None) && !Password::isHashed(stored));
 }
 
-QTEST_GUILESS_MAIN(tst_Password)
+QEL_ENGINE_TEST_MAIN(tst_Password)
 #include "tst_password.moc"

@@ -1,3 +1,5 @@
+#include "EngineMain.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -554,5 +556,5 @@ void tst_Schema::databaseVersion()
     QCOMPARE(scalar("select count(*) from pSetup").toInt(), 3);
 }
 
-QTEST_GUILESS_MAIN(tst_Schema)
+QEL_ENGINE_TEST_MAIN(tst_Schema)
 #include "tst_schema.moc"
