@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QToolBar>
 
 namespace ReportPreview {
 
@@ -23,6 +24,13 @@ int preview(Report &report, QWidget *parent)
     report.setupPage(&printer);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(report.caption().isEmpty() ? report.name() : report.caption());
+    // Qt's preview closes only by Escape or its title bar: a 关闭 at the end
+    // of its toolbar.
+    if (auto *bar = dialog.findChild<QToolBar *>()) {
+        bar->addSeparator();
+        QAction *close = bar->addAction(QStringLiteral("关闭"), &dialog, &QDialog::reject);
+        close->setObjectName(QStringLiteral("actClose"));
+    }
     std::exception_ptr failure;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&report, &failure](QPrinter *p) {
         try {

@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 using namespace ReportFixture;
 
@@ -274,6 +275,30 @@ private slots:
         QCOMPARE(QFileInfo(onlyPdf()).absolutePath(), QFileInfo(m_print->pdf.path()).absoluteFilePath());
         const QString text = TestSupport::squeezed(TestSupport::pdfText(onlyPdf()));
         QVERIFY2(text.contains(QStringLiteral("E1A0112-1510:001.5张三12-1512:30￥130.00李收银")), qPrintable(text));
+    }
+
+    // The preview closes with a 关闭 on its toolbar, not only by its title bar.
+    void previewClosesFromItsToolbar()
+    {
+        frmFind *w = open(0);
+        bool onToolbar = false;
+        int result = -1;
+        Dialogs::setModalHandler([&](QDialog *d) {
+            auto *close = d->findChild<QAction *>(QStringLiteral("actClose"));
+            if (!close)
+                return int(QDialog::Accepted);
+            auto *bar = d->findChild<QToolBar *>();
+            onToolbar = bar && bar->actions().contains(close) && close->text() == QStringLiteral("关闭");
+            d->setResult(QDialog::Accepted);
+            close->trigger();
+            result = d->result();
+            return result;
+        });
+        w->cmdPrint->click();
+        QVERIFY(onToolbar);
+        QCOMPARE(result, int(QDialog::Rejected));
+        QCOMPARE(m_print->jobs.size(), 0);
+        QVERIFY(m_boxes->shown.isEmpty());
     }
 
     void billListWithoutBillsDoesNothing()
