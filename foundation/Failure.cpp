@@ -113,13 +113,6 @@ Failure Failure::withDetails(const QString &details) const
     return f;
 }
 
-Failure Failure::withIcon(Icon icon) const
-{
-    Failure f = *this;
-    f.m_icon = icon;
-    return f;
-}
-
 Failure Failure::withOutcome(const QString &outcome) const
 {
     if (m_kind != Kind::Error)

@@ -88,7 +88,6 @@ public:
     Failure unselected() const;
     Failure titled(const QString &caption) const;
     Failure withDetails(const QString &details) const;
-    Failure withIcon(Icon icon) const;
     // An error told with a line under its text that says what became of
     // the user's work; a refusal stays as it is.
     Failure withOutcome(const QString &outcome) const;

@@ -150,16 +150,6 @@ void RecordSet::setFilter(const std::function<bool(const RecordSet &)> &keep)
     m_pos = 0;
 }
 
-void RecordSet::clearFilter()
-{
-    if (!m_data)
-        return;
-    m_visible.clear();
-    for (int i = 0; i < m_data->rows.size(); ++i)
-        m_visible.append(i);
-    m_pos = 0;
-}
-
 QVector<QVariant> RecordSet::currentValues() const
 {
     const QVector<QVariant> *row = currentRow();

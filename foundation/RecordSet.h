@@ -57,7 +57,6 @@ public:
 
     // Narrows the visible rows; the cursor goes to the first of them.
     void setFilter(const std::function<bool(const RecordSet &)> &keep);
-    void clearFilter();
 
     // Raw access for list fillers.
     QVariant valueAt(int row, int column) const;

@@ -202,11 +202,6 @@ qint64 cLng(double number)
     return qint64(r);
 }
 
-qint64 valInt(const QString &text)
-{
-    return cLng(val(text));
-}
-
 bool tryRoundInt(double number, qint64 &out)
 {
     const double r = std::round(number); // halves away from zero
@@ -292,12 +287,6 @@ QDateTime GetWeekStart(const QDateTime &date, int firstDayOfWeek)
 {
     const int w = weekdayFrom(date.date(), firstDayOfWeek);
     return toSeconds(date).addDays(-(w - 1));
-}
-
-QDateTime GetWeekEnd(const QDateTime &date, int firstDayOfWeek)
-{
-    const int w = weekdayFrom(date.date(), firstDayOfWeek);
-    return toSeconds(date).addDays(7 - w);
 }
 
 void SplitText(const QString &text, QString &first, QString &rest)

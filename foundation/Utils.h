@@ -83,8 +83,6 @@ bool isNumeric(const QString &text);
 // Whole-number conversion of the program: halves to even (12.5 -> 12,
 // 13.5 -> 14), 64 bits; raises OverflowError outside the 64-bit range.
 qint64 cLng(double number);
-// The text's leading number converted with cLng; raises OverflowError.
-qint64 valInt(const QString &text);
 
 // Rounds to a whole number with halves away from zero (2.5 -> 3, -2.5 -> -3),
 // 64 bits; raises OverflowError outside the 64-bit range.
@@ -104,10 +102,9 @@ QString plainNumberText(double number);
 
 // ---- Dates and texts ------------------------------------------------------
 
-// First and last day of the week holding date, same time of day to the
-// second. firstDayOfWeek: 1 Sunday .. 7 Saturday.
+// First day of the week holding date, same time of day to the second.
+// firstDayOfWeek: 1 Sunday .. 7 Saturday.
 QDateTime GetWeekStart(const QDateTime &date, int firstDayOfWeek = 1);
-QDateTime GetWeekEnd(const QDateTime &date, int firstDayOfWeek = 1);
 
 // Splits text at its first blank: first is what precedes it, rest everything
 // after it (further blanks kept). Without a blank: the whole text and "".

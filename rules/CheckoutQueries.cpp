@@ -39,17 +39,6 @@ QString fieldKey(OnAccountField field)
     return QString();
 }
 
-Money sumOf(const RecordSet &billsIn, const QString &column)
-{
-    RecordSet bills = billsIn;
-    Money total;
-    if (!bills.isValid() || !bills.hasField(column))
-        return total;
-    for (bills.moveFirst(); !bills.eof(); bills.moveNext())
-        total += Money::fromVariant(bills.value(column));
-    return total;
-}
-
 namespace {
 
 // Every amount a closed bill shows: a free or on-account save takes no

@@ -32,8 +32,6 @@ RecordSet onAccountBills(const QString &signerText);
 // setups carry these names).
 enum class OnAccountField { OughtMoney };
 QString fieldKey(OnAccountField field);
-// The sum of the amounts in the given column of a list of bills.
-Money sumOf(const RecordSet &bills, const QString &column);
 
 enum class Mode { Checkout, Settlement };
 

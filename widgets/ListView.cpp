@@ -36,7 +36,6 @@ ListView::ListView(QWidget *parent) : QTreeView(parent), m_model(new ListModel(t
     connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (m_clickSorts)
             sortByClickedColumn(column);
-        emit columnClicked(column);
     });
     // A mouse press moves the current row before it selects it; whoever hears
     // of the new row reads the selection, so the news waits for it.
@@ -70,13 +69,6 @@ ListView::ListView(QWidget *parent) : QTreeView(parent), m_model(new ListModel(t
     connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { m_pendingRow = -1; });
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { emit itemDoubleClicked(index.row()); });
-    connect(m_model, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &tl, const QModelIndex &br, const QList<int> &roles) {
-                if (!m_model->inUpdate() && roles.contains(Qt::CheckStateRole) && tl.column() == 0) {
-                    for (int r = tl.row(); r <= br.row(); ++r)
-                        emit itemCheckChanged(r, m_model->isChecked(r));
-                }
-            });
 }
 
 ListView::~ListView() = default;

@@ -140,7 +140,6 @@ public:
     QString headerArrow(int column) const { return m_model->headerArrow(column); }
 
 signals:
-    void columnClicked(int column);
     // The selected row moved (by mouse, keyboard or selectRow); sent once the
     // selection stands on it. -1: none.
     void selectedRowChanged(int row);
@@ -149,7 +148,6 @@ signals:
     // its row listens here, so a click shows what changed meanwhile.
     void rowChosen(int row);
     void itemDoubleClicked(int row);
-    void itemCheckChanged(int row, bool checked);
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -175,9 +175,6 @@ void tst_CheckoutData::onAccountBills()
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         got << rs.text("ExpenseID");
     QCOMPARE(got, bills);
-    // 10 + 90 + 20.5
-    if (search.isEmpty())
-        QCOMPARE(CheckoutQueries::sumOf(rs, "ExpenseMoney"), m("120.5"));
 }
 
 void tst_CheckoutData::paidCheckout()

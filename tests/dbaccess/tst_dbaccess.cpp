@@ -592,8 +592,6 @@ void TestDbAccess::recordSetNavigationAndFilter()
     QVERIFY(rs.isEmpty());
     QVERIFY(rs.eof());
     QCOMPARE(rs.text("WareID"), QString());
-    rs.clearFilter();
-    QCOMPARE(rs.recordCount(), 4);
 
     RecordSet none = query(QStringLiteral("select * from TstWare where 1=0"));
     QVERIFY(none.isValid());

@@ -27,8 +27,6 @@ private slots:
     void isNumeric();
     void cLng_data();
     void cLng();
-    void valInt_data();
-    void valInt();
     void roundInt_data();
     void roundInt();
     void wholeNumberOverflow_data();
@@ -37,8 +35,8 @@ private slots:
     void settingNumbers();
     void plainNumberText_data();
     void plainNumberText();
-    void weekBounds_data();
-    void weekBounds();
+    void weekStart_data();
+    void weekStart();
     void splitText_data();
     void splitText();
     void splitTextIntoItsOwnInput();
@@ -249,24 +247,6 @@ void tst_Utils::cLng()
     QCOMPARE(Utils::cLng(number), whole);
 }
 
-void tst_Utils::valInt_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<qint64>("whole");
-    QTest::newRow("12.5") << "12.5" << qint64(12);
-    QTest::newRow("13.5 yuan") << "13.5元" << qint64(14);
-    QTest::newRow("beyond 16 bits") << "99999" << qint64(99999);
-    QTest::newRow("minutes") << " 120 " << qint64(120);
-    QTest::newRow("junk") << "abc" << qint64(0);
-}
-
-void tst_Utils::valInt()
-{
-    QFETCH(QString, text);
-    QFETCH(qint64, whole);
-    QCOMPARE(Utils::valInt(text), whole);
-}
-
 void tst_Utils::roundInt_data()
 {
     QTest::addColumn<double>("number");
@@ -387,35 +367,27 @@ void tst_Utils::plainNumberText()
     QCOMPARE(Utils::plainNumberText(number), text);
 }
 
-void tst_Utils::weekBounds_data()
+void tst_Utils::weekStart_data()
 {
     QTest::addColumn<QDateTime>("date");
     QTest::addColumn<int>("firstDay");
     QTest::addColumn<QDateTime>("start");
-    QTest::addColumn<QDateTime>("end");
     const auto dt = [](const char *s) { return QDateTime::fromString(s, "yyyy-MM-dd HH:mm:ss"); };
-    QTest::newRow("wednesday") << dt("2005-03-02 14:30:00") << 1 << dt("2005-02-27 14:30:00")
-                               << dt("2005-03-05 14:30:00");
-    QTest::newRow("sunday starts") << dt("2005-02-27 08:00:00") << 1 << dt("2005-02-27 08:00:00")
-                                   << dt("2005-03-05 08:00:00");
-    QTest::newRow("saturday ends") << dt("2005-03-05 23:59:59") << 1 << dt("2005-02-27 23:59:59")
-                                   << dt("2005-03-05 23:59:59");
-    QTest::newRow("across the year") << dt("2005-01-01 10:00:00") << 1 << dt("2004-12-26 10:00:00")
-                                     << dt("2005-01-01 10:00:00");
-    QTest::newRow("monday first") << dt("2005-03-02 14:30:00") << 2 << dt("2005-02-28 14:30:00")
-                                  << dt("2005-03-06 14:30:00");
+    QTest::newRow("wednesday") << dt("2005-03-02 14:30:00") << 1 << dt("2005-02-27 14:30:00");
+    QTest::newRow("sunday starts") << dt("2005-02-27 08:00:00") << 1 << dt("2005-02-27 08:00:00");
+    QTest::newRow("saturday ends") << dt("2005-03-05 23:59:59") << 1 << dt("2005-02-27 23:59:59");
+    QTest::newRow("across the year") << dt("2005-01-01 10:00:00") << 1 << dt("2004-12-26 10:00:00");
+    QTest::newRow("monday first") << dt("2005-03-02 14:30:00") << 2 << dt("2005-02-28 14:30:00");
     QTest::newRow("fractions dropped") << QDateTime::fromString("2005-03-02 14:30:15.750", "yyyy-MM-dd HH:mm:ss.zzz")
-                                       << 1 << dt("2005-02-27 14:30:15") << dt("2005-03-05 14:30:15");
+                                       << 1 << dt("2005-02-27 14:30:15");
 }
 
-void tst_Utils::weekBounds()
+void tst_Utils::weekStart()
 {
     QFETCH(QDateTime, date);
     QFETCH(int, firstDay);
     QFETCH(QDateTime, start);
-    QFETCH(QDateTime, end);
     QCOMPARE(GetWeekStart(date, firstDay), start);
-    QCOMPARE(GetWeekEnd(date, firstDay), end);
 }
 
 void tst_Utils::splitText_data()
