@@ -57,27 +57,27 @@ private:
     std::optional<Failure> m_failure;
 };
 
-namespace ResultDetail {
+// The Result attempt answers for a body answering T: Result<T>, or the
+// body's own Result as it is.
 template<typename T>
-struct Wrapped
+struct AttemptAnswer
 {
     using type = Result<T>;
 };
 template<typename T>
-struct Wrapped<Result<T>>
+struct AttemptAnswer<Result<T>>
 {
     using type = Result<T>;
 };
-} // namespace ResultDetail
 
 // Runs body where an error raised below it is turned into a value (a
 // service's boundary): what it answers as a Result (a body answering a
 // Result hands it on as it is), or the failure the error stands for
 // (Failure::caught).
 template<typename Body>
-auto attempt(Body &&body) -> typename ResultDetail::Wrapped<std::invoke_result_t<Body>>::type
+auto attempt(Body &&body) -> typename AttemptAnswer<std::invoke_result_t<Body>>::type
 {
-    using Answer = typename ResultDetail::Wrapped<std::invoke_result_t<Body>>::type;
+    using Answer = typename AttemptAnswer<std::invoke_result_t<Body>>::type;
     try {
         if constexpr (std::is_void_v<std::invoke_result_t<Body>>) {
             body();

@@ -1,7 +1,6 @@
 #include "Settings.h"
 
 #include "SettingsStore.h"
-#include "SetupValueRecord.h"
 #include "Utils.h"
 
 #include <cmath>
@@ -10,9 +9,6 @@
 namespace Settings {
 
 namespace {
-
-using SystemInfo::KitchenStation;
-using SystemInfo::SetupValueRecord;
 
 template<auto Member>
 FieldRef field(SetupValueRecord &r)
@@ -75,7 +71,7 @@ const Key Keys[] = {
     {Id::PrinterHC5, "PrinterHC5", Kind::Text, {}, &stationField<5, StationPrinter>},
 };
 
-const StationIds Stations[SystemInfo::KitchenStationCount] = {
+const StationIds Stations[KitchenStationCount] = {
     {Id::IsHC, Id::PrinterHC, Id::HCNum},    {Id::IsBT, Id::PrinterBT, Id::btNum},
     {Id::IsHC3, Id::PrinterHC3, Id::HCNum3}, {Id::IsHC4, Id::PrinterHC4, Id::HCNum4},
     {Id::IsHC5, Id::PrinterHC5, Id::HCNum5},
@@ -105,7 +101,7 @@ QString name(Id id)
 
 StationIds stationIds(int station)
 {
-    return Stations[qBound(1, station, SystemInfo::KitchenStationCount) - 1];
+    return Stations[qBound(1, station, KitchenStationCount) - 1];
 }
 
 bool readFlag(Kind kind, const QString &text)
@@ -216,6 +212,20 @@ bool adopt(SetupValueRecord &into, Id id, const QString &text)
         }
     };
     return std::visit(Taker{k, text}, k.field(into));
+}
+
+bool SetupValueRecord::operator==(const SetupValueRecord &o) const
+{
+    if (AllDiscount != o.AllDiscount || LockTime != o.LockTime || IsAllDiscount != o.IsAllDiscount
+        || IsUseWareHouse != o.IsUseWareHouse || IsDBBackup != o.IsDBBackup || PrintStartBill != o.PrintStartBill
+        || PrintEndBill != o.PrintEndBill || PrintChongzhi != o.PrintChongzhi || IsUseHC != o.IsUseHC)
+        return false;
+    for (int i = 0; i < KitchenStationCount; ++i) {
+        const KitchenStation &a = Stations[i], &b = o.Stations[i];
+        if (a.enabled != b.enabled || a.printer != b.printer || a.copies != b.copies)
+            return false;
+    }
+    return true;
 }
 
 } // namespace Settings

@@ -4,16 +4,47 @@
 #include <QtGlobal>
 #include <variant>
 
-namespace SystemInfo {
-struct SetupValueRecord;
-}
-
 // Every setting kept in the settings store (table pSetup), declared once: its
 // stored key, how its text is read (type, default, range) and the field of
 // the current settings (SystemInfo::SetupValue) that holds it, if one does. The
 // first-start load, the saves and the copy a save leaves in memory are made
 // from this table; windows and documents read through it, never by key text.
 namespace Settings {
+
+constexpr int KitchenStationCount = 5;
+
+// One kitchen station: whether its tickets print, where and how many.
+struct KitchenStation
+{
+    bool enabled = false; // stored as a whole number; only 1 means on
+    QString printer;
+    int copies = 0;
+};
+
+// The settings many paths read, loaded once from the settings store and
+// replaced whole by a committed save. Which key fills which field, and how,
+// is declared in the settings table (Settings.h); a key never written leaves
+// a field as initialised here.
+struct SetupValueRecord
+{
+    double AllDiscount = 0;
+    int LockTime = 0;
+    bool IsAllDiscount = false;
+    bool IsUseWareHouse = false;
+    bool IsDBBackup = false;
+    bool PrintStartBill = false;
+    bool PrintEndBill = false;
+    bool PrintChongzhi = false;
+    bool IsUseHC = false;
+    KitchenStation Stations[KitchenStationCount];
+
+    // Station 1..5.
+    const KitchenStation &station(int n) const { return Stations[n - 1]; }
+    KitchenStation &station(int n) { return Stations[n - 1]; }
+
+    bool operator==(const SetupValueRecord &other) const;
+    bool operator!=(const SetupValueRecord &other) const { return !(*this == other); }
+};
 
 // How a stored text is read. A key never written reads as "": off, the
 // text "", or the number's default. The flag readings differ on odd texts
@@ -95,7 +126,7 @@ enum class Id {
 
 // Where the current settings hold a key's value.
 using FieldRef = std::variant<std::monostate, bool *, int *, double *, QString *>;
-using Field = FieldRef (*)(SystemInfo::SetupValueRecord &);
+using Field = FieldRef (*)(SetupValueRecord &);
 
 struct Key
 {
@@ -150,7 +181,7 @@ bool store(Id id, const QString &text);
 // Gives the key's field in `into` the value the text reads as. False when it
 // does not fit (a Short past 16 bits): the field keeps its value. Keys that
 // no field holds change nothing.
-bool adopt(SystemInfo::SetupValueRecord &into, Id id, const QString &text);
+bool adopt(SetupValueRecord &into, Id id, const QString &text);
 
 // Typed accessors of the settings read where they are used.
 inline QString payMoneyFormat()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Result.h"
-#include "SetupValueRecord.h"
+#include "Settings.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +10,11 @@
 // Values filled by the first-start load of the main window; they live for the
 // whole run and every part reads them.
 namespace SystemInfo {
+
+// The current settings' record, as the settings table fills it.
+using SetupValueRecord = Settings::SetupValueRecord;
+using KitchenStation = Settings::KitchenStation;
+constexpr int KitchenStationCount = Settings::KitchenStationCount;
 
 // The current settings. Only their load and a committed save of the options
 // replace them (tests too), so a reader never sees half of a save.

@@ -4,12 +4,24 @@
 # Forward declarations ("namespace X { struct Y; }") and namespaces nested in
 # the file's own do not count.
 # Exit status 1 when any header is listed.
+# Usage: check-namespaces.sh [tree] (the repository when none is named).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "${1:-$(dirname "$0")/..}"
+
+folders=(foundation services rules widgets stock settings members reports frontdesk app)
+list_headers() {
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files --cached --others --exclude-standard "${folders[@]/%//*.h}"
+    else
+        for f in "${folders[@]}"; do
+            if [ -d "$f" ]; then find "$f" -maxdepth 1 -name '*.h'; fi
+        done | sort
+    fi
+}
 
 status=0
-for header in $(git ls-files 'foundation/*.h' 'services/*.h' 'widgets/*.h' 'stock/*.h' 'settings/*.h' 'members/*.h' \
-    'reports/*.h' 'frontdesk/*.h' 'app/*.h'); do
+listed=0
+for header in $(list_headers); do
     base=$(basename "$header" .h)
     # A namespace opened on a line of its own, its block not closed on the next
     # line but one (a forward declaration is "namespace X {", one line, "}").
@@ -27,9 +39,11 @@ for header in $(git ls-files 'foundation/*.h' 'services/*.h' 'widgets/*.h' 'stoc
         }' "$header" | sort -u)
     for ns in $names; do
         if [ "$ns" != "$base" ]; then
-            echo "$header: namespace $ns"
+            echo "$header: namespace $ns (a header holds the namespace it is named after)"
             status=1
+            listed=$((listed + 1))
         fi
     done
 done
+echo "check-namespaces: $listed header(s) open a namespace not named after them"
 exit $status

@@ -1,0 +1,72 @@
+#include "EngineMain.h"
+#include "EngineSupport.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+// scripts/check-namespaces.sh on one-header trees and on the program's own:
+// a header opening a namespace it is not named after fails; its own
+// namespace, a forward declaration and a namespace nested in its own pass.
+class TestNamespaceCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void verdicts_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("says");
+
+        const QString clean = QStringLiteral("0 header(s)");
+        QTest::newRow("its own namespace") << "foundation/Money.h"
+                                           << "#pragma once\nnamespace Money {\nint a();\n} // namespace Money\n"
+                                           << 0 << clean;
+        QTest::newRow("another namespace")
+            << "foundation/Result.h"
+            << "#pragma once\nnamespace ResultDetail {\ntemplate<typename T>\nstruct W;\n} // namespace ResultDetail\n"
+            << 1 << "foundation/Result.h: namespace ResultDetail";
+        QTest::newRow("another namespace after its own")
+            << "rules/Rules.h"
+            << "#pragma once\nnamespace Rules {\nint a();\n} // namespace Rules\n\nnamespace Other {\nint b();\n} // "
+               "namespace Other\n"
+            << 1 << "rules/Rules.h: namespace Other";
+        QTest::newRow("a forward declaration")
+            << "foundation/Settings.h"
+            << "#pragma once\nnamespace SystemInfo {\nstruct SetupValueRecord;\n}\nnamespace Settings {\n}\n"
+            << 0 << clean;
+        QTest::newRow("nested in its own")
+            << "widgets/Lists.h"
+            << "#pragma once\nnamespace Lists {\nnamespace Detail {\nint a();\n}\n} // namespace Lists\n"
+            << 0 << clean;
+        QTest::newRow("tests are no program headers") << "tests/box/Box.h"
+                                                      << "#pragma once\nnamespace TestSupport {\nint a();\n}\n"
+                                                      << 0 << clean;
+    }
+    void verdicts()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, text);
+        QFETCH(int, code);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(TestSupport::writeTreeFile(dir.path(), file, text));
+        const TestSupport::ScriptRun run = TestSupport::runCheckScript(QStringLiteral("check-namespaces.sh"),
+                                                                       dir.path());
+        QVERIFY2(run.output.contains(says), qPrintable(run.output));
+        QCOMPARE(run.code, code);
+    }
+
+    // Every header of the program holds the namespace it is named after.
+    void theProgramPasses()
+    {
+        const TestSupport::ScriptRun run = TestSupport::runCheckScript(QStringLiteral("check-namespaces.sh"),
+                                                                       TestSupport::sourceDir());
+        QVERIFY2(run.code == 0, qPrintable(run.output));
+    }
+};
+
+QEL_ENGINE_TEST_MAIN(TestNamespaceCheck)
+#include "tst_namespacecheck.moc"
