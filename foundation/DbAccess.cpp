@@ -2,6 +2,8 @@
 #include "DbConnection.h"
 #include "DbError.h"
 #include "DbErrorText.h"
+#include "ErrorText.h"
+#include "Failure.h"
 
 #include "DbValues.h"
 #include "RecordSet.h"
@@ -145,8 +147,8 @@ RecordSet query(const QString &sql, const Params &params)
     RecordSet rs;
     QSqlError error;
     if (!runQuery(sql, params, rs, error))
-        throw DbError(DbErrorText::sqlErrorNumber(error), DbErrorText::sqlErrorDescription(error),
-                      QStringLiteral("GetRecordSet"));
+        throw DbError::failed(DbErrorText::sqlErrorNumber(error), DbErrorText::sqlErrorDescription(error),
+                              QStringLiteral("GetRecordSet"));
     return rs;
 }
 
@@ -155,8 +157,8 @@ RecordSet queryOn(const QSqlDatabase &db, const QString &sql, const Params &para
     RecordSet rs;
     QSqlError error;
     if (!runQuery(db, false, sql, params, rs, error))
-        throw DbError(DbErrorText::sqlErrorNumber(error), DbErrorText::sqlErrorDescription(error),
-                      QStringLiteral("GetRecordSet"));
+        throw DbError::failed(DbErrorText::sqlErrorNumber(error), DbErrorText::sqlErrorDescription(error),
+                              QStringLiteral("GetRecordSet"));
     return rs;
 }
 
@@ -165,8 +167,8 @@ QString queryValue(const QString &sql, const Params &params)
     RecordSet rs;
     QSqlError error;
     if (!runQuery(sql, params, rs, error))
-        throw DbError(DbErrorText::sqlErrorNumber(error), DbErrorText::sqlErrorDescription(error),
-                      QStringLiteral("GetFirstValue"));
+        throw DbError::failed(DbErrorText::sqlErrorNumber(error), DbErrorText::sqlErrorDescription(error),
+                              QStringLiteral("GetFirstValue"));
     if (rs.isEmpty() || rs.fieldCount() == 0)
         return QString();
     rs.moveFirst();
@@ -177,15 +179,15 @@ qint64 ExecuteSQL(const QString &sql, const Params &params)
 {
     QSqlDatabase db = DbConnection::DbConnection();
     if (!db.isValid() || !db.isOpen())
-        throw DbError(-1, QStringLiteral("数据库没有打开"));
+        throw DbError::failed(-1, QStringLiteral("数据库没有打开"));
     if (isSchemaChange(sql))
         g_kindCache.clear();
     if (isWrite(sql) && ++g_writeCount == g_failWriteAt)
-        throw DbError(DbError::FaultNumber, QStringLiteral("injected fault at write %1").arg(g_writeCount));
+        throw DbError::failed(DbError::FaultNumber, QStringLiteral("injected fault at write %1").arg(g_writeCount));
     QSqlQuery query(db);
     if (!prepareAndExec(query, sql, params))
-        throw DbError(DbErrorText::sqlErrorNumber(query.lastError()),
-                      DbErrorText::sqlErrorDescription(query.lastError()));
+        throw DbError::failed(DbErrorText::sqlErrorNumber(query.lastError()),
+                              DbErrorText::sqlErrorDescription(query.lastError()));
     const int affected = query.numRowsAffected();
     query.finish();
     return affected < 0 ? 0 : affected;
@@ -211,7 +213,7 @@ namespace {
 void rowParts(const QString &table, const QVariantMap &values, QString &columns, QString &marks, Params &params)
 {
     if (values.isEmpty())
-        throw DbError(-1, QStringLiteral("InsertRow: no values for ") + table);
+        throw DbError::failed(-1, QStringLiteral("InsertRow: no values for ") + table);
     QStringList names;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         names << it.key();
@@ -247,21 +249,21 @@ void WriteDataToDB(const QString &table, const QString &column, const QString &k
 {
     const QString procedure = QStringLiteral("WriteDataToDB");
     if (DbConnection::isDatabaseFile(fileName))
-        throw DbError(-1, QStringLiteral("不能使用正在使用的数据库文件: ") + fileName, procedure);
+        throw DbError::failed(-1, QStringLiteral("不能使用正在使用的数据库文件: ") + fileName, procedure);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw DbError(-1, file.errorString() + QStringLiteral(": ") + fileName, procedure);
+        throw DbError::failed(-1, file.errorString() + QStringLiteral(": ") + fileName, procedure);
     const QByteArray bytes = file.readAll();
     file.close();
     qint64 n = 0;
     try {
         n = ExecuteSQL(QStringLiteral("Update %1 Set %2=? where %3=?").arg(table, column, keyField),
                        Params{bytes, keyValue});
-    } catch (const DbError &e) {
-        throw DbError(e.number(), e.description(), procedure);
+    } catch (const Failure::Raised &e) {
+        throw DbError::failed(e.failure().number(), e.failure().description(), procedure);
     }
     if (n == 0)
-        throw DbError(-1, QStringLiteral("没有找到记录 %1").arg(keyValue), procedure);
+        throw DbError::failed(-1, QStringLiteral("没有找到记录 %1").arg(keyValue), procedure);
 }
 
 void ReadDataDB(const QString &table, const QString &column, const QString &keyField, const QString &keyValue,
@@ -272,17 +274,17 @@ void ReadDataDB(const QString &table, const QString &column, const QString &keyF
     QSqlError error;
     if (!runQuery(QStringLiteral("Select %1 from %2 where %3=?").arg(column, table, keyField), Params{keyValue}, rs,
                   error))
-        throw DbError(DbErrorText::sqlErrorNumber(error), DbErrorText::sqlErrorDescription(error), procedure);
+        throw DbError::failed(DbErrorText::sqlErrorNumber(error), DbErrorText::sqlErrorDescription(error), procedure);
     if (rs.isEmpty())
-        throw DbError(-1, QStringLiteral("没有找到记录 %1").arg(keyValue), procedure);
+        throw DbError::failed(-1, QStringLiteral("没有找到记录 %1").arg(keyValue), procedure);
     const QVariant v = rs.value(0);
     const QByteArray bytes = v.isNull() ? QByteArray() : v.toByteArray();
     if (DbConnection::isDatabaseFile(fileName))
-        throw DbError(-1, QStringLiteral("不能使用正在使用的数据库文件: ") + fileName, procedure);
+        throw DbError::failed(-1, QStringLiteral("不能使用正在使用的数据库文件: ") + fileName, procedure);
     // A scratch file of ours: a link under its name is replaced, not followed.
     const Result<void> written = SafeFile::write(fileName, bytes, SafeFile::AtLink::Replace);
     if (!written)
-        throw DbError(-1, written.failure().text() + QStringLiteral(": ") + fileName, procedure);
+        throw DbError::failed(-1, written.failure().text() + QStringLiteral(": ") + fileName, procedure);
 }
 
 void failWriteAt(int n)
@@ -310,7 +312,8 @@ int readCount()
 void countRead(const QString &procedure)
 {
     if (++g_readCount == g_failReadAt)
-        throw DbError(DbError::FaultNumber, QStringLiteral("injected fault at read %1").arg(g_readCount), procedure);
+        throw DbError::failed(DbError::FaultNumber, QStringLiteral("injected fault at read %1").arg(g_readCount),
+                              procedure);
 }
 
 } // namespace DbAccess

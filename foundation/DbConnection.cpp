@@ -1,6 +1,7 @@
 #include "DbConnection.h"
 #include "DbError.h"
 #include "DbErrorText.h"
+#include "ErrorText.h"
 
 #include "WaitCursor.h"
 
@@ -44,11 +45,11 @@ void execRaw(const QString &sql)
 {
     QSqlDatabase db = DbConnection();
     if (!db.isValid() || !db.isOpen())
-        throw DbError(-1, QStringLiteral("数据库没有打开"));
+        throw DbError::failed(-1, QStringLiteral("数据库没有打开"));
     QSqlQuery query(db);
     if (!query.exec(sql))
-        throw DbError(DbErrorText::sqlErrorNumber(query.lastError()),
-                      DbErrorText::sqlErrorDescription(query.lastError()));
+        throw DbError::failed(DbErrorText::sqlErrorNumber(query.lastError()),
+                              DbErrorText::sqlErrorDescription(query.lastError()));
 }
 
 } // namespace
@@ -238,7 +239,7 @@ void afterCommit(std::function<void()> work)
 void BeginTrans()
 {
     if (inTransaction())
-        throw DbError(-1, QStringLiteral("事务已经开始，不能嵌套"));
+        throw DbError::failed(-1, QStringLiteral("事务已经开始，不能嵌套"));
     workAfterCommit().clear();
     // IMMEDIATE takes the write lock at once (waiting out another writer),
     // so a transaction never fails half way for want of it.
@@ -266,7 +267,7 @@ void BeginTrans()
 void CommitTrans()
 {
     if (!inTransaction())
-        throw DbError(-1, QStringLiteral("没有开始的事务"));
+        throw DbError::failed(-1, QStringLiteral("没有开始的事务"));
     try {
         execRaw(QStringLiteral("COMMIT"));
     } catch (...) {

@@ -3,6 +3,7 @@
 #include "DbConnection.h"
 #include "DbError.h"
 #include "DbErrorText.h"
+#include "Failure.h"
 #include "Password.h"
 #include "Puissance.h"
 #include "Rights.h"
@@ -441,8 +442,10 @@ QString adminProblem(const QByteArray &uri, const QString &subject)
                 first = why;
         }
         return first;
-    } catch (const DbError &e) {
-        return QStringLiteral("无法读取%1中的操作员：%2").arg(subject, e.description());
+    } catch (const Failure::Raised &e) {
+        if (!DbError::isDatabase(e))
+            throw;
+        return QStringLiteral("无法读取%1中的操作员：%2").arg(subject, e.failure().description());
     }
 }
 

@@ -1,36 +1,34 @@
 #pragma once
 
 #include <QString>
-#include <exception>
-#include <stdexcept>
 
-// The number and description an error box shows for a caught error, without
-// showing anything: the windows' boxes (ErrorTrap) and the print results read
-// them alike.
+// The texts of the error boxes, without showing anything: the windows'
+// boxes (ErrorTrap), the failures (Failure::text) and the print results
+// read them alike.
 namespace ErrorText {
-
-// An error carrying the number the unexpected-error box shows.
-class NumberedError : public std::runtime_error
-{
-public:
-    NumberedError(int number, const QString &description);
-    int number() const { return m_number; }
-    QString description() const { return m_description; }
-
-private:
-    int m_number;
-    QString m_description;
-};
 
 // Number shown for an error that carries none of its own.
 constexpr int GeneralErrorNumber = 5;
 
-// The number and description of a caught error, as the box shows them:
-// database errors and NumberedError carry their own, the overflow error its
-// number 6; anything else is number 5 with its message.
-int errorNumber(const std::exception &error);
-QString errorDescription(const std::exception &error);
-int errorNumber(std::exception_ptr error);
-QString errorDescription(std::exception_ptr error);
+// "错误信息: " + description, and when context is not empty a line break,
+// "错误描述: " and the context.
+QString showErrorText(const QString &description, const QString &context = QString());
+
+// Where a trapped procedure lives, for the unexpected-error text.
+enum class ErrorPlace { Form, Module };
+
+// "Error <number> (<description>) in procedure <procedure> of Form <holder>"
+// (or "of Module <holder>").
+QString unexpectedErrorText(qint64 number, const QString &description, const QString &procedure, const QString &holder,
+                            ErrorPlace place);
+inline QString formErrorText(qint64 number, const QString &description, const QString &procedure, const QString &form)
+{
+    return unexpectedErrorText(number, description, procedure, form, ErrorPlace::Form);
+}
+inline QString moduleErrorText(qint64 number, const QString &description, const QString &procedure,
+                               const QString &module)
+{
+    return unexpectedErrorText(number, description, procedure, module, ErrorPlace::Module);
+}
 
 } // namespace ErrorText

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "ErrorText.h"
+#include "Failure.h"
 #include "Utils.h"
 
 namespace FailedReads {
@@ -106,9 +107,10 @@ void add(const Failure &failed)
     note(failed);
 }
 
-void add(const DbError &read)
+void add(const Failure::Raised &read)
 {
-    note(Failure::read(read.number(), read.description(), read.procedure()));
+    const Failure &failed = read.failure();
+    note(failed.isRead() ? failed : Failure::read(failed.number(), failed.description(), QString()));
 }
 
 bool tolerate(const std::function<void()> &read)
@@ -116,14 +118,16 @@ bool tolerate(const std::function<void()> &read)
     try {
         read();
         return true;
-    } catch (const DbError &e) {
+    } catch (const Failure::Raised &e) {
+        if (!DbError::isDatabase(e))
+            throw;
         add(e);
         return false;
     }
 }
 
 void runStep(const std::function<void()> &step, const QString &procedure, const QString &holder,
-             Utils::ErrorPlace place)
+             ErrorText::ErrorPlace place)
 {
     try {
         step();
@@ -135,8 +139,7 @@ void runStep(const std::function<void()> &step, const QString &procedure, const 
         if (failed.isRead())
             add(failed);
         else
-            add(Failure::error(ErrorText::errorNumber(error), ErrorText::errorDescription(error), procedure, holder,
-                               place));
+            add(Failure::error(failed.number(), failed.description(), procedure, holder, place));
     }
 }
 

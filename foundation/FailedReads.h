@@ -1,5 +1,5 @@
 #pragma once
-#include "DbError.h"
+#include "ErrorText.h"
 #include "Failure.h"
 
 #include <QString>
@@ -60,11 +60,12 @@ void setPresenter(Presenter present);
 // Notes a failure under the innermost collector. With none open its box is
 // shown at once (held by Dialogs while a transaction is open).
 void add(const Failure &failed);
-// A read that failed (Failure::read), the same way.
-void add(const DbError &read);
+// A failure of the database (DbError), the same way, as the read it stands
+// for (Failure::read).
+void add(const Failure::Raised &read);
 
-// Runs a read the operation can do without: a DbError it raises is noted
-// (add) and false answered. Any other error passes through.
+// Runs a read the operation can do without: a failure of the database it
+// raises is noted (add) and false answered. Any other error passes through.
 bool tolerate(const std::function<void()> &read);
 
 // Runs one step of a sequence whose steps all run (start-up, close-down):
@@ -72,7 +73,7 @@ bool tolerate(const std::function<void()> &read);
 // any other error, whatever was thrown, as an error of procedure of holder.
 // Nothing passes through.
 void runStep(const std::function<void()> &step, const QString &procedure, const QString &holder,
-             Utils::ErrorPlace place);
+             ErrorText::ErrorPlace place);
 
 // Hands over what the innermost collector holds, in the order noted, and
 // empties it.

@@ -1,12 +1,14 @@
 #include "Failure.h"
 
-#include "DbError.h"
 #include "ErrorText.h"
 
 namespace {
 // The holder a failed read names: the database module.
 const QString ReadModule = QStringLiteral("ZRmdDbAccess");
 } // namespace
+
+Failure::Raised::Raised(const Failure &failure) : m_failure(failure), m_what(failure.description().toStdString())
+{}
 
 Failure Failure::refusal(const QString &text, Icon icon)
 {
@@ -18,11 +20,11 @@ Failure Failure::refusal(const QString &text, Icon icon)
 
 Failure Failure::errorBox(const QString &description, const QString &context)
 {
-    return refusal(Utils::showErrorText(description, context), Icon::Critical);
+    return refusal(ErrorText::showErrorText(description, context), Icon::Critical);
 }
 
 Failure Failure::error(qint64 number, const QString &description, const QString &procedure, const QString &holder,
-                       Utils::ErrorPlace place)
+                       ErrorText::ErrorPlace place)
 {
     Failure f;
     f.m_kind = Kind::Error;
@@ -40,17 +42,12 @@ Failure Failure::caught(std::exception_ptr error)
     try {
         if (error)
             std::rethrow_exception(error);
-    } catch (const DamagedFigure &e) {
-        // Refused before anything was written: the figure to mend, not a fault.
-        Failure f = refusal(e.description());
-        f.m_description = e.description();
-        return f;
-    } catch (const DbError &e) {
-        if (!e.procedure().isEmpty())
-            return read(e.number(), e.description(), e.procedure());
-        return Failure::error(e.number(), e.description());
-    } catch (...) {} // only sorting out the kind: the rest reads through ErrorText below
-    return Failure::error(ErrorText::errorNumber(error), ErrorText::errorDescription(error));
+    } catch (const Raised &e) {
+        return e.failure();
+    } catch (const std::exception &e) {
+        return Failure::error(ErrorText::GeneralErrorNumber, QString::fromUtf8(e.what()));
+    } catch (...) {} // not a std::exception: it has no text of its own
+    return Failure::error(ErrorText::GeneralErrorNumber, QStringLiteral("未知错误"));
 }
 
 Failure Failure::read(qint64 number, const QString &description, const QString &procedure)
@@ -61,9 +58,35 @@ Failure Failure::read(qint64 number, const QString &description, const QString &
     return f;
 }
 
+Failure Failure::database(qint64 number, const QString &description, const QString &procedure)
+{
+    Failure f = procedure.isEmpty() ? Failure::error(number, description) : read(number, description, procedure);
+    f.m_source = Source::Database;
+    return f;
+}
+
+Failure Failure::damagedFigure(const QString &row, const QString &field)
+{
+    // Refused before anything was written: the figure to mend, not a fault.
+    const QString text = QStringLiteral("%1的“%2”数据已损坏，不是有效的数字，本次操作没有保存！请先修正这个数据。")
+                             .arg(row, field);
+    Failure f = refusal(text);
+    f.m_source = Source::Database;
+    f.m_number = -1;
+    f.m_description = text;
+    return f;
+}
+
+Failure Failure::printing(const QString &description)
+{
+    Failure f = Failure::error(ErrorText::GeneralErrorNumber, description);
+    f.m_source = Source::Printing;
+    return f;
+}
+
 QString Failure::readText() const
 {
-    return Utils::moduleErrorText(m_number, m_description, m_readProcedure, ReadModule);
+    return ErrorText::moduleErrorText(m_number, m_description, m_readProcedure, ReadModule);
 }
 
 QString Failure::text() const
@@ -72,7 +95,7 @@ QString Failure::text() const
         return m_text;
     if (m_read && m_procedure.isEmpty())
         return readText();
-    QString text = m_text + Utils::unexpectedErrorText(m_number, m_description, m_procedure, m_holder, m_place);
+    QString text = m_text + ErrorText::unexpectedErrorText(m_number, m_description, m_procedure, m_holder, m_place);
     if (!m_outcome.isEmpty())
         text += QLatin1Char('\n') + m_outcome;
     return text;
@@ -122,7 +145,7 @@ Failure Failure::withOutcome(const QString &outcome) const
     return f;
 }
 
-Failure Failure::within(const QString &procedure, const QString &holder, Utils::ErrorPlace place) const
+Failure Failure::within(const QString &procedure, const QString &holder, ErrorText::ErrorPlace place) const
 {
     if (m_kind != Kind::Error || !m_procedure.isEmpty())
         return *this;

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "Utils.h"
+#include "ErrorText.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <exception>
+#include <string>
 #include <vector>
 
 // Why an operation did not do what it was asked, as a value: a refusal (the
@@ -17,9 +18,17 @@
 class Failure
 {
 public:
+    // The one exception the program throws: a failure on its way up to
+    // where it becomes a value again (attempt, caught, the error trap).
+    class Raised;
+
     enum class Kind { Refusal, Error };
     // The icon of its box, as the message boxes have them.
     enum class Icon { None, Information, Warning, Critical };
+    // What raised it, for the few catches that take one kind and pass the
+    // rest on: the database (a statement, a read, a damaged stored figure),
+    // a print job (its layout, data or printer), or the program itself.
+    enum class Source { Program, Database, Printing };
 
     // A refusal told by its own text.
     static Failure refusal(const QString &text, Icon icon = Icon::Warning);
@@ -29,19 +38,28 @@ public:
     // An error; a procedure left empty is named by the window that shows it
     // (within), which also names itself as the holder.
     static Failure error(qint64 number, const QString &description, const QString &procedure = QString(),
-                         const QString &holder = QString(), Utils::ErrorPlace place = Utils::ErrorPlace::Form);
+                         const QString &holder = QString(), ErrorText::ErrorPlace place = ErrorText::ErrorPlace::Form);
     // The failure a caught exception stands for, where it is turned into a
-    // value: a damaged stored figure is a warning naming it; any other error
-    // its number and description (ErrorText), and a read the database module
-    // failed under its own procedure remembers it (readProcedure).
+    // value: the one a Raised carries; any other exception is an error
+    // numbered ErrorText::GeneralErrorNumber with its message.
     static Failure caught(std::exception_ptr error);
     static Failure caught() { return caught(std::current_exception()); }
     // A read (or statement) of the database module that failed, as its own
     // box tells it: "Error n (description) in procedure GetRecordSet of
     // Module ZRmdDbAccess".
     static Failure read(qint64 number, const QString &description, const QString &procedure);
+    // A failure of the database: a read when it names the database module's
+    // procedure, otherwise a statement's error.
+    static Failure database(qint64 number, const QString &description, const QString &procedure = QString());
+    // A save refused before it wrote anything, as a stored figure it would
+    // change (a balance, points, a stock, a cost) does not read as a number:
+    // a warning naming the row ("会员 M1（张三）") and the field ("储值").
+    static Failure damagedFigure(const QString &row, const QString &field);
+    // A print job's layout, data or printer fault, told by its description.
+    static Failure printing(const QString &description);
 
     Kind kind() const { return m_kind; }
+    Source source() const { return m_source; }
     bool isRefusal() const { return m_kind == Kind::Refusal; }
     bool isError() const { return m_kind == Kind::Error; }
 
@@ -68,7 +86,7 @@ public:
     QString description() const { return m_description; }
     QString procedure() const { return m_procedure; }
     QString holder() const { return m_holder; }
-    Utils::ErrorPlace place() const { return m_place; }
+    ErrorText::ErrorPlace place() const { return m_place; }
     // Raised by a read that failed under the database module's own
     // procedure (readProcedure). Placed in a window's procedure, the read's
     // own box (readText) shows before the window's.
@@ -94,7 +112,7 @@ public:
     // An error not yet placed takes procedure of holder; a placed one and a
     // refusal stay as they are.
     Failure within(const QString &procedure, const QString &holder,
-                   Utils::ErrorPlace place = Utils::ErrorPlace::Form) const;
+                   ErrorText::ErrorPlace place = ErrorText::ErrorPlace::Form) const;
     // The error told after a message of the window's own ("换台失败！\n"
     // and then "Error n (...) in procedure ..."), in a box of icon; as the
     // window tells it, the read's own box is left out. A refusal stays as it is.
@@ -110,6 +128,7 @@ private:
     Failure() = default;
 
     Kind m_kind = Kind::Refusal;
+    Source m_source = Source::Program;
     Icon m_icon = Icon::Warning;
     QString m_text; // a refusal's text, an error's lead
     QString m_caption;
@@ -122,8 +141,23 @@ private:
     QString m_description;
     QString m_procedure;
     QString m_holder;
-    Utils::ErrorPlace m_place = Utils::ErrorPlace::Form;
+    ErrorText::ErrorPlace m_place = ErrorText::ErrorPlace::Form;
     bool m_read = false;
     QString m_readProcedure;
     std::vector<Failure> m_before;
+};
+
+// A catch that takes one kind of failure reads its fields (source, isRead,
+// isRefusal) and throws the rest on.
+class Failure::Raised : public std::exception
+{
+public:
+    explicit Raised(const Failure &failure);
+    const Failure &failure() const { return m_failure; }
+    // The failure's description, for code that only knows std::exception.
+    const char *what() const noexcept override { return m_what.c_str(); }
+
+private:
+    Failure m_failure;
+    std::string m_what;
 };

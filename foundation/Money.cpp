@@ -10,7 +10,7 @@
 
 void Money::raiseOverflow()
 {
-    throw Utils::OverflowError();
+    throw Utils::overflowError();
 }
 
 qint64 divideRounded(qint64 numerator, qint64 denominator, Money::Rounding mode)
@@ -59,7 +59,7 @@ qint64 multiplyDivide(qint64 a, qint64 b, qint64 denominator, Money::Rounding mo
             q += product < 0 ? -1 : 1;
     }
     if (q > std::numeric_limits<qint64>::max() || q < std::numeric_limits<qint64>::min())
-        throw Utils::OverflowError();
+        throw Utils::overflowError();
     return (qint64)q;
 }
 
@@ -224,7 +224,7 @@ Money Money::fromText(const QString &text)
     case Read::OutOfRange:
         break;
     }
-    throw Utils::OverflowError();
+    throw Utils::overflowError();
 }
 
 Money::Read Money::readLeading(const QString &text, Money &out)
@@ -311,7 +311,7 @@ Money Money::times(double factor) const
     std::snprintf(buf, sizeof buf, "%.15g", factor);
     qint64 f8 = 0;
     if (parseDecimal(QByteArray(buf), f8, 8) != Read::Ok)
-        throw Utils::OverflowError();
+        throw Utils::overflowError();
     return fromRaw(multiplyDivide(m_raw, f8, 100000000));
 }
 
@@ -319,7 +319,7 @@ Money Money::timesInt(qint64 n) const
 {
     qint64 raw = 0;
     if (__builtin_mul_overflow(m_raw, n, &raw))
-        throw Utils::OverflowError();
+        throw Utils::overflowError();
     return fromRaw(raw);
 }
 

@@ -32,7 +32,7 @@ public:
     // Nearest ten-thousandth, halves to even (the value as printed with 15 significant digits).
     static Money fromDouble(double value);
     // Reads the number the text starts with ("." as decimal point); "" or junk
-    // reads 0; a number the type cannot hold raises Utils::OverflowError
+    // reads 0; a number the type cannot hold raises Utils::overflowError
     // (never 0, never a cut-off part of it). For texts the program wrote
     // itself; what a user typed goes through read, readEntry or readLeading.
     static Money fromText(const QString &text);
@@ -70,7 +70,7 @@ public:
 
     // Money times a factor (quantity, discount): exact product, rounded to a
     // ten-thousandth with halves to even. A product the type cannot hold
-    // raises Utils::OverflowError.
+    // raises Utils::overflowError.
     Money times(double factor) const;
     Money timesInt(qint64 n) const;
 
@@ -84,7 +84,7 @@ public:
     // "￥0.00"
     QString toCurrencyString() const { return QStringLiteral("￥") + toString(2); }
 
-    // Sums and differences the type cannot hold raise Utils::OverflowError,
+    // Sums and differences the type cannot hold raise Utils::overflowError,
     // as products do: a wrapped total would be saved as a negative amount.
     Money operator-() const { return fromRaw(checkedSub(0, m_raw)); }
     Money operator+(Money o) const { return fromRaw(checkedAdd(m_raw, o.m_raw)); }
@@ -108,7 +108,7 @@ public:
     constexpr bool operator>(Money o) const { return m_raw > o.m_raw; }
     constexpr bool operator>=(Money o) const { return m_raw >= o.m_raw; }
 
-    // 64-bit sum and difference; raise Utils::OverflowError past the type.
+    // 64-bit sum and difference; raise Utils::overflowError past the type.
     static qint64 checkedAdd(qint64 a, qint64 b)
     {
         qint64 r = 0;
@@ -136,7 +136,7 @@ qint64 divideRounded(qint64 numerator, qint64 denominator, Money::Rounding mode)
 
 // a times b divided by denominator (above 0), halves to the even neighbour;
 // the product is held in 128 bits, so scaled raws never overflow on the way.
-// A result beyond 64 bits raises Utils::OverflowError.
+// A result beyond 64 bits raises Utils::overflowError.
 qint64 multiplyDivide(qint64 a, qint64 b, qint64 denominator);
 // The same with the given rounding and a denominator of either sign.
 qint64 multiplyDivide(qint64 a, qint64 b, qint64 denominator, Money::Rounding mode);

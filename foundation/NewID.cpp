@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "DbConnection.h"
 #include "DbError.h"
+#include "Failure.h"
 #include "JoinedTransaction.h"
 
 #include <QMap>
@@ -74,14 +75,15 @@ QSqlQuery noteQuery(const QString &sql, const QVariantList &params)
 {
     QSqlDatabase db = DbConnection::DbConnection();
     if (!db.isValid() || !db.isOpen())
-        throw DbError(-1, QStringLiteral("数据库没有打开"));
+        throw DbError::failed(-1, QStringLiteral("数据库没有打开"));
     QSqlQuery q(db);
     q.prepare(sql);
     for (const QVariant &p : params)
         q.addBindValue(p);
     if (!q.exec()) {
         const QSqlError e = q.lastError();
-        throw DbError(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.driverText() : e.databaseText());
+        throw DbError::failed(e.nativeErrorCode().toInt(),
+                              e.databaseText().isEmpty() ? e.driverText() : e.databaseText());
     }
     return q;
 }
@@ -151,8 +153,8 @@ int takeCounter(const QDateTime &t, int from)
         writeNotes(row, formatTaken(noted));
         trans.commit();
         return counter;
-    } catch (const DbError &) {
-        if (joined)
+    } catch (const Failure::Raised &e) {
+        if (joined || !DbError::isDatabase(e))
             throw;
         return firstFree(g_takenHere, from);
     }

@@ -2,7 +2,7 @@
 
 #include "AppState.h"
 #include "DbAccess.h"
-#include "DbError.h"
+#include "Failure.h"
 #include "Password.h"
 #include "RecordSet.h"
 
@@ -115,7 +115,7 @@ bool rehashPasswordIfDue(const OperatorRecord &op, const QString &typed)
         return DbAccess::ExecuteSQL(QStringLiteral("update Operator set pw=? where OperatorID=? and pw=?"),
                                     {Password::makeHash(typed), op.operatorID, op.password})
             == 1;
-    } catch (const DbError &) {
+    } catch (const Failure::Raised &) {
         return false; // the sign-in goes on; the next one tries again
     }
 }

@@ -47,14 +47,14 @@ public:
 
     // Price times this quantity: exact product, rounded to a ten-thousandth
     // of a yuan with halves to even (as Money::times does). A product the
-    // type cannot hold raises Utils::OverflowError.
+    // type cannot hold raises Utils::overflowError.
     Money times(Money price) const;
 
     // Plain number text: up to four decimals, trailing zeros dropped ("2",
     // "1.5", "-0.25", "0").
     QString toString() const;
 
-    // As Money: what the type cannot hold raises Utils::OverflowError.
+    // As Money: what the type cannot hold raises Utils::overflowError.
     Quantity operator-() const { return fromRaw(Money::checkedSub(0, m_raw)); }
     Quantity operator+(Quantity o) const { return fromRaw(Money::checkedAdd(m_raw, o.m_raw)); }
     Quantity operator-(Quantity o) const { return fromRaw(Money::checkedSub(m_raw, o.m_raw)); }

@@ -17,7 +17,7 @@ const QString Procedure = QStringLiteral("GetRecordSet");
     bool ok = false;
     const int number = error.nativeErrorCode().toInt(&ok);
     const QString db = error.databaseText().trimmed();
-    throw DbError(ok ? number : 0, db.isEmpty() ? error.driverText().trimmed() : db, Procedure);
+    throw DbError::failed(ok ? number : 0, db.isEmpty() ? error.driverText().trimmed() : db, Procedure);
 }
 
 } // namespace

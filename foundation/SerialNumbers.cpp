@@ -84,7 +84,7 @@ QString GetNextNo(const QString &kind, const QString &separator, const QDate &da
     bool counterRead = false;
     const QString last = SettingsStore::GetSetupValue(key, &counterRead);
     if (!counterRead && places.isEmpty())
-        throw DbError(-1, QStringLiteral("编号的计数（%1）不能读取").arg(key));
+        throw DbError::failed(-1, QStringLiteral("编号的计数（%1）不能读取").arg(key));
     qint64 n = counterRead ? storedCounter(last, dayText, separator) : 0;
     for (const Place &place : places)
         n = std::max(n, highestInPlace(place, dayText, separator));
@@ -112,7 +112,7 @@ void keepGiven(const QString &kind, const QString &separator, const QString &num
     if (past)
         return;
     if (!SettingsStore::SaveSetupValue(key, number))
-        throw DbError(-1, QStringLiteral("编号的计数（%1）不能保存").arg(key));
+        throw DbError::failed(-1, QStringLiteral("编号的计数（%1）不能保存").arg(key));
     trans.commit();
 }
 

@@ -2,7 +2,6 @@
 
 #include "DbAccess.h"
 #include "DbConnection.h"
-#include "DbError.h"
 #include "JoinedTransaction.h"
 #include "NewID.h"
 

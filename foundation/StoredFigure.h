@@ -10,7 +10,7 @@
 // damaged when SQLite does not read it wholly as a number (full-width
 // digits, a thousands comma, letters, infinity). A damaged figure is shown
 // as damaged, never as the number some reader makes of its text, and a save
-// that would write over it unchanged is refused (DamagedFigure).
+// that would write over it unchanged is refused (DbError::damagedFigure).
 struct StoredFigure
 {
     bool damaged = false;

@@ -1,7 +1,7 @@
 #include "SystemInfo.h"
 
 #include "DbAccess.h"
-#include "DbError.h"
+#include "ErrorText.h"
 #include "FailedReads.h"
 #include "RecordSet.h"
 #include "Result.h"
@@ -42,7 +42,7 @@ Result<void> LoadSetupValue()
             g_setupValue = s;
             return Failure::error(-2147467259, QStringLiteral("设置存储不能读取：") + QString::fromLatin1(k.name),
                                   QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis"),
-                                  Utils::ErrorPlace::Module);
+                                  ErrorText::ErrorPlace::Module);
         }
         if (!Settings::adopt(s, k.id, text))
             bad << QString::fromLatin1(k.name) + QStringLiteral(" = ") + text;
@@ -50,7 +50,8 @@ Result<void> LoadSetupValue()
     g_setupValue = s;
     if (!bad.isEmpty())
         return Failure::error(Utils::OverflowErrorNumber, QStringLiteral("Overflow: ") + bad.join(QStringLiteral("; ")),
-                              QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis"), Utils::ErrorPlace::Module);
+                              QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis"),
+                              ErrorText::ErrorPlace::Module);
     return {};
 }
 
@@ -67,7 +68,7 @@ void LoadCompanyInfo()
 
 void runLoadStep(const QString &procedure, const std::function<void()> &step)
 {
-    FailedReads::runStep(step, procedure, QStringLiteral("mdThis"), Utils::ErrorPlace::Module);
+    FailedReads::runStep(step, procedure, QStringLiteral("mdThis"), ErrorText::ErrorPlace::Module);
 }
 
 void LoadSystemInfo()

@@ -1,5 +1,7 @@
 #include "Utils.h"
 
+#include "Failure.h"
+
 #include <QLocale>
 #include <QStringConverter>
 #include <cmath>
@@ -11,25 +13,12 @@
 
 namespace Utils {
 
-// ---- Error boxes ----------------------------------------------------------
-
-QString showErrorText(const QString &description, const QString &context)
-{
-    QString text = QStringLiteral("错误信息: ") + description;
-    if (!context.isEmpty())
-        text += QStringLiteral("\n错误描述: ") + context;
-    return text;
-}
-
-QString unexpectedErrorText(qint64 number, const QString &description, const QString &procedure, const QString &holder,
-                            ErrorPlace place)
-{
-    return QStringLiteral("Error ") + QString::number(number) + QStringLiteral(" (") + description
-        + QStringLiteral(") in procedure ") + procedure
-        + (place == ErrorPlace::Form ? QStringLiteral(" of Form ") : QStringLiteral(" of Module ")) + holder;
-}
-
 // ---- Numbers --------------------------------------------------------------
+
+Failure::Raised overflowError()
+{
+    return Failure::Raised(Failure::error(OverflowErrorNumber, QStringLiteral("数值溢出")));
+}
 
 namespace {
 
@@ -198,7 +187,7 @@ qint64 cLng(double number)
     if (diff > 0.5 || (diff == 0.5 && std::fmod(r, 2.0) != 0.0))
         r += 1.0;
     if (!fitsInt64(r))
-        throw OverflowError();
+        throw overflowError();
     return qint64(r);
 }
 
@@ -217,7 +206,7 @@ qint64 RoundInt(double number)
         return 0;
     qint64 out = 0;
     if (!tryRoundInt(number, out))
-        throw OverflowError();
+        throw overflowError();
     return out;
 }
 

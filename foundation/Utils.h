@@ -1,38 +1,13 @@
 #pragma once
-#include "DbError.h"
+
+#include "Failure.h"
 
 #include <QDateTime>
 #include <QString>
-#include <exception>
-#include <stdexcept>
 
-class DbError;
-
-// Error texts, number reading and rounding, week bounds and text splitting.
+// Number reading and rounding, week bounds and text splitting.
 namespace Utils {
 
-// ---- Error texts -----------------------------------------------------------
-
-// "错误信息: " + description, and when context is not empty a line break,
-// "错误描述: " and the context.
-QString showErrorText(const QString &description, const QString &context = QString());
-
-// Where a trapped procedure lives, for the unexpected-error text.
-enum class ErrorPlace { Form, Module };
-
-// "Error <number> (<description>) in procedure <procedure> of Form <holder>"
-// (or "of Module <holder>").
-QString unexpectedErrorText(qint64 number, const QString &description, const QString &procedure, const QString &holder,
-                            ErrorPlace place);
-inline QString formErrorText(qint64 number, const QString &description, const QString &procedure, const QString &form)
-{
-    return unexpectedErrorText(number, description, procedure, form, ErrorPlace::Form);
-}
-inline QString moduleErrorText(qint64 number, const QString &description, const QString &procedure,
-                               const QString &module)
-{
-    return unexpectedErrorText(number, description, procedure, module, ErrorPlace::Module);
-}
 // ---- Numbers --------------------------------------------------------------
 
 // Error number used for a whole number that does not fit (as the old runtime's
@@ -40,13 +15,8 @@ inline QString moduleErrorText(qint64 number, const QString &description, const 
 constexpr int OverflowErrorNumber = 6;
 
 // Raised when a whole-number conversion does not fit in 64 bits (or the value
-// is not a number).
-class OverflowError : public std::overflow_error
-{
-public:
-    OverflowError() : std::overflow_error("数值溢出") {}
-    int number() const { return OverflowErrorNumber; }
-};
+// is not a number): error OverflowErrorNumber, "数值溢出".
+Failure::Raised overflowError();
 
 // The text with the full-width digits ０-９, point ．, minus －, plus ＋ and
 // comma ， (what a Chinese input method types in full-width mode) as their
@@ -81,11 +51,11 @@ int valLength(const QString &text);
 bool isNumeric(const QString &text);
 
 // Whole-number conversion of the program: halves to even (12.5 -> 12,
-// 13.5 -> 14), 64 bits; raises OverflowError outside the 64-bit range.
+// 13.5 -> 14), 64 bits; raises overflowError outside the 64-bit range.
 qint64 cLng(double number);
 
 // Rounds to a whole number with halves away from zero (2.5 -> 3, -2.5 -> -3),
-// 64 bits; raises OverflowError outside the 64-bit range.
+// 64 bits; raises overflowError outside the 64-bit range.
 qint64 RoundInt(double number);
 // RoundInt without raising: false (and out untouched) when it does not fit.
 bool tryRoundInt(double number, qint64 &out);

@@ -8,6 +8,7 @@
 #include "DeskTools.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
+#include "Failure.h"
 #include "MainCommands.h"
 #include "MainRules.h"
 #include "OptionHooks.h"
@@ -74,8 +75,10 @@ RoomCommand::BoardUpdate changeRoomState(const MainCommands::Procedure &command,
     try {
         if (update())
             return done;
-    } catch (const DbError &) {
-        ErrorTrap::show(Failure::caught().within(command.name, QStringLiteral("frmMain")));
+    } catch (const Failure::Raised &e) {
+        if (!DbError::isDatabase(e))
+            throw;
+        ErrorTrap::show(e.failure().within(command.name, QStringLiteral("frmMain")));
         return RoomCommand::BoardUpdate::None();
     }
     ErrorTrap::show(Failure::refusal(QStringLiteral("这个包厢的状态已被其他用户改变，请刷新后再试！")));
@@ -97,8 +100,10 @@ void printInterimList(const QString &expenseID)
             ErrorTrap::show(*told);
         if (!printed.failed())
             Bills::markListPrinted(expenseID);
-    } catch (const DbError &) {
-        ErrorTrap::show(Failure::caught().within(Procedures::PrintExpenseList.name, QStringLiteral("frmMain")));
+    } catch (const Failure::Raised &e) {
+        if (!DbError::isDatabase(e))
+            throw;
+        ErrorTrap::show(e.failure().within(Procedures::PrintExpenseList.name, QStringLiteral("frmMain")));
     }
 }
 void registerFrontDesk(QWidget *main, RoomBoard *board)

@@ -3,8 +3,8 @@
 #include "Clock.h"
 #include "ConfigIni.h"
 #include "DbAccess.h"
-#include "DbError.h"
 #include "ErrorTrap.h"
+#include "Failure.h"
 #include "FigureCells.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
@@ -147,10 +147,11 @@ void GoodsPicker::LoadWares()
         m_listRowOfKey.insert(key.toLower(), row);
         // Sold at no price anyone gave: refused until the goods are mended.
         if (g.priceDamaged || (roomBill && g.commissionDamaged))
-            m_damagedOf.insert(key.toLower(),
-                               DamagedFigure(QStringLiteral("商品 %1（%2）").arg(g.wareID, g.name),
-                                             g.priceDamaged ? QStringLiteral("单价") : QStringLiteral("员工提成"))
-                                   .description());
+            m_damagedOf.insert(
+                key.toLower(),
+                Failure::damagedFigure(QStringLiteral("商品 %1（%2）").arg(g.wareID, g.name),
+                                       g.priceDamaged ? QStringLiteral("单价") : QStringLiteral("员工提成"))
+                    .description());
         // Goods without an existing type are sold from the list only.
         if (QTreeWidgetItem *parent = g.typeExists ? folders.value(g.typeID.toLower()) : nullptr) {
             const QString tail = roomBill

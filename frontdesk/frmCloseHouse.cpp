@@ -343,7 +343,7 @@ bool frmCloseHouse::loadBill()
 
     // 0 would pass for a real cost: the read's box, then the load stops.
     if (!ErrorTrap::runRead([&] { m_goodsCost = Bills::goodsCost(m_billKey); }))
-        throw DbError(-1, QStringLiteral("帐单的商品成本读取失败"));
+        throw DbError::failed(-1, QStringLiteral("帐单的商品成本读取失败"));
     setAmounts(CheckoutRules::opened(goods, roomCharge, payMoneyFormat()));
     // A bill closed on account stays as it was settled; an open one whose
     // figures ran past the range is told once here, not at every button.
@@ -500,7 +500,7 @@ Money frmCloseHouse::GetMemberOught(Money money, double factor)
     try {
         Money excluded;
         if (!ErrorTrap::runRead([&] { excluded = CheckoutQueries::excludedFromMemberDiscount(m_billKey); }))
-            throw DbError(-1, QStringLiteral("会员全价商品的金额汇总失败"));
+            throw DbError::failed(-1, QStringLiteral("会员全价商品的金额汇总失败"));
         return memberOught(money, factor, excluded);
     } catch (...) {
         ErrorTrap::show(Failure::caught().within(QStringLiteral("GetMemberOught"), objectName()));

@@ -38,7 +38,7 @@ const QString PickerFormat = QStringLiteral("yyyy年MM月dd日 HH:mm");
 void mustRead(bool read)
 {
     if (!read)
-        throw DbError(-1, QStringLiteral("预订数据读取失败"));
+        throw DbError::failed(-1, QStringLiteral("预订数据读取失败"));
 }
 
 QDateTimeEdit *picker(const char *name)

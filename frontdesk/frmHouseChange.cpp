@@ -114,7 +114,7 @@ Result<QString> frmHouseChange::moveBill()
     std::optional<RoomStates::RoomRow> room;
     // The read's box waits for the rollback, before the save's own box.
     if (!ErrorTrap::runRead([&] { room = RoomStates::findRoomByCode(txtNewHouseCode->text()); }))
-        throw DbError(-1, QStringLiteral("包厢数据读取失败"));
+        throw DbError::failed(-1, QStringLiteral("包厢数据读取失败"));
     if (!room)
         return Failure::refusal(NewRoomTakenText).focusOn(txtNewHouseCode);
 

@@ -1,4 +1,5 @@
 #include "frmMain.h"
+#include "Failure.h"
 #include "ProgressBox.h"
 #include "Result.h"
 #include "ScreenFit.h"
@@ -505,7 +506,7 @@ void frmMain::Init()
         board->readRefreshInterval();
         SetupForm();
         if (!board->RefreshBoard(0))
-            throw ErrorText::NumberedError(91, QStringLiteral("包厢数据读取失败"));
+            throw Failure::Raised(Failure::error(91, QStringLiteral("包厢数据读取失败")));
         RefreshInfo();
         tmrHelp->start();
     });
@@ -745,7 +746,7 @@ void frmMain::SaveInfo()
         };
         // Runs one step; whatever it raises is noted and the next step runs.
         auto step = [&](const std::function<Result<void>()> &body) {
-            FailedReads::runStep([&] { tell(body()); }, procedure, FormName, Utils::ErrorPlace::Form);
+            FailedReads::runStep([&] { tell(body()); }, procedure, FormName, ErrorText::ErrorPlace::Form);
         };
         using ConfigIni::Id;
 

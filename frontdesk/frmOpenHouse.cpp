@@ -212,7 +212,7 @@ Result<QString> frmOpenHouse::storeData()
     std::optional<RoomStates::RoomRow> room;
     // The read's box waits for the rollback, before the save's own box.
     if (!ErrorTrap::runRead([&] { room = RoomStates::findRoom(m_theID); }))
-        throw DbError(-1, QStringLiteral("包厢数据读取失败"));
+        throw DbError::failed(-1, QStringLiteral("包厢数据读取失败"));
     if (!room)
         return Failure::refusal(RoomGoneText);
 
@@ -238,7 +238,7 @@ Result<QString> frmOpenHouse::storeData()
     if (!RoomStates::setInUse(m_theID, expenseID)) {
         RoomStates::Room stored;
         if (!ErrorTrap::runRead([&] { stored = RoomStates::read(m_theID); }))
-            throw DbError(-1, QStringLiteral("包厢数据读取失败"));
+            throw DbError::failed(-1, QStringLiteral("包厢数据读取失败"));
         return Failure::refusal(stored.found ? RoomTakenText : RoomGoneText);
     }
 

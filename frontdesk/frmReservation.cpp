@@ -93,7 +93,7 @@ void frmReservation::ShowMe()
     // "Init" box.
     const bool loaded = ErrorTrap::run(QStringLiteral("Init"), objectName(), [this] {
         if (!LoadList())
-            throw DbError(-1, QStringLiteral("预订数据读取失败"));
+            throw DbError::failed(-1, QStringLiteral("预订数据读取失败"));
     });
     if (!loaded)
         return;

@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
+#include "Failure.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "MemberCards.h"
@@ -152,7 +153,9 @@ void frmChongzhi::lookup(bool keepAmounts)
     FailedReads::Collector reads;
     try {
         member = MemberCards::read(code);
-    } catch (const DbError &) {
+    } catch (const Failure::Raised &e) {
+        if (!DbError::isDatabase(e))
+            throw;
         // Only the query's own box tells it; no member is chosen.
         ErrorTrap::showFailedReads();
         FormHelpers::SelectControl(txtMemberCode);

@@ -1,9 +1,9 @@
 #include "frmBusReorder.h"
+#include "Failure.h"
 #include "Money.h"
 #include "WaitCursor.h"
 
 #include "BillLineLists.h"
-#include "ErrorText.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
 #include "ListView.h"
@@ -156,9 +156,9 @@ frmBusReorder::frmBusReorder(QWidget *parent) : PeriodFrame(reorderFrame(), pare
     try {
         ErrorTrap::runRead([this] { BillLineLists::LoadEmployeeCombo(cboEmployee); });
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        FailedReads::add(Failure::error(ErrorText::errorNumber(error), ErrorText::errorDescription(error),
-                                        QStringLiteral("Form_Load"), objectName()));
+        const Failure failed = Failure::caught();
+        FailedReads::add(
+            Failure::error(failed.number(), failed.description(), QStringLiteral("Form_Load"), objectName()));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "ErrorText.h"
 #include "ErrorTrap.h"
+#include "Failure.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
 #include "ListExport.h"
@@ -155,7 +156,7 @@ void frmCheckForm::LoadData()
         txtFreePay->setText(fixed2(coupon));
         m_factPay = fact;
         if (!ok)
-            throw ErrorText::NumberedError(ErrorText::GeneralErrorNumber, QStringLiteral("查询没有结果"));
+            throw Failure::Raised(Failure::error(ErrorText::GeneralErrorNumber, QStringLiteral("查询没有结果")));
 
         lvwOutsale->beginUpdate();
         ok = ErrorTrap::runRead([&] {
@@ -176,7 +177,7 @@ void frmCheckForm::LoadData()
         txtCashPay->setText(fixed2(cash));
         m_factPay = fact;
         if (!ok)
-            throw ErrorText::NumberedError(ErrorText::GeneralErrorNumber, QStringLiteral("查询没有结果"));
+            throw Failure::Raised(Failure::error(ErrorText::GeneralErrorNumber, QStringLiteral("查询没有结果")));
     });
     ListExport::FitLastColumn(lvwExpense);
     ListExport::FitLastColumn(lvwOutsale);
@@ -205,7 +206,7 @@ void frmCheckForm::cmdOK_Click()
         }
     } catch (...) {
         outcome = Outcome::Failed;
-        failure = ErrorText::errorDescription(std::current_exception());
+        failure = Failure::caught().description();
     }
     // The transaction is over before any box shows.
     switch (outcome) {

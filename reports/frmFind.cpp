@@ -1,4 +1,5 @@
 #include "frmFind.h"
+#include "Failure.h"
 #include "Money.h"
 #include "NewID.h"
 #include "ScreenFit.h"
@@ -350,7 +351,7 @@ void frmFind::cmdPrint_Click()
 {
     ErrorTrap::run(QStringLiteral("cmdPrint_Click"), objectName(), [this] {
         if (!m_havePrintData)
-            throw ErrorText::NumberedError(91, QStringLiteral("没有可打印的查询结果"));
+            throw Failure::Raised(Failure::error(91, QStringLiteral("没有可打印的查询结果")));
         FindPrints::previewBillList(printSource(), this);
     });
 }
@@ -359,7 +360,7 @@ void frmFind::cmdFindPrintOK_Click()
 {
     ErrorTrap::run(QStringLiteral("cmdFindPrintOK_Click"), objectName(), [this] {
         if (!m_havePrintData)
-            throw ErrorText::NumberedError(91, QStringLiteral("没有可打印的查询结果"));
+            throw Failure::Raised(Failure::error(91, QStringLiteral("没有可打印的查询结果")));
         FindPrints::printStatement(printSource(), AppState::ThisOperatorName, Clock::now());
     });
 }

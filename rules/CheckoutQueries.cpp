@@ -6,6 +6,7 @@
 #include "DbError.h"
 #include "ExactSum.h"
 #include "FailedReads.h"
+#include "Failure.h"
 #include "MemberCards.h"
 #include "RoomStates.h"
 #include "mdThisPrint.h"
@@ -76,7 +77,7 @@ Result<Saved> writeAll(const SaveRequest &r)
     const Bills::BillCharge now = settling ? Bills::goodsCharge(r.expenseID)
                                            : Bills::charge(r.expenseID, r.chargedAt, Bills::PlanWarning::Never);
     if (!now.billRead || (now.bill && !now.basis.read))
-        throw DbError(-1, QStringLiteral("帐单读取失败"));
+        throw DbError::failed(-1, QStringLiteral("帐单读取失败"));
     const bool stillToClose = now.bill
         && (settling ? now.bill->state == Bills::BillClosed && now.bill->voucherState == Bills::OnAccount
                      : now.bill->state == Bills::BillOpen);
@@ -106,7 +107,7 @@ Result<Saved> writeAll(const SaveRequest &r)
         if (!RoomStates::freeOrLock(r.theID, r.expenseID, r.lockMinutes, r.now)) {
             RoomStates::Room room;
             if (!FailedReads::tolerate([&] { room = RoomStates::read(r.theID); }))
-                throw DbError(-1, QStringLiteral("包厢资料读取失败"));
+                throw DbError::failed(-1, QStringLiteral("包厢资料读取失败"));
             if (room.found)
                 return saved;
             return refused(SaveFailedText).after(refused(RoomMissingText));
@@ -139,8 +140,13 @@ Result<Saved> save(const SaveRequest &request)
         if (saved && !saved->billGone && saved->changed.isEmpty())
             transaction.commit();
         return saved;
-    } catch (const DamagedFigure &e) {
-        return refused(e.description(), MemberCards::MemberCodeField);
+    } catch (const Failure::Raised &e) {
+        // A damaged stored figure is refused before anything was written:
+        // the figure to mend. Whatever else broke the save, the cashier is
+        // told it was not saved.
+        if (DbError::isDatabase(e) && e.failure().isRefusal())
+            return refused(e.failure().description(), MemberCards::MemberCodeField);
+        return refused(SaveFailedText);
     } catch (...) {
         // Whatever broke the save, the cashier is told it was not saved.
         return refused(SaveFailedText);

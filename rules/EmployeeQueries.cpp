@@ -1,7 +1,7 @@
 #include "EmployeeQueries.h"
 #include "DbAccess.h"
-#include "DbError.h"
 #include "DeleteRefusal.h"
+#include "Failure.h"
 #include "NewID.h"
 
 #include <QStringList>
@@ -103,7 +103,7 @@ Result<void> deleteEmployee(const QString &employeeID)
                                             "and not exists (select 1 from The where employeeID=?) "
                                             "and not exists (select 1 from Expense where employeeID=?)"),
                              Params{employeeID, employeeID, employeeID});
-    } catch (const DbError &) {
+    } catch (const Failure::Raised &) {
         return DeleteRefusal::inUse();
     }
     if (deleted == 0 && employeeInUse(employeeID))

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "DbError.h"
 #include "DeleteRefusal.h"
+#include "Failure.h"
 #include "JoinedTransaction.h"
 #include "MemberCards.h"
 #include "NewID.h"
@@ -101,8 +102,8 @@ Result<void> deleteLevel(const QString &setupID)
         if (deleted > 0 || levelUseCount(setupID) == 0)
             return {};
         return DeleteRefusal::inUse();
-    } catch (const DbError &e) {
-        if (!e.procedure().isEmpty())
+    } catch (const Failure::Raised &e) {
+        if (!DbError::isDatabase(e) || e.failure().isRead())
             throw; // a failed read: the window shows it
         return DeleteRefusal::inUse();
     }
@@ -258,7 +259,9 @@ Result<bool> deleteMember(const QString &code, bool withTopUps)
             return false; // the top-ups go back with our own transaction
         trans.commit();
         return true;
-    } catch (const DbError &) {
+    } catch (const Failure::Raised &e) {
+        if (!DbError::isDatabase(e))
+            throw;
         return DeleteRefusal::inUse();
     }
 }

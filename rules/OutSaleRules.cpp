@@ -1,6 +1,7 @@
 #include "OutSaleRules.h"
 
 #include "CheckoutRules.h"
+#include "Failure.h"
 #include "Utils.h"
 
 namespace OutSaleRules {
@@ -36,7 +37,7 @@ bool Lines::add(const QString &key, const Line &line)
         const Line *old = find(key);
         total = toFen(m_total - (old ? toFen(old->amount()) : Money()) + amount);
         cost = m_cost - (old ? old->cost() : Money()) + cost;
-    } catch (const Utils::OverflowError &) {
+    } catch (const Failure::Raised &) {
         return false;
     }
     if (!amount.fitsEntry() || !total.fitsEntry())

@@ -6,6 +6,7 @@
 #include "DbConnection.h"
 #include "DbError.h"
 #include "DeleteRefusal.h"
+#include "Failure.h"
 #include "JoinedTransaction.h"
 #include "NewID.h"
 #include "OperationLog.h"
@@ -96,9 +97,9 @@ Result<void> guardedDelete(const QString &table, const QString &keyField, const 
         if (n > 0 || !rowExists(table, keyField, id))
             return {};
         return DeleteRefusal::inUse();
-    } catch (const DbError &e) {
+    } catch (const Failure::Raised &e) {
         // A check that could not be read goes to the window for its box.
-        if (!e.procedure().isEmpty())
+        if (!DbError::isDatabase(e) || e.failure().isRead())
             throw;
         return DeleteRefusal::inUse();
     }
@@ -121,7 +122,7 @@ void saveAll(const std::function<void(Writes &)> &write, bool nameRefusedKey = t
         write(writes);
         tr.commit();
     } catch (const Refused &r) {
-        throw DbError(RefusedNumber, nameRefusedKey ? refusedText(r.id) : QString());
+        throw DbError::failed(RefusedNumber, nameRefusedKey ? refusedText(r.id) : QString());
     }
     DbConnection::afterCommit([writes] { writes.adopt(); });
 }
@@ -214,7 +215,7 @@ Result<void> deleteOperator(const QString &id)
         ExecuteSQL(QStringLiteral("delete from Operator where OperatorID=?"), Params{id});
         tr.commit();
         return {};
-    } catch (const DbError &) {
+    } catch (const Failure::Raised &) {
         return DeleteRefusal::inUse();
     }
 }
@@ -225,9 +226,11 @@ Result<void> saveSetting(Settings::Id id, const QString &text)
 {
     try {
         saveAll([&](Writes &w) { w.put(id, text); });
-    } catch (const DbError &e) {
+    } catch (const Failure::Raised &e) {
+        if (!DbError::isDatabase(e))
+            throw;
         return Failure::error(SettingNotSavedNumber, QStringLiteral("设置保存失败：") + Settings::name(id))
-            .withDetails(e.description());
+            .withDetails(e.failure().description());
     }
     return {};
 }
@@ -318,7 +321,7 @@ void saveOtherSettings(const OtherSettings &v)
         try {
             w.putFlag(Id::IsUseWareHouse, v.useWareHouse);
         } catch (const Refused &r) {
-            throw DbError(WareHouseRefusedNumber, refusedText(r.id));
+            throw DbError::failed(WareHouseRefusedNumber, refusedText(r.id));
         }
         OperationLog::addLogRow(Clock::now(), AppState::ThisOperatorName, QStringLiteral("营业设置"),
                                 QStringLiteral("库存设置"), OperationLog::LogChange, true,

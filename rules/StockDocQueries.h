@@ -49,7 +49,7 @@ Money toFen(Money amount);
 // typed, to the fen; 0 for quantity 0.
 Money stockInPrice(Quantity num, Money amount);
 // An overflow or loss line's amount: quantity x the goods' sale price,
-// to the fen. Raises Utils::OverflowError past what Money holds.
+// to the fen. Raises Utils::overflowError past what Money holds.
 Money lossAmount(Quantity num, Money price);
 
 // Answer the new document's key, or why it was not stored (nothing stored

@@ -1,6 +1,6 @@
 #include "SupplierQueries.h"
 #include "DbAccess.h"
-#include "DbError.h"
+#include "Failure.h"
 
 using namespace DbAccess;
 
@@ -82,7 +82,7 @@ bool deleteSupplier(const QString &id)
                                   "(SELECT 1 FROM WareIn WHERE SupplierID = ?) AND NOT EXISTS "
                                   "(SELECT 1 FROM WareInList WHERE SupplierID = ?)"),
                    {id, id, id});
-    } catch (const DbError &) {
+    } catch (const Failure::Raised &) {
         return false;
     }
     return !supplierInUse(id);

@@ -3,6 +3,7 @@
 #include "DbAccess.h"
 #include "DbError.h"
 #include "DbValues.h"
+#include "Failure.h"
 #include "Result.h"
 #include "Utils.h"
 
@@ -140,17 +141,18 @@ void insertImportedWare(const ImportRow &r)
 {
     // Goods without a key could be neither edited nor deleted afterwards.
     if (r.id.trimmed().isEmpty())
-        throw DbError(ImportRefusedNumber, QStringLiteral("商品编号为空"));
+        throw DbError::failed(ImportRefusedNumber, QStringLiteral("商品编号为空"));
     const RecordSet same = DbAccess::query(QStringLiteral("SELECT 1 FROM Ware WHERE WareID = ?"), {r.id});
     if (!same.isEmpty())
-        throw DbError(ImportRefusedNumber, QStringLiteral("商品编号 %1 已存在").arg(r.id));
+        throw DbError::failed(ImportRefusedNumber, QStringLiteral("商品编号 %1 已存在").arg(r.id));
     // A figure whose commas do not group it by three ("1,5") is neither 1
     // nor 0; the window names the sheet row.
     const std::pair<const char *, const QString *> figures[] = {
         {"单价", &r.price}, {"成本价", &r.procurePrice}, {"当前库存", &r.nowNum}, {"最低库存", &r.minNum}};
     for (const auto &[name, text] : figures)
         if (Utils::isMisgrouped(*text))
-            throw DbError(ImportRefusedNumber, QStringLiteral("%1 %2：数字有误").arg(QString::fromUtf8(name), *text));
+            throw DbError::failed(ImportRefusedNumber,
+                                  QStringLiteral("%1 %2：数字有误").arg(QString::fromUtf8(name), *text));
     // Prices to the fen, as the goods editor stores them. One past what an
     // amount box takes could never be sold or booked; the window names the
     // sheet row, the figure to the fen as the cell's binary value hides it.
@@ -161,10 +163,11 @@ void insertImportedWare(const ImportRow &r)
             if (m.fitsEntry())
                 return m;
             shown = m.toString(2);
-        } catch (const Utils::OverflowError &) {
+        } catch (const Failure::Raised &) {
             shown = QString::number(Utils::val(cell), 'f', 2); // past what money holds
         }
-        throw DbError(ImportRefusedNumber, QStringLiteral("%1 %2：").arg(caption, shown) + Money::entryRangeText());
+        throw DbError::failed(ImportRefusedNumber,
+                              QStringLiteral("%1 %2：").arg(caption, shown) + Money::entryRangeText());
     };
     const Money price = priceOf(r.price, QStringLiteral("单价"));
     const Money procurePrice = priceOf(r.procurePrice, QStringLiteral("成本价"));

@@ -339,7 +339,7 @@ Result<void> merge(const Merging &m)
                                   "WHERE ExpenseID = ? AND State = 1"),
                    Params{oldMoney.toVariant(), startMoney.toVariant(), guests, receivingBill})
         != 1)
-        throw DbError(-1, QStringLiteral("并入的帐单已被其他站点改动，没有更新"));
+        throw DbError::failed(-1, QStringLiteral("并入的帐单已被其他站点改动，没有更新"));
     // The receiving bill as checkout will find it, read as checkout reads it.
     const BillCharge joined = charge(receivingBill, m.at, PlanWarning::Never);
     if (!joined.roomCharge)
@@ -347,7 +347,7 @@ Result<void> merge(const Merging &m)
     if (!BillMoney::amountsFit(joined.goodsMoney, *joined.roomCharge, Settings::payMoneyFormat()))
         return Failure::refusal(Money::entryRangeText());
     if (ExecuteSQL(QStringLiteral("DELETE FROM Expense WHERE ExpenseID = ? AND State = 1"), Params{mergedBill}) != 1)
-        throw DbError(-1, QStringLiteral("被合并的帐单已被其他站点改动，没有删除"));
+        throw DbError::failed(-1, QStringLiteral("被合并的帐单已被其他站点改动，没有删除"));
     transaction.commit();
     return Result<void>::done();
 }

@@ -3,6 +3,7 @@
 #include "DbAccess.h"
 #include "DbError.h"
 #include "FailedReads.h"
+#include "Failure.h"
 #include "JoinedTransaction.h"
 #include "KitchenFlags.h"
 #include "StockCost.h"
@@ -87,9 +88,9 @@ RecordSet saleRow(const QString &saleID)
 {
     try {
         return DbAccess::query(QStringLiteral("SELECT * FROM Outsale WHERE ExpenseID = ?"), Params{saleID});
-    } catch (const DbError &read) {
+    } catch (const Failure::Raised &read) {
         FailedReads::add(read);
-        throw DbError(-1, QStringLiteral("外卖单据读取失败"));
+        throw DbError::failed(-1, QStringLiteral("外卖单据读取失败"));
     }
 }
 

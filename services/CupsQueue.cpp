@@ -1,5 +1,6 @@
 #include "CupsQueue.h"
 
+#include "ReportError.h"
 #include "ReportLayout.h"
 
 #include <QFile>
@@ -35,7 +36,7 @@ public:
         cupsSetPasswordCB2(noPassword, nullptr);
         m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, ConnectMs, nullptr);
         if (!m_http)
-            throw ReportError(QStringLiteral("无法连接打印服务（CUPS），请检查打印服务是否已启动。"));
+            throw ReportError::failed(QStringLiteral("无法连接打印服务（CUPS），请检查打印服务是否已启动。"));
         httpSetTimeout(m_http, RequestSeconds, nullptr, nullptr);
     }
     ~Connection()
@@ -95,7 +96,7 @@ QString statusText(const QString &queue, ipp_status_t status)
 
 [[noreturn]] void refuse(const QString &queue, ipp_status_t status)
 {
-    throw ReportError(statusText(queue, status));
+    throw ReportError::failed(statusText(queue, status));
 }
 
 // The state reasons a cashier can act on, in Chinese; CUPS adds -error,
@@ -158,8 +159,8 @@ QString defaultQueue(http_t *http)
     cups_dest_t *dest = cupsGetNamedDest(http, nullptr, nullptr);
     if (!dest) {
         if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
-            throw ReportError(statusText(QString(), IPP_STATUS_ERROR_SERVICE_UNAVAILABLE));
-        throw ReportError(
+            throw ReportError::failed(statusText(QString(), IPP_STATUS_ERROR_SERVICE_UNAVAILABLE));
+        throw ReportError::failed(
             QStringLiteral("没有默认打印机：请在“营业设置”中选择打印机，或在打印服务（CUPS）中设置默认打印机。"));
     }
     const QString name = QString::fromUtf8(dest->name);
@@ -245,7 +246,7 @@ void checkJob(http_t *http, const QString &queue, int job)
     ippDelete(response);
     if (jobState == IPP_JSTATE_ABORTED || jobState == IPP_JSTATE_CANCELED) {
         const QString why = message.isEmpty() ? QString() : QStringLiteral("原因：%1。").arg(message);
-        throw ReportError(QStringLiteral("打印机“%1”的打印任务被打印服务（CUPS）中止了。%2").arg(queue, why));
+        throw ReportError::failed(QStringLiteral("打印机“%1”的打印任务被打印服务（CUPS）中止了。%2").arg(queue, why));
     }
 }
 
@@ -278,7 +279,7 @@ QString readyQueue(const QString &printer)
     }
     const QString why = refusal(queue, *state);
     if (!why.isEmpty())
-        throw ReportError(why);
+        throw ReportError::failed(why);
     return queue;
 }
 
@@ -308,7 +309,7 @@ int submitPdf(const QString &queue, const QString &pdfFile, const QString &title
 {
     QFile file(pdfFile);
     if (!file.open(QIODevice::ReadOnly))
-        throw ReportError(QStringLiteral("无法读取打印文件：%1").arg(pdfFile));
+        throw ReportError::failed(QStringLiteral("无法读取打印文件：%1").arg(pdfFile));
     const QByteArray data = file.readAll();
     file.close();
 
@@ -328,7 +329,7 @@ int submitPdf(const QString &queue, const QString &pdfFile, const QString &title
         // asking for the queue tells it by name.
         if (!readState(http, queue))
             refuse(queue, IPP_STATUS_ERROR_NOT_FOUND);
-        throw ReportError(why);
+        throw ReportError::failed(why);
     }
 
     http_status_t sending = cupsStartDocument(http, name.constData(), job, jobTitle.constData(), CUPS_FORMAT_PDF, 1);
@@ -341,7 +342,7 @@ int submitPdf(const QString &queue, const QString &pdfFile, const QString &title
                                        status > IPP_STATUS_OK_EVENTS_COMPLETE ? status : IPP_STATUS_ERROR_INTERNAL);
         // Half a document must not print later.
         cupsCancelJob2(http, name.constData(), job, 0);
-        throw ReportError(why);
+        throw ReportError::failed(why);
     }
     checkJob(http, queue, job);
     return job;

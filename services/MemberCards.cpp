@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "DbValues.h"
 #include "FailedReads.h"
+#include "Failure.h"
 #include "JoinedTransaction.h"
 #include "Money.h"
 #include "NewID.h"
@@ -29,9 +30,9 @@ RecordSet queryMember(const QString &code)
                            "FROM Member m LEFT JOIN MemberSetup s ON s.SetupID = m.SetupID "
                            "WHERE m.MemberCode = ?"),
             Params{code});
-    } catch (const DbError &read) {
+    } catch (const Failure::Raised &read) {
         FailedReads::add(read);
-        throw DbError(-1, QStringLiteral("会员资料读取失败"));
+        throw DbError::failed(-1, QStringLiteral("会员资料读取失败"));
     }
 }
 
@@ -74,7 +75,7 @@ void requireReadable(const RecordSet &rs, const Member &m, std::initializer_list
             caption = QStringLiteral("会员积分");
         else if (qstrcmp(column, "sumValue") == 0)
             caption = QStringLiteral("累计消费");
-        throw DamagedFigure(QStringLiteral("会员 %1（%2）").arg(m.code, m.name), caption);
+        throw DbError::damagedFigure(QStringLiteral("会员 %1（%2）").arg(m.code, m.name), caption);
     }
 }
 
@@ -161,7 +162,7 @@ Result<TopUpDone> addTopUp(const TopUp &t)
                                                      "AND chongzhi IS ?"),
                                       Params{done.credited.toVariant(), m.code, row.value(QStringLiteral("chongzhi"))});
     if (changed != 1)
-        throw DbError(-1, QStringLiteral("会员的储值已被其他电脑同时修改，请重新操作"));
+        throw DbError::failed(-1, QStringLiteral("会员的储值已被其他电脑同时修改，请重新操作"));
     transaction.commit();
     done.topUpID = id;
     done.balance = m.balance + done.credited;

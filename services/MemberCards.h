@@ -18,7 +18,7 @@
 // caller has none); anything but a success inside the caller's transaction
 // means the caller rolls back. Database errors raise DbError; a figure to
 // change that does not read as a number as stored (damaged outside the
-// program) raises DamagedFigure before anything is written.
+// program) raises DbError::damagedFigure before anything is written.
 namespace MemberCards {
 
 enum CardState : int { Usable = 0, Stopped = 1 };

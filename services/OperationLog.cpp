@@ -3,7 +3,7 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "DbError.h"
-#include "ErrorText.h"
+#include "Failure.h"
 #include "NewID.h"
 #include "RecordSet.h"
 #include "Settings.h"
@@ -36,7 +36,7 @@ void addLogRow(const QDateTime &time, const QString &operatorName, const QString
                int kind, bool succeeded, const QString &content)
 {
     if (!DbConnection::isOpen())
-        throw DbError(-1, QStringLiteral("数据库没有打开"));
+        throw DbError::failed(-1, QStringLiteral("数据库没有打开"));
     // The log keeps minutes only.
     QDateTime minute = time;
     minute.setTime(QTime(time.time().hour(), time.time().minute()));
@@ -87,7 +87,7 @@ qint64 pruneLog(bool byRows, const QString &logSaveNumber, const QDateTime &now,
             return 0;
         try {
             keep = qMax<qint64>(0, Utils::cLng(Utils::val(stored)));
-        } catch (const Utils::OverflowError &) {
+        } catch (const Failure::Raised &) {
             return 0;
         }
     }
@@ -131,12 +131,11 @@ Result<void> pruneBySettings(const QDateTime &now, const QDateTime &runStart)
     try {
         pruneLog(byRows, logSaveNumber, now, runStart);
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        const Failure failed = Failure::caught(error);
+        const Failure failed = Failure::caught();
         if (failed.isRead())
             return Failure::error(PruneCountUnreadNumber, PruneCountUnreadText).after(failed);
         // Whatever else failed is told as an error of the prune, by its number.
-        return Failure::error(ErrorText::errorNumber(error), ErrorText::errorDescription(error));
+        return Failure::error(failed.number(), failed.description());
     }
     return {};
 }

@@ -1,7 +1,6 @@
 #include "PrinterSwitch.h"
 
 #include "CupsQueue.h"
-#include "ErrorText.h"
 #include "ReportLayout.h"
 #include "Settings.h"
 #include "SystemInfo.h"
@@ -155,12 +154,13 @@ void rememberDefaultPrinter()
 
 QString errorDescription(const std::exception &e)
 {
-    return ErrorText::errorDescription(e);
+    // The one thrown type tells its failure's description as its message.
+    return QString::fromUtf8(e.what());
 }
 
 QString errorDescription(std::exception_ptr error)
 {
-    return ErrorText::errorDescription(error);
+    return Failure::caught(error).description();
 }
 
 } // namespace PrinterSwitch

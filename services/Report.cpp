@@ -4,6 +4,7 @@
 #include "CupsQueue.h"
 #include "PrinterSwitch.h"
 #include "RecordSet.h"
+#include "ReportError.h"
 #include "ReportRenderer.h"
 #include "SafeFile.h"
 
@@ -101,13 +102,14 @@ ReportControl *Report::findLabel(const QString &sectionName, const QString &cont
 {
     ReportSection *section = m_layout.section(sectionName);
     if (!section)
-        throw ReportError(QStringLiteral("报表 %1 中没有区域 %2").arg(m_layout.name, sectionName));
+        throw ReportError::failed(QStringLiteral("报表 %1 中没有区域 %2").arg(m_layout.name, sectionName));
     const int i = section->indexOf(control);
     if (i < 0)
-        throw ReportError(QStringLiteral("报表 %1 的区域 %2 中没有控件 %3").arg(m_layout.name, sectionName, control));
+        throw ReportError::failed(
+            QStringLiteral("报表 %1 的区域 %2 中没有控件 %3").arg(m_layout.name, sectionName, control));
     ReportControl &c = section->controls[i];
     if (c.type != ReportControlType::Label)
-        throw ReportError(QStringLiteral("报表 %1 的控件 %2 不是标签").arg(m_layout.name, control));
+        throw ReportError::failed(QStringLiteral("报表 %1 的控件 %2 不是标签").arg(m_layout.name, control));
     return &c;
 }
 
@@ -160,16 +162,17 @@ int Report::render(QPagedPaintDevice *device, const QString &target) const
     const QVector<Page> pages = renderer.paginate(paper.height() * TwipsPerInch);
     QPainter painter;
     if (!painter.begin(device))
-        throw ReportError(QStringLiteral("无法在打印机“%1”上开始打印，请检查打印机是否已安装并已连接。").arg(target));
+        throw ReportError::failed(
+            QStringLiteral("无法在打印机“%1”上开始打印，请检查打印机是否已安装并已连接。").arg(target));
     for (int i = 0; i < pages.size(); ++i) {
         if (i > 0 && !device->newPage()) {
             painter.end();
-            throw ReportError(QStringLiteral("打印第 %1 页时出错。").arg(i + 1));
+            throw ReportError::failed(QStringLiteral("打印第 %1 页时出错。").arg(i + 1));
         }
         renderer.paint(painter, pages[i], i + 1, int(pages.size()));
     }
     if (!painter.end())
-        throw ReportError(QStringLiteral("打印机“%1”打印出错。").arg(target));
+        throw ReportError::failed(QStringLiteral("打印机“%1”打印出错。").arg(target));
     return int(pages.size());
 }
 
@@ -207,11 +210,11 @@ void Report::printOnce()
     job.caption = caption();
     job.printer = PrinterSwitch::currentPrinterName();
     if (g_failingPrinters.contains(job.printer))
-        throw ReportError(QStringLiteral("打印机“%1”没有响应。").arg(job.printer));
+        throw ReportError::failed(QStringLiteral("打印机“%1”没有响应。").arg(job.printer));
     if (PrinterSwitch::pdfMode()) {
         const QString dir = PrinterSwitch::pdfDir();
         if (!QDir().mkpath(dir))
-            throw ReportError(QStringLiteral("无法创建文件夹：%1").arg(dir));
+            throw ReportError::failed(QStringLiteral("无法创建文件夹：%1").arg(dir));
         job.pdfFile = reportPdfFileName(dir, job.caption.isEmpty() ? m_layout.name : job.caption);
         QPdfWriter pdf(job.pdfFile);
         // The chosen printer's name travels in the file for whoever checks it.
@@ -227,7 +230,7 @@ void Report::printOnce()
         // Named after this run, so a start after a killed print clears it.
         QTemporaryFile file(SafeFile::tempTemplate(QStringLiteral(".pdf")));
         if (!file.open())
-            throw ReportError(QStringLiteral("无法创建打印文件：%1").arg(file.errorString()));
+            throw ReportError::failed(QStringLiteral("无法创建打印文件：%1").arg(file.errorString()));
         file.close();
         QPdfWriter pdf(file.fileName());
         pdf.setTitle(job.caption);

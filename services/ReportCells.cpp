@@ -1,6 +1,7 @@
 #include "ReportCells.h"
 
 #include "DbValues.h"
+#include "Failure.h"
 #include "Money.h"
 #include "Utils.h"
 
@@ -175,7 +176,7 @@ QString voucherStateText(const QVariant &value)
             state = value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int
                 ? value.toLongLong()
                 : Utils::cLng(Utils::val(value.toString()));
-        } catch (const Utils::OverflowError &) {
+        } catch (const Failure::Raised &) {
             state = 0;
         }
     }

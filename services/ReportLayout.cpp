@@ -1,15 +1,13 @@
 #include "ReportLayout.h"
 
+#include "ReportError.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
-
-ReportError::ReportError(const QString &description)
-    : std::runtime_error(description.toStdString()), m_description(description)
-{}
 
 int ReportSection::indexOf(const QString &controlName) const
 {
@@ -62,7 +60,7 @@ ReportFont readFont(const QJsonObject &o, const ReportFont &base)
     if (o.contains(QLatin1String("underline")))
         f.underline = o.value(QLatin1String("underline")).toBool();
     if (f.size <= 0)
-        throw ReportError(QStringLiteral("字体大小无效：%1").arg(f.size));
+        throw ReportError::failed(QStringLiteral("字体大小无效：%1").arg(f.size));
     return f;
 }
 
@@ -75,7 +73,7 @@ ReportAlign readAlign(const QString &text, const QString &control)
         return ReportAlign::Right;
     if (a == QLatin1String("center") || a == QLatin1String("centre"))
         return ReportAlign::Center;
-    throw ReportError(QStringLiteral("控件 %1 的对齐方式无效：%2").arg(control, text));
+    throw ReportError::failed(QStringLiteral("控件 %1 的对齐方式无效：%2").arg(control, text));
 }
 
 ReportControl readControl(const QJsonObject &o, const ReportFont &reportFont)
@@ -83,7 +81,7 @@ ReportControl readControl(const QJsonObject &o, const ReportFont &reportFont)
     ReportControl c;
     c.name = o.value(QLatin1String("name")).toString().trimmed();
     if (c.name.isEmpty())
-        throw ReportError(QStringLiteral("布局中有未命名的控件"));
+        throw ReportError::failed(QStringLiteral("布局中有未命名的控件"));
     const QString type = o.value(QLatin1String("type")).toString().trimmed().toLower();
     if (type == QLatin1String("label"))
         c.type = ReportControlType::Label;
@@ -92,13 +90,13 @@ ReportControl readControl(const QJsonObject &o, const ReportFont &reportFont)
     else if (type == QLatin1String("line"))
         c.type = ReportControlType::Line;
     else
-        throw ReportError(QStringLiteral("控件 %1 的类型无效：%2").arg(c.name, type));
+        throw ReportError::failed(QStringLiteral("控件 %1 的类型无效：%2").arg(c.name, type));
     c.left = twips(o, "left");
     c.top = twips(o, "top");
     c.width = twips(o, "width");
     c.height = twips(o, "height");
     if (c.width < 0 || c.height < 0)
-        throw ReportError(QStringLiteral("控件 %1 的大小无效").arg(c.name));
+        throw ReportError::failed(QStringLiteral("控件 %1 的大小无效").arg(c.name));
     c.align = readAlign(o.value(QLatin1String("align")).toString(), c.name);
     if (o.value(QLatin1String("font")).isObject())
         c.font = readFont(o.value(QLatin1String("font")).toObject(), reportFont);
@@ -111,7 +109,7 @@ ReportControl readControl(const QJsonObject &o, const ReportFont &reportFont)
         = o.value(QLatin1String("formatKind")).toString().compare(QLatin1String("custom"), Qt::CaseInsensitive) == 0;
     c.lineWidth = qMax(1, twips(o, "lineWidth", 15));
     if (c.type == ReportControlType::TextBox && c.field.trimmed().isEmpty())
-        throw ReportError(QStringLiteral("文本框 %1 没有绑定字段").arg(c.name));
+        throw ReportError::failed(QStringLiteral("文本框 %1 没有绑定字段").arg(c.name));
     return c;
 }
 
@@ -126,7 +124,7 @@ ReportPaper readPaper(const QString &text)
         return ReportPaper::A5;
     if (p == QLatin1String("letter"))
         return ReportPaper::Letter;
-    throw ReportError(QStringLiteral("纸张类型无效：%1").arg(text));
+    throw ReportError::failed(QStringLiteral("纸张类型无效：%1").arg(text));
 }
 
 } // namespace
@@ -136,7 +134,7 @@ ReportLayout ReportLayout::fromJson(const QByteArray &json, const QString &defau
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject())
-        throw ReportError(QStringLiteral("报表布局 %1 格式错误：%2").arg(defaultName, err.errorString()));
+        throw ReportError::failed(QStringLiteral("报表布局 %1 格式错误：%2").arg(defaultName, err.errorString()));
     const QJsonObject root = doc.object();
 
     ReportLayout layout;
@@ -146,7 +144,7 @@ ReportLayout ReportLayout::fromJson(const QByteArray &json, const QString &defau
     layout.caption = root.value(QLatin1String("caption")).toString();
     layout.width = twips(root, "width", 2400);
     if (layout.width <= 0)
-        throw ReportError(QStringLiteral("报表 %1 的宽度无效").arg(layout.name));
+        throw ReportError::failed(QStringLiteral("报表 %1 的宽度无效").arg(layout.name));
 
     const QJsonObject page = root.value(QLatin1String("page")).toObject();
     layout.paper = readPaper(page.value(QLatin1String("paper")).toString());
@@ -171,7 +169,7 @@ ReportLayout ReportLayout::fromJson(const QByteArray &json, const QString &defau
         for (const QString &n : sectionNames())
             known = known || n.compare(it.key(), Qt::CaseInsensitive) == 0;
         if (!known)
-            throw ReportError(QStringLiteral("报表 %1 中的区域名无效：%2").arg(layout.name, it.key()));
+            throw ReportError::failed(QStringLiteral("报表 %1 中的区域名无效：%2").arg(layout.name, it.key()));
     }
     QSet<QString> names;
     for (const QString &sectionName : sectionNames()) {
@@ -187,7 +185,7 @@ ReportLayout ReportLayout::fromJson(const QByteArray &json, const QString &defau
             ReportControl c = readControl(cv.toObject(), layout.font);
             const QString key = c.name.toLower();
             if (names.contains(key))
-                throw ReportError(QStringLiteral("报表 %1 中的控件名重复：%2").arg(layout.name, c.name));
+                throw ReportError::failed(QStringLiteral("报表 %1 中的控件名重复：%2").arg(layout.name, c.name));
             names.insert(key);
             section.controls.append(c);
         }
@@ -200,6 +198,6 @@ ReportLayout ReportLayout::fromFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw ReportError(QStringLiteral("找不到报表布局文件：%1").arg(fileName));
+        throw ReportError::failed(QStringLiteral("找不到报表布局文件：%1").arg(fileName));
     return fromJson(file.readAll(), QFileInfo(fileName).completeBaseName());
 }

@@ -106,14 +106,3 @@ struct ReportLayout
     static ReportLayout fromFile(const QString &fileName);
     static ReportLayout fromJson(const QByteArray &json, const QString &defaultName = QString());
 };
-
-// A layout, data or printing fault; description() is the text shown to the user.
-class ReportError : public std::runtime_error
-{
-public:
-    explicit ReportError(const QString &description);
-    QString description() const { return m_description; }
-
-private:
-    QString m_description;
-};

@@ -1,5 +1,6 @@
 #include "ReportRenderer.h"
 
+#include "ReportError.h"
 #include "ReportFormat.h"
 
 #include <QPaintDevice>
@@ -173,7 +174,7 @@ QString Renderer::textOf(const ReportControl &c, int row) const
     if (c.type != ReportControlType::TextBox)
         return QString();
     if (m_data.columnCount() > 0 && !m_data.hasColumn(c.field))
-        throw ReportError(
+        throw ReportError::failed(
             QStringLiteral("报表 %1 的数据源中没有字段 %2（控件 %3）").arg(m_layout.name, c.field, c.name));
     const QVariant v = m_data.value(row, c.field);
     return c.formatCustom && !c.format.isEmpty() ? ReportFormat::apply(v, c.format) : ReportFormat::plainText(v);

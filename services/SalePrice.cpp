@@ -1,6 +1,7 @@
 #include "SalePrice.h"
 
 #include "DbAccess.h"
+#include "Failure.h"
 #include "Money.h"
 #include "RecordSet.h"
 #include "StoredFigure.h"
@@ -44,7 +45,7 @@ std::optional<Money> discounted(Money listPrice, double factor)
         return std::nullopt;
     try {
         return roundPrice(listPrice.times(factor));
-    } catch (const Utils::OverflowError &) {
+    } catch (const Failure::Raised &) {
         return std::nullopt;
     }
 }

@@ -7,6 +7,7 @@
 #include "ErrorText.h"
 #include "ExactSum.h"
 #include "FailedReads.h"
+#include "Failure.h"
 #include "JoinedTransaction.h"
 #include "Money.h"
 #include "RecordSet.h"
@@ -25,9 +26,9 @@ RecordSet readOr(const QString &wording, const QString &sql, const Params &param
 {
     try {
         return DbAccess::query(sql, params);
-    } catch (const DbError &read) {
+    } catch (const Failure::Raised &read) {
         FailedReads::add(read);
-        throw DbError(-1, wording);
+        throw DbError::failed(-1, wording);
     }
 }
 
@@ -60,7 +61,7 @@ void addSaleColumns(QVariantMap &row, const QString &wareID, Quantity num, Money
     const StoredFigure listPrice = StoredFigure::read(ware.value(QStringLiteral("Price")));
     const StoredFigure cost = StoredFigure::read(ware.value(QStringLiteral("ProcurePrice")));
     if (listPrice.damaged || cost.damaged)
-        throw DamagedFigure(
+        throw DbError::damagedFigure(
             QStringLiteral("商品 %1（%2）").arg(wareID, ware.value(QStringLiteral("WareName")).toString()),
             listPrice.damaged ? QStringLiteral("单价") : QStringLiteral("成本价"));
     // Goods prices count to the fen, however many decimals a row holds.
@@ -80,7 +81,7 @@ void requireReadable(const RecordSet &ware, const QString &wareID)
             continue;
         Money stored;
         if (!DbValues::readStoredMoney(ware.value(QLatin1String(column)), stored))
-            throw DamagedFigure(
+            throw DbError::damagedFigure(
                 QStringLiteral("商品 %1（%2）").arg(wareID, ware.value(QStringLiteral("WareName")).toString()),
                 QString::fromUtf8(caption));
     }
@@ -157,7 +158,7 @@ Result<bool> StockIn(const QString &wareID, Quantity q, Money amount)
                        "WHERE wareID = ? AND nownum IS ? AND ProcurePrice IS ?"),
         Params{after.stock.toVariant(), after.cost.toVariant(), wareID, storedStock, storedCost});
     if (changed != 1)
-        throw DbError(-1, QStringLiteral("商品的库存已被其他电脑同时修改，请重新操作"));
+        throw DbError::failed(-1, QStringLiteral("商品的库存已被其他电脑同时修改，请重新操作"));
     transaction.commit();
     return true;
 }

@@ -19,7 +19,7 @@
 // Database errors raise DbError; a failed read goes to FailedReads and
 // raises this module's own wording, and nothing here shows a box. A stock or
 // cost to change that does not read as a number as stored (damaged outside
-// the program) raises DamagedFigure before it is written.
+// the program) raises DbError::damagedFigure before it is written.
 namespace StockCost {
 
 // Whether stock is kept (the stock-keeping setting).

@@ -83,10 +83,10 @@ QString kitchenTicketFailure(const QString &number, int station, const QString &
 // tickets take a new number per station (NewPrintNo); a reprint shows the
 // numbers stored on the lines and the mark "补". A station's number is
 // stored before its ticket prints; a ticket that fails to print keeps it (the
-// reprint window lists it) and the other stations still print, then
-// KitchenTicketError names the failed ones (kitchenTicketFailure, a line
-// each). Other errors (DbError) stop at once, told after the tickets that
-// failed before them. Every error reaches the caller after the printer is
+// reprint window lists it) and the other stations still print, then a
+// ReportError names the failed ones (kitchenTicketFailure, a line each).
+// Other errors (DbError) stop at once, told after the tickets that failed
+// before them. Every error reaches the caller after the printer is
 // restored. What the user should be told besides (a station without its
 // printer, a bill gone) is added to `warnings` (a warning box each), also
 // when an error follows.
@@ -126,14 +126,6 @@ void printKitchenTickets(bool isOutsale, const QString &thisCode, KitchenRun &ru
 // files nothing is asked. A failed read of the lines goes to FailedReads
 // and raises.
 QStringList unreadyQueues(bool isOutsale, const QString &thisCode, bool receipt, const std::vector<int> &leaveOut);
-
-// Tickets that were numbered but did not print. A caller inside a save may
-// commit and report this afterwards: the tickets can be printed again.
-class KitchenTicketError : public ReportError
-{
-public:
-    using ReportError::ReportError;
-};
 
 // The next ticket number of a station ("H" + station + "_" + dated serial),
 // stored as printNo on the batch's lines flagged for that station. Empty for

@@ -9,6 +9,7 @@
 #include "Money.h"
 #include "RecordSet.h"
 #include "Report.h"
+#include "ReportError.h"
 #include "Settings.h"
 #include "SystemInfo.h"
 
@@ -56,7 +57,7 @@ void setBillLabels(Report &report, const BillTexts &t, bool concise)
 void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, PrintResult &notes)
 {
     if (!found)
-        throw ReportError(NoBillText);
+        throw ReportError::failed(NoBillText);
     const Bills::BillRow &bill = *found;
     const QString expenseID = bill.expenseID;
     RecordSet lines = documentLines(false, expenseID);
@@ -73,7 +74,7 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
         if (charge.warnMissingPlan)
             notes.warnings.push_back(Failure::refusal(Bills::MissingPlanWarning));
         if (!charge.roomCharge)
-            throw ReportError(QStringLiteral("无法计算包厢费，请检查这个帐单的计费标准。"));
+            throw ReportError::failed(QStringLiteral("无法计算包厢费，请检查这个帐单的计费标准。"));
         goods = charge.goodsMoney;
         roomCharge = *charge.roomCharge;
     }

@@ -2,6 +2,7 @@
 #include "mdThisPrintParts.h"
 
 #include "Report.h"
+#include "ReportError.h"
 
 // The opening ticket of a new bill.
 
@@ -14,7 +15,7 @@ PrintResult PrintOpenSlip(const std::optional<Bills::BillRow> &bill, const QStri
 {
     return runJob([&](PrintResult &) {
         if (!bill)
-            throw ReportError(NoBillText);
+            throw ReportError::failed(NoBillText);
         // The ticket's body prints once for its one row.
         ReportData row({QStringLiteral("ExpenseID"), QStringLiteral("OpenTime"), QStringLiteral("openOperator")});
         row << QVariantList{bill->expenseID, bill->openTime, bill->openOperator};

@@ -1,4 +1,5 @@
 #include "mdThisPrintParts.h"
+#include "ReportError.h"
 #include "mdThisPrint.h"
 
 #include "DbAccess.h"
@@ -25,7 +26,7 @@ RecordSet readRows(const QString &sql, const Params &params, const QString &what
     RecordSet rows;
     if (FailedReads::tolerate([&] { rows = DbAccess::query(sql, params); }))
         return rows;
-    throw ReportError(QStringLiteral("无法读取%1。").arg(what));
+    throw ReportError::failed(QStringLiteral("无法读取%1。").arg(what));
 }
 
 QString shortTime(const QDateTime &dt, const QString &format)
@@ -83,7 +84,7 @@ RecordSet documentRow(const RecordSet &in, const QString &missing)
 {
     RecordSet row = in;
     if (!row.isValid() || row.eof() || row.bof())
-        throw ReportError(missing);
+        throw ReportError::failed(missing);
     return row;
 }
 

@@ -59,7 +59,7 @@ Report &openDocument(const QString &layout, const ReportData &data, VenueHeader 
 Report &openDocument(const QString &layout, const RecordSet &data, VenueHeader header);
 
 // A copy of the caller's record set on its current row, which a document
-// prints from; ReportError(missing) when there is no current row.
+// prints from; ReportError::failed(missing) when there is no current row.
 RecordSet documentRow(const RecordSet &in, const QString &missing);
 
 // The lines of a room bill or a counter sale, deleted lines left out,

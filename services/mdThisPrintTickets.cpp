@@ -11,6 +11,7 @@
 #include "PrinterSwitch.h"
 #include "RecordSet.h"
 #include "Report.h"
+#include "ReportError.h"
 #include "SerialNumbers.h"
 #include "SystemInfo.h"
 #include "Utils.h"
@@ -101,6 +102,11 @@ void stampPrintNo(bool isOutsale, const QString &thisCode, int station, const QS
                          Params{number, thisCode});
 }
 
+// The kitchen tickets of a run; the ones that failed are answered
+// (kitchenTicketFailure, a line each, then what stopped the rest), and an
+// error is raised only when it stops them before any failed.
+QStringList runStations(bool isOutsale, const QString &thisCode, bool reprint, KitchenRun &run);
+
 } // namespace
 
 PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName)
@@ -141,14 +147,16 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
         }
     }
     if (SystemInfo::SetupValue().IsUseHC) {
+        KitchenRun run;
         try {
-            PrintHC(false, thisCode, false, result.warnings);
-        } catch (const KitchenTicketError &e) {
-            failed << e.description() << KitchenReprintHint;
+            const QStringList tickets = runStations(false, thisCode, false, run);
+            if (!tickets.isEmpty())
+                failed << tickets.join(QLatin1Char('\n')) << KitchenReprintHint;
         } catch (...) {
             failed << KitchenTicketName + QStringLiteral("：")
                     + PrinterSwitch::errorDescription(std::current_exception());
         }
+        result.warnings.insert(result.warnings.end(), run.warnings.begin(), run.warnings.end());
     }
     PrinterSwitch::RestorePrinter();
     if (!failed.isEmpty())
@@ -180,21 +188,21 @@ QString NewPrintNo(bool isOutsale, const QString &thisCode, int station)
 
 namespace {
 
-void runStations(bool isOutsale, const QString &thisCode, bool reprint, KitchenRun &run)
+QStringList runStations(bool isOutsale, const QString &thisCode, bool reprint, KitchenRun &run)
 {
     RecordSet lines = kitchenLines(isOutsale, thisCode);
     if (lines.isEmpty())
-        return;
+        return {};
 
     QString waiter;
     if (!isOutsale) {
         lines.moveFirst();
         std::optional<Bills::BillRow> bill;
         if (!FailedReads::tolerate([&] { bill = Bills::findBill(lines.text(QStringLiteral("ExpenseID"))); }))
-            throw ReportError(QStringLiteral("无法读取帐单。"));
+            throw ReportError::failed(QStringLiteral("无法读取帐单。"));
         if (!bill) {
             run.warnings.push_back(Failure::refusal(QStringLiteral("错误！此消费已被删除，无法完成后厨打印！")));
-            return;
+            return {};
         }
         waiter = bill->employeeName;
     }
@@ -228,12 +236,15 @@ void runStations(bool isOutsale, const QString &thisCode, bool reprint, KitchenR
             bool out = false;
             try {
                 printStationTicket(st, lines, number, reprint, isOutsale, waiter, out);
-            } catch (const ReportError &e) {
-                failed << kitchenTicketFailure(number, st.number, e.description());
             } catch (...) {
-                if (out)
-                    run.printed.push_back({st.number, number});
-                throw;
+                // A print job's own fault fails this ticket only.
+                const Failure why = Failure::caught();
+                if (why.source() != Failure::Source::Printing) {
+                    if (out)
+                        run.printed.push_back({st.number, number});
+                    throw;
+                }
+                failed << kitchenTicketFailure(number, st.number, why.description());
             }
             if (out)
                 run.printed.push_back({st.number, number});
@@ -244,11 +255,17 @@ void runStations(bool isOutsale, const QString &thisCode, bool reprint, KitchenR
             throw;
         // The tickets that failed before are told with what stopped the rest.
         failed << KitchenTicketName + QStringLiteral("：") + PrinterSwitch::errorDescription(std::current_exception());
-        throw KitchenTicketError(failed.join(QLatin1Char('\n')));
+        return failed;
     }
     PrinterSwitch::RestorePrinter();
+    return failed;
+}
+
+// The tickets that failed, as one error for the caller.
+void raiseFailedTickets(const QStringList &failed)
+{
     if (!failed.isEmpty())
-        throw KitchenTicketError(failed.join(QLatin1Char('\n')));
+        throw ReportError::failed(failed.join(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -256,18 +273,20 @@ void runStations(bool isOutsale, const QString &thisCode, bool reprint, KitchenR
 void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, std::vector<Failure> &warnings)
 {
     KitchenRun run;
+    QStringList failed;
     try {
-        runStations(isOutsale, thisCode, reprint, run);
+        failed = runStations(isOutsale, thisCode, reprint, run);
     } catch (...) {
         warnings.insert(warnings.end(), run.warnings.begin(), run.warnings.end());
         throw;
     }
     warnings.insert(warnings.end(), run.warnings.begin(), run.warnings.end());
+    raiseFailedTickets(failed);
 }
 
 void printKitchenTickets(bool isOutsale, const QString &thisCode, KitchenRun &run)
 {
-    runStations(isOutsale, thisCode, false, run);
+    raiseFailedTickets(runStations(isOutsale, thisCode, false, run));
 }
 
 QStringList unreadyQueues(bool isOutsale, const QString &thisCode, bool receipt, const std::vector<int> &leaveOut)

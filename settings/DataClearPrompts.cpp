@@ -4,7 +4,9 @@
 #include "DataClear.h"
 #include "DbError.h"
 #include "Dialogs.h"
+#include "ErrorText.h"
 #include "ErrorTrap.h"
+#include "Failure.h"
 #include "Utils.h"
 
 #include <exception>
@@ -37,9 +39,11 @@ bool ClearPassword(const QString &memberCode)
         return false;
     try {
         return DataClear::ClearPassword(memberCode);
-    } catch (const DbError &error) {
-        ErrorTrap::show(Failure::error(error.number(), error.description(), QStringLiteral("ClearPassword"),
-                                       QStringLiteral("mdThisSql"), Utils::ErrorPlace::Module));
+    } catch (const Failure::Raised &e) {
+        if (!DbError::isDatabase(e))
+            throw;
+        ErrorTrap::show(Failure::error(e.failure().number(), e.failure().description(), QStringLiteral("ClearPassword"),
+                                       QStringLiteral("mdThisSql"), ErrorText::ErrorPlace::Module));
     }
     return false;
 }

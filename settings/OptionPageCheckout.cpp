@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
+#include "Failure.h"
 #include "OptionPageParts.h"
 #include "OptionRules.h"
 #include "RightCheck.h"
@@ -62,7 +63,9 @@ void OptionPageCheckout::saveCheckoutDefaults()
         // A lock time stored as no number is not carried back as 0.
         SettingsQueries::saveCheckoutDefaults(QString::number(qMax(0, cmbCloseHouseCur->currentIndex())),
                                               txtLockTime->text(), m_lockTimeDamaged);
-    } catch (const DbError &e) {
-        ErrorTrap::show(Failure::error(0, e.description(), QStringLiteral("cmdSaveCZ_Click"), FormName));
+    } catch (const Failure::Raised &e) {
+        if (!DbError::isDatabase(e))
+            throw;
+        ErrorTrap::show(Failure::error(0, e.failure().description(), QStringLiteral("cmdSaveCZ_Click"), FormName));
     }
 }

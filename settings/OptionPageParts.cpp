@@ -1,6 +1,7 @@
 #include "OptionPageParts.h"
 
 #include "DbError.h"
+#include "ErrorText.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
 #include "ImageList.h"
@@ -106,7 +107,7 @@ QString stored(Settings::Id id)
     bool ok = false;
     const QString v = Settings::text(id, &ok);
     if (!ok)
-        throw DbError(-1, StoreUnreadText, QStringLiteral("GetSetupValue"));
+        throw DbError::failed(-1, StoreUnreadText, QStringLiteral("GetSetupValue"));
     return v;
 }
 
@@ -117,7 +118,8 @@ bool storedFlag(Settings::Id id)
 
 void step(const std::function<void()> &body)
 {
-    FailedReads::runStep(body, QStringLiteral("Form_Load"), QStringLiteral("ZRmdDbAccess"), Utils::ErrorPlace::Module);
+    FailedReads::runStep(body, QStringLiteral("Form_Load"), QStringLiteral("ZRmdDbAccess"),
+                         ErrorText::ErrorPlace::Module);
 }
 
 void follow(ListView *upper, QObject *context, const std::function<void()> &load)

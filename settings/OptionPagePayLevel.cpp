@@ -161,8 +161,10 @@ void OptionPagePayLevel::saveDiscount()
     try {
         SettingsQueries::saveDiscount(format, on, factor, content);
         return;
-    } catch (const DbError &e) {
-        ErrorTrap::show(Failure::error(0, e.description(), QStringLiteral("cmdAllDiscount_Click"), FormName));
+    } catch (const Failure::Raised &e) {
+        if (!DbError::isDatabase(e))
+            throw;
+        ErrorTrap::show(Failure::error(0, e.failure().description(), QStringLiteral("cmdAllDiscount_Click"), FormName));
     }
     OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, Module, QStringLiteral("商品及服务设置"),
                            OperationLog::LogChange, false, content);

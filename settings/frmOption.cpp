@@ -7,6 +7,7 @@
 #include "DynamicHelp.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
+#include "Failure.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "OperationLog.h"
@@ -153,13 +154,12 @@ namespace {
 // How a save that failed is told, after the rollback: the warehouse switch
 // refused; the venue row that could not be read (the read's box, then
 // this); any other error by its description.
-Failure saveFailure(const DbError &e)
+Failure saveFailure(const Failure &e)
 {
     if (e.number() == SettingsQueries::WareHouseRefusedNumber)
         return Failure::refusal(QStringLiteral("库存管理设置未成功，请稍候再试！"));
-    if (!e.procedure().isEmpty())
-        return Failure::refusal(QStringLiteral("单位信息不能读取"), Failure::Icon::Critical)
-            .after(Failure::read(e.number(), e.description(), e.procedure()));
+    if (e.isRead())
+        return Failure::refusal(QStringLiteral("单位信息不能读取"), Failure::Icon::Critical).after(e);
     return Failure::refusal(e.description(), Failure::Icon::Critical);
 }
 
@@ -175,8 +175,10 @@ void frmOption::SaveOption()
     const SettingsQueries::OtherSettings v = otherPage->values();
     try {
         SettingsQueries::saveOtherSettings(v);
-    } catch (const DbError &e) {
-        ErrorTrap::show(saveFailure(e), this);
+    } catch (const Failure::Raised &e) {
+        if (!DbError::isDatabase(e))
+            throw;
+        ErrorTrap::show(saveFailure(e.failure()), this);
         OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, Module, QStringLiteral("其它设置"),
                                OperationLog::LogChange, false, QString());
         return;

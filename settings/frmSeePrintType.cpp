@@ -1,7 +1,6 @@
 #include "frmSeePrintType.h"
 
 #include "Dialogs.h"
-#include "ErrorText.h"
 #include "FormParts.h"
 #include "ReportLayout.h"
 #include "mdThisPrint.h"
@@ -35,7 +34,7 @@ frmSeePrintType::frmSeePrintType(QWidget *parent) : QDialog(parent)
             picture->setPixmap(QPixmap::fromImage(mdThisPrint::billSamplePicture(i == 1)));
         } catch (const std::exception &e) {
             // A missing layout shows why in place of its picture.
-            picture->setText(ErrorText::errorDescription(e));
+            picture->setText(QString::fromUtf8(e.what()));
             picture->setWordWrap(true);
         }
         grid->addWidget(title, 0, i);

@@ -1,5 +1,6 @@
 #include "frmDataImport.h"
 #include "DbError.h"
+#include "Failure.h"
 #include "FormParts.h"
 #include "WaitCursor.h"
 
@@ -204,13 +205,13 @@ void frmDataImport::doImport()
             r.id.clear(); // shown as "0" when the key column is numeric
         try {
             WareQueries::insertImportedWare(r);
-        } catch (const DbError &e) {
+        } catch (const Failure::Raised &e) {
             // The look-up that could not be read: its box (once the import
             // is over), and the row is told as refused.
-            if (!e.procedure().isEmpty()) {
+            if (DbError::isDatabase(e) && e.failure().isRead()) {
                 FailedReads::add(e);
                 error = std::make_exception_ptr(
-                    DbError(WareQueries::ImportRefusedNumber, WareQueries::ImportUnreadText));
+                    DbError::failed(WareQueries::ImportRefusedNumber, WareQueries::ImportUnreadText));
             } else {
                 error = std::current_exception();
             }
@@ -237,8 +238,8 @@ void frmDataImport::doImport()
     txtDoInfo->setPlainText(
         head
         + QStringLiteral("请检查商品编号是否已存在，金额或数字值是否正确！\n发生错误：%1\n错误描述：%2\n\n")
-              .arg(ErrorText::errorNumber(error))
-              .arg(QStringLiteral("第 %1 行：").arg(failedRow) + ErrorText::errorDescription(error))
+              .arg(Failure::caught(error).number())
+              .arg(QStringLiteral("第 %1 行：").arg(failedRow) + Failure::caught(error).description())
         + stored);
     const int total = lvwThis->itemCount();
     if (count == 0) {

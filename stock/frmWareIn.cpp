@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "DynamicHelp.h"
 #include "ErrorTrap.h"
+#include "Failure.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
@@ -142,7 +143,7 @@ QString frmWareIn::priceText(const QString &num, const QString &money)
     try {
         q = Quantity::fromText(num);
         amount = Money::fromText(money);
-    } catch (const Utils::OverflowError &) {
+    } catch (const Failure::Raised &) {
         return QStringLiteral("0");
     }
     if (q.isZero())

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "DynamicHelp.h"
 #include "ErrorTrap.h"
+#include "Failure.h"
 #include "FormHelpers.h"
 #include "ListView.h"
 #include "Money.h"
@@ -112,7 +113,7 @@ bool frmWareLoss::AddLine()
     std::optional<Money> amount;
     try {
         amount = StockDocQueries::lossAmount(num, m_price);
-    } catch (const Utils::OverflowError &) {}
+    } catch (const Failure::Raised &) {}
     if (!amount || !amount->fitsEntry()) {
         ErrorTrap::show(Failure::refusal(Money::entryRangeText(), Failure::Icon::Information).focusOn(txtNum), this);
         return false;

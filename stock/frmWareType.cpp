@@ -1,7 +1,6 @@
 #include "frmWareType.h"
 
 #include "Dialogs.h"
-#include "ErrorText.h"
 #include "ErrorTrap.h"
 #include "FormParts.h"
 #include "SystemInfo.h"

@@ -1,8 +1,8 @@
 #include "AutoInput.h"
 
 #include "DbAccess.h"
-#include "DbError.h"
 #include "ErrorTrap.h"
+#include "Failure.h"
 #include "NewID.h"
 #include "RecordSet.h"
 #include "Result.h"
@@ -24,7 +24,7 @@ bool AddAutoInput(const QString &kind, const QString &text)
                                                 "and thisValue = ? collate binary)"),
                                  {kind, text});
         return true;
-    } catch (const DbError &) {
+    } catch (const Failure::Raised &) {
         return false;
     }
 }

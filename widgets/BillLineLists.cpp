@@ -2,6 +2,7 @@
 
 #include "BillLines.h"
 #include "DbError.h"
+#include "Failure.h"
 #include "ListView.h"
 #include "Money.h"
 #include "Quantity.h"
@@ -22,7 +23,9 @@ RecordSet heldRead(const std::function<RecordSet()> &read, std::exception_ptr *f
 {
     try {
         return read();
-    } catch (const DbError &) {
+    } catch (const Failure::Raised &e) {
+        if (!DbError::isDatabase(e))
+            throw;
         *failure = std::current_exception();
         return RecordSet();
     }

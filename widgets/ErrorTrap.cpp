@@ -3,7 +3,9 @@
 #include "AppState.h"
 #include "DbError.h"
 #include "Dialogs.h"
+#include "ErrorText.h"
 #include "FailedReads.h"
+#include "Failure.h"
 #include "InputFocus.h"
 #include "PlainLabels.h"
 
@@ -110,7 +112,7 @@ void show(const std::vector<Failure> &failures, QWidget *window)
 }
 
 bool runBody(const QString &procedure, const QString &holder, const std::function<Result<void>()> &body,
-             Utils::ErrorPlace place)
+             ErrorText::ErrorPlace place)
 {
     FailedReads::Collector reads;
     const Result<void> done = attempt(body);
@@ -164,10 +166,10 @@ bool runRead(const std::function<void()> &body)
     try {
         body();
         return true;
-    } catch (const DbError &e) {
-        if (e.procedure().isEmpty())
+    } catch (const Failure::Raised &e) {
+        if (!DbError::isDatabase(e) || !e.failure().isRead())
             throw;
-        const Failure read = Failure::read(e.number(), e.description(), e.procedure());
+        const Failure &read = e.failure();
         if (FailedReads::gathering())
             FailedReads::add(read);
         else
@@ -220,17 +222,17 @@ QString eventName(const QEvent *event)
 // How the guard names an escaped error: the window that holds the receiver
 // (a form), or the receiver's class when no window holds it (a module); the
 // procedure is the receiver's name and the event ("txtCode_KeyPress").
-QString holderOf(const QObject *receiver, Utils::ErrorPlace *place)
+QString holderOf(const QObject *receiver, ErrorText::ErrorPlace *place)
 {
     for (const QObject *o = receiver; o; o = o->parent()) {
         if (o->isWidgetType()) {
             if (place)
-                *place = Utils::ErrorPlace::Form;
+                *place = ErrorText::ErrorPlace::Form;
             return nameOf(static_cast<const QWidget *>(o)->window());
         }
     }
     if (place)
-        *place = Utils::ErrorPlace::Module;
+        *place = ErrorText::ErrorPlace::Module;
     return receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QStringLiteral("QApplication");
 }
 
@@ -261,7 +263,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
         // Caught at the innermost event: the receiver is the control whose
         // handler failed. Its window stays as the failure left it.
         ++g_escaped;
-        Utils::ErrorPlace place = Utils::ErrorPlace::Form;
+        ErrorText::ErrorPlace place = ErrorText::ErrorPlace::Form;
         const QString holder = holderOf(receiver, &place);
         show(Failure::caught().within(procedureOf(receiver, event), holder, place));
         return true;

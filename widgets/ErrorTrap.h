@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ErrorText.h"
 #include "Failure.h"
 #include "Result.h"
 #include "Utils.h"
@@ -33,10 +34,10 @@ Failure::Icon iconOf(QMessageBox::Icon icon);
 // reads that failed under it show their boxes when it ends either way, after
 // any transaction it held.
 bool runBody(const QString &procedure, const QString &holder, const std::function<Result<void>()> &body,
-             Utils::ErrorPlace place);
+             ErrorText::ErrorPlace place);
 template<typename Body>
 bool run(const QString &procedure, const QString &holder, Body &&body,
-         Utils::ErrorPlace place = Utils::ErrorPlace::Form)
+         ErrorText::ErrorPlace place = ErrorText::ErrorPlace::Form)
 {
     if constexpr (std::is_void_v<std::invoke_result_t<Body>>)
         return runBody(

@@ -1,6 +1,6 @@
 #include "FigureBoxes.h"
 
-#include "DbError.h"
+#include "Failure.h"
 
 #include <QLineEdit>
 
@@ -75,6 +75,6 @@ QString FigureBoxes::refusalText(const QString &row, QLineEdit *box) const
 {
     for (const Damaged &d : m_damaged)
         if (d.box == box)
-            return DamagedFigure(row, d.caption).description();
+            return Failure::damagedFigure(row, d.caption).description();
     return QString();
 }

@@ -33,7 +33,7 @@ public:
 
     // The first box whose damaged figure nobody replaced yet; null for none.
     QLineEdit *untouchedDamaged() const;
-    // Its refusal: DamagedFigure's text for row and the box's caption.
+    // Its refusal: DbError::damagedFigure's text for row and the box's caption.
     QString refusalText(const QString &row, QLineEdit *box) const;
 
 private:

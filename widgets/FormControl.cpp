@@ -1,9 +1,9 @@
 #include "FormControl.h"
 
+#include "ErrorText.h"
 #include "Result.h"
 
 #include "DbAccess.h"
-#include "DbError.h"
 #include "DbValues.h"
 #include "ErrorTrap.h"
 #include "JoinedTransaction.h"
@@ -263,7 +263,7 @@ bool LoadListViewByName(RecordSet &records, const QString &key, ListView *list, 
             // Told as the list module's own error, never as the read's.
             const Failure &f = created.failure();
             ErrorTrap::show(Failure::error(f.number(), f.description(), QStringLiteral("CreateFormControl"),
-                                           QStringLiteral("ZRmdDB"), Utils::ErrorPlace::Module));
+                                           QStringLiteral("ZRmdDB"), ErrorText::ErrorPlace::Module));
             return false;
         }
         if (!ErrorTrap::runRead([&] { rows = readFormControl(key); }))

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "Failure.h"
 #include "MainCommands.h"
 #include "Report.h"
 #include "TestMain.h"
@@ -79,7 +80,7 @@ private slots:
         // A missing layout is an error, not a blank picture.
         QVERIFY(QFile::remove(m_dir->file("layouts/" + mdThisPrint::billLayoutName(true, true) + ".json")));
         Report::clearCache();
-        QVERIFY_THROWS_EXCEPTION(ReportError, mdThisPrint::billSamplePicture(true));
+        QVERIFY_THROWS_EXCEPTION(Failure::Raised, mdThisPrint::billSamplePicture(true));
     }
 
     void previewShowsBothStyles()

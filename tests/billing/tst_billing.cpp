@@ -3,8 +3,8 @@
 #include "BillMoney.h"
 #include "Bills.h"
 #include "DbAccess.h"
-#include "DbError.h"
 #include "FailedReads.h"
+#include "Failure.h"
 #include "FormControl.h"
 #include "ListView.h"
 #include "Money.h"
@@ -229,8 +229,8 @@ void TestBilling::goodsCostSkipsLinesWithoutIncomeAndReportsFailure()
     QString procedure;
     try {
         Bills::goodsCost("E1");
-    } catch (const DbError &e) {
-        procedure = e.procedure();
+    } catch (const Failure::Raised &e) {
+        procedure = e.failure().readProcedure();
     }
     ExecuteSQL("alter table ExpenseDetailAway rename to ExpenseDetail");
     // Raised for the window to show; nothing shown here.

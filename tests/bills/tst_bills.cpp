@@ -1,7 +1,6 @@
 #include "Bills.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
-#include "DbError.h"
 #include "FailedReads.h"
 #include "Money.h"
 #include "RecordSet.h"

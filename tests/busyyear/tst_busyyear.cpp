@@ -1,7 +1,7 @@
 #include "BusyYear.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
-#include "DbError.h"
+#include "Failure.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "WriteLock.h"
@@ -207,8 +207,8 @@ private slots:
         QString told;
         try {
             TestSupport::busyYearFile(size, folder);
-        } catch (const DbError &e) {
-            told = e.description();
+        } catch (const Failure::Raised &e) {
+            told = e.failure().description();
         }
         QVERIFY2(told.contains(folder), qPrintable(told));
         QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());

@@ -3,7 +3,6 @@
 #include "CheckoutQueries.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
-#include "DbError.h"
 #include "EngineMain.h"
 #include "EngineSupport.h"
 #include "FailedReads.h"

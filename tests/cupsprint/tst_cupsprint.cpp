@@ -1,5 +1,6 @@
 #include "ConfigIni.h"
 #include "DocFixture.h"
+#include "Failure.h"
 
 #include "Bills.h"
 #include "Board.h"
@@ -443,8 +444,8 @@ private slots:
         QString error;
         try {
             PrinterSwitch::runPrintJob(queue, [&] { report.printReport(1); });
-        } catch (const ReportError &e) {
-            error = e.description();
+        } catch (const Failure::Raised &e) {
+            error = e.failure().description();
         }
         QCOMPARE(error, told);
         QVERIFY(m_jobs.isEmpty());
@@ -477,8 +478,8 @@ private slots:
         QString error;
         try {
             job = CupsQueue::submitPdf(queue, pdf, QStringLiteral("qel-answer"), QString());
-        } catch (const ReportError &e) {
-            error = e.description();
+        } catch (const Failure::Raised &e) {
+            error = e.failure().description();
         }
         QCOMPARE(error, told);
         QCOMPARE(job > 0, told.isEmpty());

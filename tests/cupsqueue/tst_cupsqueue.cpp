@@ -1,6 +1,6 @@
 #include "CupsQueue.h"
 #include "EngineMain.h"
-#include "ReportLayout.h"
+#include "Failure.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -351,8 +351,8 @@ void tst_CupsQueue::jobAnswer()
     QString error;
     try {
         job = CupsQueue::submitPdf("QelFake", m_pdf, "qel-test", QString());
-    } catch (const ReportError &e) {
-        error = e.description();
+    } catch (const Failure::Raised &e) {
+        error = e.failure().description();
     }
     QCOMPARE(error, told);
     QCOMPARE(job, told.isEmpty() ? 7 : 0);

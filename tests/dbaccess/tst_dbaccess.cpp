@@ -5,7 +5,9 @@
 #include "DbError.h"
 #include "DbLinkComponent.h"
 #include "DbValues.h"
+#include "ErrorText.h"
 #include "ErrorTrap.h"
+#include "Failure.h"
 #include "IniFile.h"
 #include "Money.h"
 #include "NewID.h"
@@ -513,17 +515,17 @@ void TestDbAccess::deleteByKeyWithQuote()
 void TestDbAccess::deleteByKeyMissingTable()
 {
     MessageRecorder rec;
-    QVERIFY_THROWS_EXCEPTION(DbError,
+    QVERIFY_THROWS_EXCEPTION(Failure::Raised,
                              DeleteByKey(QStringLiteral("NoSuchTable"), QStringLiteral("ID"), QStringLiteral("x")));
     createWareTable();
     QVERIFY_THROWS_EXCEPTION(
-        DbError, DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("NoSuchColumn"), QStringLiteral("x")));
+        Failure::Raised, DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("NoSuchColumn"), QStringLiteral("x")));
     failWriteAt(1);
     try {
         DeleteByKey(QStringLiteral("TstWare"), QStringLiteral("WareID"), QStringLiteral("W1"));
         QFAIL("the failed delete answered");
-    } catch (const DbError &e) {
-        QCOMPARE(e.number(), DbError::FaultNumber);
+    } catch (const Failure::Raised &e) {
+        QCOMPARE(e.failure().number(), DbError::FaultNumber);
     }
     failWriteAt(0);
     QCOMPARE(queryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("4"));
@@ -539,7 +541,7 @@ void TestDbAccess::getFirstValue()
     QCOMPARE(queryValue(QStringLiteral("select WareName from TstWare where WareID='none'")), QString());
     QVERIFY(rec.shown.isEmpty());
     // The reader raises and shows nothing; the window's side shows the box.
-    QVERIFY_THROWS_EXCEPTION(DbError, queryValue(QStringLiteral("select x from NoSuchTable")));
+    QVERIFY_THROWS_EXCEPTION(Failure::Raised, queryValue(QStringLiteral("select x from NoSuchTable")));
     QVERIFY(rec.shown.isEmpty());
     QVERIFY(!ErrorTrap::runRead([] { queryValue(QStringLiteral("select x from NoSuchTable")); }));
     QCOMPARE(rec.shown.size(), 1);
@@ -551,7 +553,7 @@ void TestDbAccess::getFirstValue()
 void TestDbAccess::getRecordSetError()
 {
     MessageRecorder rec;
-    QVERIFY_THROWS_EXCEPTION(DbError, query(QStringLiteral("select * from NoSuchTable")));
+    QVERIFY_THROWS_EXCEPTION(Failure::Raised, query(QStringLiteral("select * from NoSuchTable")));
     QVERIFY(rec.shown.isEmpty());
     QVERIFY(!ErrorTrap::runRead([] { query(QStringLiteral("select * from NoSuchTable")); }));
     QCOMPARE(rec.shown.size(), 1);
@@ -606,12 +608,12 @@ void TestDbAccess::executeSqlRaises()
     try {
         ExecuteSQL(QStringLiteral("update NoSuchTable set a=1"));
         QFAIL("no error raised");
-    } catch (const DbError &e) {
-        QCOMPARE(e.number(), 1);
-        QCOMPARE(e.description(), QStringLiteral("数据库语句执行出错：no such table: NoSuchTable"));
+    } catch (const Failure::Raised &e) {
+        QCOMPARE(e.failure().number(), 1);
+        QCOMPARE(e.failure().description(), QStringLiteral("数据库语句执行出错：no such table: NoSuchTable"));
     }
     createWareTable();
-    QVERIFY_THROWS_EXCEPTION(DbError, ExecuteSQL(QStringLiteral("insert into TstWare values ('W1','dup',1)")));
+    QVERIFY_THROWS_EXCEPTION(Failure::Raised, ExecuteSQL(QStringLiteral("insert into TstWare values ('W1','dup',1)")));
     QVERIFY(rec.shown.isEmpty());
 }
 
@@ -653,8 +655,8 @@ void TestDbAccess::waitForTheLockShowsTheWaitCursor()
         DbConnection::BeginTrans();
         began = true;
         DbConnection::RollbackTrans();
-    } catch (const DbError &e) {
-        code = e.number();
+    } catch (const Failure::Raised &e) {
+        code = e.failure().number();
     }
     const qint64 waited = clock.elapsed();
     other.reset();
@@ -733,9 +735,9 @@ void TestDbAccess::engineErrorsReadChinese()
     try {
         ExecuteSQL(sql);
         QFAIL("no error raised");
-    } catch (const DbError &e) {
-        ErrorTrap::show(Failure::error(e.number(), e.description(), QStringLiteral("SaveData"),
-                                       QStringLiteral("frmProbe"), Utils::ErrorPlace::Form));
+    } catch (const Failure::Raised &e) {
+        ErrorTrap::show(Failure::error(e.failure().number(), e.failure().description(), QStringLiteral("SaveData"),
+                                       QStringLiteral("frmProbe"), ErrorText::ErrorPlace::Form));
     }
     QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 0"));
     if (other) {
@@ -789,8 +791,8 @@ void TestDbAccess::blobToAndFromFile()
     const auto failure = [](const std::function<void()> &body) {
         try {
             body();
-        } catch (const DbError &e) {
-            return e.procedure();
+        } catch (const Failure::Raised &e) {
+            return e.failure().readProcedure();
         }
         return QStringLiteral("no error");
     };
@@ -839,8 +841,8 @@ void TestDbAccess::failWriteAtCountsOnlyWrites()
     const auto step = [&](const std::function<void()> &run) {
         try {
             run();
-        } catch (const DbError &e) {
-            QCOMPARE(e.number(), DbError::FaultNumber);
+        } catch (const Failure::Raised &e) {
+            QCOMPARE(e.failure().number(), DbError::FaultNumber);
             failedAt << QString::number(writeCount());
         }
     };
@@ -870,7 +872,7 @@ void TestDbAccess::transactions()
     QVERIFY(!DbConnection::inTransaction());
     DbConnection::BeginTrans();
     QVERIFY(DbConnection::inTransaction());
-    QVERIFY_THROWS_EXCEPTION(DbError, DbConnection::BeginTrans()); // never nested
+    QVERIFY_THROWS_EXCEPTION(Failure::Raised, DbConnection::BeginTrans()); // never nested
     QVERIFY(DbConnection::inTransaction());
     ExecuteSQL(QStringLiteral("delete from TstWare"));
     DbConnection::RollbackTrans();
@@ -888,7 +890,7 @@ void TestDbAccess::transactions()
         ExecuteSQL(QStringLiteral("delete from TstWare"));
         ExecuteSQL(QStringLiteral("delete from NoSuchTable"));
         t.commit();
-    } catch (const DbError &) {}
+    } catch (const Failure::Raised &) {}
     QVERIFY(!DbConnection::inTransaction());
     QCOMPARE(queryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("3"));
     {
@@ -897,7 +899,7 @@ void TestDbAccess::transactions()
         t.commit();
     }
     QCOMPARE(queryValue(QStringLiteral("select count(*) from TstWare")), QStringLiteral("0"));
-    QVERIFY_THROWS_EXCEPTION(DbError, DbConnection::CommitTrans());
+    QVERIFY_THROWS_EXCEPTION(Failure::Raised, DbConnection::CommitTrans());
     DbConnection::RollbackTrans(); // harmless without a transaction
 }
 
@@ -1372,10 +1374,10 @@ void TestDbAccess::givesUpAfterBusyTimeout()
     try {
         ExecuteSQL(QStringLiteral("insert into TstWare values ('MINE','mine',2)"));
         QFAIL("write went through a held lock");
-    } catch (const DbError &e) {
-        QCOMPARE(e.number(), 5); // SQLITE_BUSY
+    } catch (const Failure::Raised &e) {
+        QCOMPARE(e.failure().number(), 5); // SQLITE_BUSY
     }
-    QVERIFY_THROWS_EXCEPTION(DbError, DbConnection::BeginTrans());
+    QVERIFY_THROWS_EXCEPTION(Failure::Raised, DbConnection::BeginTrans());
     QVERIFY(!DbConnection::inTransaction());
     // Reopening keeps the connection's own wait.
     QVERIFY(DbLinkComponent::reopenDB());
@@ -1443,8 +1445,8 @@ int keyStation(const QString &mode, const QString &folder, int count)
                 insert(NewID::GetNewID());
             }
         }
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "refused: %s\n", qPrintable(e.description()));
+    } catch (const Failure::Raised &e) {
+        std::fprintf(stderr, "refused: %s\n", qPrintable(e.failure().description()));
         return 4;
     }
     std::fflush(stdout);
@@ -1475,8 +1477,8 @@ int clockStation(const QString &mode)
     try {
         for (const QString &key : keysOnClock(offsets, QStringLiteral("other")))
             std::printf("%s\n", qPrintable(key));
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "refused: %s\n", qPrintable(e.description()));
+    } catch (const Failure::Raised &e) {
+        std::fprintf(stderr, "refused: %s\n", qPrintable(e.failure().description()));
         return 4;
     }
     std::fflush(stdout);
@@ -1662,8 +1664,8 @@ void TestDbAccess::newIdKeysOfStationsWhoseClocksDiffer()
     const auto runMine = [&] {
         try {
             myKeys = keysOnClock(mine, QStringLiteral("me"));
-        } catch (const DbError &e) {
-            refused = e.description();
+        } catch (const Failure::Raised &e) {
+            refused = e.failure().description();
         }
     };
     if (!otherFirst)
@@ -1689,7 +1691,7 @@ void TestDbAccess::newIdInsideATransactionFailsWithIt()
     ExecuteSQL(QStringLiteral("create view pSetup as select * from pSetupKept"));
     {
         DbConnection::Transaction t;
-        QVERIFY_THROWS_EXCEPTION(DbError, NewID::GetNewID());
+        QVERIFY_THROWS_EXCEPTION(Failure::Raised, NewID::GetNewID());
     }
     QVERIFY(!DbConnection::inTransaction());
     const QString key = NewID::GetNewID();

@@ -17,10 +17,10 @@
 #include "DbAccess.h"
 #include "DbBackup.h"
 #include "DbConnection.h"
-#include "DbError.h"
 #include "DbLinkComponent.h"
 #include "DbRestore.h"
 #include "Dialogs.h"
+#include "Failure.h"
 #include "PhotoFile.h"
 #include "frmDbLink.h"
 #include "frmMain.h"
@@ -53,8 +53,8 @@ bool writeLog(const QString &key, const QString &who)
         DbAccess::ExecuteSQL(QStringLiteral("insert into s_log (logid, Logdate, theOperator) values (?, ?, ?)"),
                              {key, QStringLiteral("2024-05-31 18:00:00"), who});
         return true;
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "write failed: %s\n", qPrintable(e.description()));
+    } catch (const Failure::Raised &e) {
+        std::fprintf(stderr, "write failed: %s\n", qPrintable(e.failure().description()));
         return false;
     }
 }

@@ -1,10 +1,9 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
-#include "DbError.h"
 #include "DbLinkComponent.h"
 #include "Dialogs.h"
-#include "ErrorText.h"
 #include "ErrorTrap.h"
+#include "Failure.h"
 #include "JoinedTransaction.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -141,7 +140,7 @@ private slots:
                 Dialogs::information(QStringLiteral("二"));
                 joined.commit();
             }
-            QVERIFY_THROWS_EXCEPTION(DbError, DbConnection::BeginTrans());
+            QVERIFY_THROWS_EXCEPTION(Failure::Raised, DbConnection::BeginTrans());
             QVERIFY(m_seen.isEmpty());
             outer.commit();
         }
@@ -190,7 +189,7 @@ private slots:
             DbConnection::Transaction t;
             ExecuteSQL(QStringLiteral("insert into T values ('a')"));
             Dialogs::information(QStringLiteral("先"));
-            throw ErrorText::NumberedError(91, QStringLiteral("坏了"));
+            throw Failure::Raised(Failure::error(91, QStringLiteral("坏了")));
         });
         QVERIFY(!ran);
         QCOMPARE(m_seen.size(), 2);
@@ -205,7 +204,7 @@ private slots:
         {
             DbConnection::Transaction t;
             QVERIFY(!ErrorTrap::run(QStringLiteral("Step"), QStringLiteral("frmHouse"),
-                                    [] { throw ErrorText::NumberedError(92, QStringLiteral("又坏了")); }));
+                                    [] { throw Failure::Raised(Failure::error(92, QStringLiteral("又坏了"))); }));
             QVERIFY(m_seen.isEmpty());
         }
         QCOMPARE(m_seen.size(), 1);

@@ -395,7 +395,7 @@ private slots:
         bool raised = false;
         try {
             printHC(false, QStringLiteral("K1"), false);
-        } catch (const ReportError &) {
+        } catch (const Failure::Raised &) {
             raised = true;
         }
         QVERIFY(raised);
@@ -414,8 +414,8 @@ private slots:
         QString failure;
         try {
             printHC(false, QStringLiteral("K1"), false);
-        } catch (const mdThisPrint::KitchenTicketError &e) {
-            failure = e.description();
+        } catch (const Failure::Raised &e) {
+            failure = e.failure().description();
         }
         QVERIFY2(failure.contains(QStringLiteral("后厨打印机1")) && failure.contains(QStringLiteral("后厨打印机3")),
                  qPrintable(failure));
@@ -478,7 +478,7 @@ private slots:
             try {
                 printHC(true, QStringLiteral("20240301-00008"), false);
                 tx.commit();
-            } catch (const ReportError &) {
+            } catch (const Failure::Raised &) {
                 raised = true;
             }
         }

@@ -75,7 +75,7 @@ protected:
     {
         ++initRuns;
         if (failInit)
-            throw DbError(3, QStringLiteral("init broke"));
+            throw DbError::failed(3, QStringLiteral("init broke"));
     }
     Result<bool> LoadData(const QString &key) override
     {

@@ -3,6 +3,8 @@
 #include "ErrorText.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
+#include "Failure.h"
+#include "Result.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
@@ -42,11 +44,11 @@ private slots:
         const bool ok = ErrorTrap::run(QStringLiteral("SaveData"), QStringLiteral("frmHouse"), [&] {
             switch (kind) {
             case 0:
-                throw DbError(19, QStringLiteral("UNIQUE constraint failed"));
+                throw DbError::failed(19, QStringLiteral("UNIQUE constraint failed"));
             case 1:
-                throw ErrorText::NumberedError(91, QStringLiteral("包厢数据读取失败"));
+                throw Failure::Raised(Failure::error(91, QStringLiteral("包厢数据读取失败")));
             case 2:
-                throw Utils::OverflowError();
+                throw Utils::overflowError();
             case 3:
                 throw std::runtime_error("坏了");
             default:
@@ -66,7 +68,8 @@ private slots:
     void failedReadShowsItsOwnBoxFirst()
     {
         MessageRecorder boxes;
-        const DbError read(9999, QStringLiteral("injected fault at read 1"), QStringLiteral("GetRecordSet"));
+        const Failure::Raised read = DbError::failed(9999, QStringLiteral("injected fault at read 1"),
+                                                     QStringLiteral("GetRecordSet"));
         const QString readBox = QStringLiteral(
             "Error 9999 (injected fault at read 1) in procedure GetRecordSet of Module ZRmdDbAccess");
         QVERIFY(!ErrorTrap::runRead([&] { throw read; }));
@@ -79,8 +82,9 @@ private slots:
                          QStringLiteral("Error 9999 (injected fault at read 1) in procedure Init of Form frmHouse")}));
         // A failed statement is no read: it passes through the read's trap.
         boxes.clear();
-        QVERIFY_THROWS_EXCEPTION(
-            DbError, ErrorTrap::runRead([] { throw DbError(19, QStringLiteral("UNIQUE constraint failed")); }));
+        QVERIFY_THROWS_EXCEPTION(Failure::Raised, ErrorTrap::runRead([] {
+                                     throw DbError::failed(19, QStringLiteral("UNIQUE constraint failed"));
+                                 }));
         QVERIFY(boxes.shown.isEmpty());
     }
 
@@ -89,12 +93,13 @@ private slots:
     void serviceErrorOverAFailedRead()
     {
         MessageRecorder boxes;
-        const DbError read(9999, QStringLiteral("injected fault at read 1"), QStringLiteral("GetRecordSet"));
+        const Failure::Raised read = DbError::failed(9999, QStringLiteral("injected fault at read 1"),
+                                                     QStringLiteral("GetRecordSet"));
         const QString readBox = QStringLiteral(
             "Error 9999 (injected fault at read 1) in procedure GetRecordSet of Module ZRmdDbAccess");
         const auto service = [&] {
             FailedReads::add(read);
-            throw DbError(-1, QStringLiteral("读取商品资料失败"));
+            throw DbError::failed(-1, QStringLiteral("读取商品资料失败"));
         };
         QVERIFY(!ErrorTrap::run(QStringLiteral("SaveData"), QStringLiteral("frmOutSale"), service));
         QCOMPARE(boxes.texts(),
@@ -109,7 +114,7 @@ private slots:
         boxes.clear();
         {
             FailedReads::Collector reads;
-            QVERIFY_THROWS_EXCEPTION(DbError, ErrorTrap::runRead(service));
+            QVERIFY_THROWS_EXCEPTION(Failure::Raised, ErrorTrap::runRead(service));
             QVERIFY(boxes.shown.isEmpty());
             QCOMPARE(FailedReads::pending(), 1);
         }
@@ -124,7 +129,8 @@ private slots:
     {
         MessageRecorder boxes;
         const auto read = [](int n) {
-            return DbError(9999, QStringLiteral("injected fault at read %1").arg(n), QStringLiteral("GetRecordSet"));
+            return DbError::failed(9999, QStringLiteral("injected fault at read %1").arg(n),
+                                   QStringLiteral("GetRecordSet"));
         };
         const auto box = [](int n) {
             return QStringLiteral("Error 9999 (injected fault at read %1) in procedure GetRecordSet of Module "
@@ -199,7 +205,8 @@ private slots:
                                                        QStringLiteral("SaveInfo"), QStringLiteral("frmMain"));
         auto note = [&] {
             FailedReads::add(remindFailed);
-            FailedReads::add(DbError(1, QStringLiteral("no such table: s_log"), QStringLiteral("GetRecordSet")));
+            FailedReads::add(
+                DbError::failed(1, QStringLiteral("no such table: s_log"), QStringLiteral("GetRecordSet")));
             FailedReads::add(refurbishFailed);
             FailedReads::add(remindFailed);
         };
@@ -232,8 +239,8 @@ private slots:
     {
         MessageRecorder boxes;
         ErrorTrap::run(
-            QStringLiteral("PruneLog"), QStringLiteral("mdThis"), [] { throw DbError(1, QStringLiteral("x")); },
-            Utils::ErrorPlace::Module);
+            QStringLiteral("PruneLog"), QStringLiteral("mdThis"), [] { throw DbError::failed(1, QStringLiteral("x")); },
+            ErrorText::ErrorPlace::Module);
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Error 1 (x) in procedure PruneLog of Module mdThis")});
     }
 
@@ -276,7 +283,7 @@ private slots:
         int ran = 0;
         const auto fail = [&] {
             ++ran;
-            throw DbError(19, QStringLiteral("UNIQUE constraint failed"));
+            throw DbError::failed(19, QStringLiteral("UNIQUE constraint failed"));
         };
         connect(go, &QPushButton::clicked, &form, fail);
         connect(code, &QLineEdit::returnPressed, &form, fail);
@@ -306,11 +313,48 @@ private slots:
         QVERIFY(form.isVisible());
     }
 
+    // A failure raised below a service comes back out of attempt as it was
+    // built, refusals too: the box shows its text, icon and caption, then
+    // the focus lands on the input to mend.
+    void raisedFailuresComeBackWhole()
+    {
+        QDialog form;
+        auto *code = new QLineEdit(&form);
+        code->setObjectName(QStringLiteral("txtCode"));
+        code->setText(QStringLiteral("M1"));
+        auto *other = new QLineEdit(&form);
+        form.show();
+        other->setFocus();
+        MessageRecorder boxes;
+        const Result<int> refused = attempt([]() -> int {
+            throw Failure::Raised(Failure::refusal(QStringLiteral("请先输入会员编号！"), Failure::Icon::Information)
+                                      .titled(QStringLiteral("会员充值"))
+                                      .focusOn(QStringLiteral("txtCode")));
+        });
+        QVERIFY(!refused);
+        ErrorTrap::show(refused.failure(), &form);
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("请先输入会员编号！")});
+        QCOMPARE(boxes.shown[0].icon, QMessageBox::Information);
+        QCOMPARE(boxes.shown[0].caption, QStringLiteral("会员充值"));
+        QTRY_VERIFY(code->hasFocus());
+
+        boxes.clear();
+        const Result<void> damaged = attempt(
+            [] { throw DbError::damagedFigure(QStringLiteral("会员 M1（张三）"), QStringLiteral("储值")); });
+        QVERIFY(!damaged);
+        QVERIFY(damaged.failure().isRefusal());
+        ErrorTrap::show(damaged.failure(), &form);
+        QCOMPARE(boxes.texts(),
+                 QStringList{QStringLiteral("会员 M1（张三）的“储值”数据已损坏，不是有效的数字，"
+                                            "本次操作没有保存！请先修正这个数据。")});
+        QCOMPARE(boxes.shown[0].icon, QMessageBox::Warning);
+    }
+
     void contextTrapShowsTheErrorBoxWithItsContext()
     {
         MessageRecorder boxes;
         QVERIFY(!ErrorTrap::run(QStringLiteral("打印时发生错误！"),
-                                [] { throw DbError(1, QStringLiteral("打印机不在")); }));
+                                [] { throw DbError::failed(1, QStringLiteral("打印机不在")); }));
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("错误信息: 打印机不在\n错误描述: 打印时发生错误！")});
         QCOMPARE(boxes.shown[0].icon, QMessageBox::Critical);
     }

@@ -1,4 +1,4 @@
-#include "DbError.h"
+#include "Failure.h"
 #include "ReportFixture.h"
 #include "frmWareInList.h"
 #include "frmWareLossList.h"
@@ -148,8 +148,8 @@ private slots:
     {
         try {
             setUpVenue();
-        } catch (const DbError &e) {
-            QFAIL(qPrintable(e.description()));
+        } catch (const Failure::Raised &e) {
+            QFAIL(qPrintable(e.failure().description()));
         }
     }
 

@@ -1,9 +1,9 @@
-#include "DbError.h"
 #include "ReportFixture.h"
 
 #include "AppState.h"
 #include "DbAccess.h"
 #include "Dialogs.h"
+#include "Failure.h"
 #include "ListExport.h"
 #include "ListView.h"
 #include "PrintCapture.h"
@@ -397,8 +397,8 @@ private slots:
         QString procedure;
         try {
             ReportQueries::findSales({QStringLiteral("1=1"), {}}, [](const QSqlQuery &) {});
-        } catch (const DbError &e) {
-            procedure = e.procedure();
+        } catch (const Failure::Raised &e) {
+            procedure = e.failure().readProcedure();
         }
         DbAccess::failReadAt(0);
         QCOMPARE(procedure, QStringLiteral("GetRecordSet"));

@@ -1,6 +1,6 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
-#include "DbError.h"
+#include "Failure.h"
 #include "MemberCards.h"
 #include "Money.h"
 #include "Password.h"
@@ -477,7 +477,7 @@ void tst_MemberCards::topUpOverABalanceChangedMeanwhile()
     t.code = "M1";
     t.credited = m("-50");
     t.time = QDateTime(QDate(2024, 5, 1), QTime(10, 0));
-    QVERIFY_THROWS_EXCEPTION(DbError, (void)MemberCards::addTopUp(t));
+    QVERIFY_THROWS_EXCEPTION(Failure::Raised, (void)MemberCards::addTopUp(t));
     QVERIFY(!DbConnection::inTransaction());
     ExecuteSQL("DROP TRIGGER meanwhile");
     QCOMPARE(card("M1").balance, QStringLiteral("100"));
@@ -557,8 +557,8 @@ void tst_MemberCards::damagedFigureRefusesTheWrite()
         } else {
             QCOMPARE(told(MemberCards::bookPayment("M1", m("120"), Money())), QString());
         }
-    } catch (const DamagedFigure &e) {
-        refusal = e.description();
+    } catch (const Failure::Raised &e) {
+        refusal = e.failure().description();
     }
     QVERIFY(!DbConnection::inTransaction());
     if (field.isEmpty()) {

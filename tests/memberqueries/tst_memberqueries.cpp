@@ -1,9 +1,9 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
-#include "DbError.h"
 #include "EngineMain.h"
 #include "EngineSupport.h"
+#include "Failure.h"
 #include "MemberQueries.h"
 #include "Money.h"
 #include "RecordSet.h"
@@ -401,8 +401,8 @@ private slots:
         QString raised;
         try {
             read();
-        } catch (const DbError &e) {
-            raised = e.procedure();
+        } catch (const Failure::Raised &e) {
+            raised = e.failure().readProcedure();
         }
         failReadAt(0);
         QCOMPARE(raised, procedure);

@@ -1,3 +1,4 @@
+#include "Failure.h"
 #include "Money.h"
 #include "Quantity.h"
 #include "Utils.h"
@@ -111,7 +112,7 @@ void tst_Money::fromText()
 void tst_Money::fromTextPastTheTypeRaises()
 {
     for (const char *text : {"12345e13", "99999999999999999999", "1e15", "-922337203685477.5809"})
-        QVERIFY_THROWS_EXCEPTION(Utils::OverflowError, Money::fromText(QString::fromLatin1(text)));
+        QVERIFY_THROWS_EXCEPTION(Failure::Raised, Money::fromText(QString::fromLatin1(text)));
     QCOMPARE(Money::fromText("922337203685477.5807").raw(), std::numeric_limits<qint64>::max());
 }
 
@@ -367,7 +368,7 @@ void tst_Money::sumsThatDoNotFitRaise()
         return r;
     };
     if (raises) {
-        QVERIFY_THROWS_EXCEPTION(Utils::OverflowError, apply());
+        QVERIFY_THROWS_EXCEPTION(Failure::Raised, apply());
         return;
     }
     QCOMPARE(apply().raw(), result);
@@ -380,10 +381,10 @@ void tst_Money::sumsThatDoNotFitRaise()
 void tst_Money::quantitySumsThatDoNotFitRaise()
 {
     const Quantity most = Quantity::fromRaw(std::numeric_limits<qint64>::max());
-    QVERIFY_THROWS_EXCEPTION(Utils::OverflowError, most + Quantity::fromRaw(1));
-    QVERIFY_THROWS_EXCEPTION(Utils::OverflowError, -most - Quantity::fromRaw(2));
+    QVERIFY_THROWS_EXCEPTION(Failure::Raised, most + Quantity::fromRaw(1));
+    QVERIFY_THROWS_EXCEPTION(Failure::Raised, -most - Quantity::fromRaw(2));
     Quantity stock = most;
-    QVERIFY_THROWS_EXCEPTION(Utils::OverflowError, stock += Quantity::fromRaw(1));
+    QVERIFY_THROWS_EXCEPTION(Failure::Raised, stock += Quantity::fromRaw(1));
     QCOMPARE(stock, most);
 }
 
@@ -449,9 +450,9 @@ void tst_Money::typedAmounts()
 void tst_Money::productsThatDoNotFitRaise()
 {
     const Money price = Money::fromYuan(15);
-    QVERIFY_THROWS_EXCEPTION(Utils::OverflowError, price.times(99999999999999.0));
-    QVERIFY_THROWS_EXCEPTION(Utils::OverflowError, price.timesInt(qint64(1) << 60));
-    QVERIFY_THROWS_EXCEPTION(Utils::OverflowError, price.times(1e300));
+    QVERIFY_THROWS_EXCEPTION(Failure::Raised, price.times(99999999999999.0));
+    QVERIFY_THROWS_EXCEPTION(Failure::Raised, price.timesInt(qint64(1) << 60));
+    QVERIFY_THROWS_EXCEPTION(Failure::Raised, price.times(1e300));
     QCOMPARE(price.times(99999.0), Money::fromYuan(1499985));
     QCOMPARE(price.timesInt(-3), Money::fromYuan(-45));
 }

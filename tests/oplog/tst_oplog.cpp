@@ -1,6 +1,6 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
-#include "DbError.h"
+#include "Failure.h"
 #include "OperationLog.h"
 #include "RecordSet.h"
 #include "TestMain.h"
@@ -120,7 +120,7 @@ private slots:
         OperationLog::addLogRow(QDateTime::currentDateTime(), "op", "营业设置", "库存设置", 2, true, "x");
         QCOMPARE(logRows(), 1);
         DbAccess::ExecuteSQL(QStringLiteral("drop table s_log"));
-        QVERIFY_THROWS_EXCEPTION(DbError,
+        QVERIFY_THROWS_EXCEPTION(Failure::Raised,
                                  OperationLog::addLogRow(QDateTime::currentDateTime(), "op", "m", "a", 4, true, "x"));
     }
 };

@@ -1,5 +1,4 @@
 #include "Clock.h"
-#include "DbError.h"
 #include "DocFixture.h"
 #include "FailedReads.h"
 

@@ -1,3 +1,4 @@
+#include "Failure.h"
 #include "Money.h"
 #include "Quantity.h"
 #include "Utils.h"
@@ -88,8 +89,8 @@ void tst_Quantity::productsThatDoNotFitRaise()
 {
     const Quantity huge = Quantity::fromText("99999999999999");
     QCOMPARE(huge.raw(), qint64(999999999999990000));
-    QVERIFY_THROWS_EXCEPTION(Utils::OverflowError, huge.times(Money::fromYuan(15)));
-    QVERIFY_THROWS_EXCEPTION(Utils::OverflowError, Money::fromYuan(200) * Quantity::fromText("6901234567892"));
+    QVERIFY_THROWS_EXCEPTION(Failure::Raised, huge.times(Money::fromYuan(15)));
+    QVERIFY_THROWS_EXCEPTION(Failure::Raised, Money::fromYuan(200) * Quantity::fromText("6901234567892"));
     // The largest line at the largest typed price still fits, with room to add.
     const Money line = Quantity::fromWhole(Quantity::MaxLineUnits) * Money::fromRaw(Money::MaxEntryRaw);
     QCOMPARE(line.raw(), qint64(99999) * qint64(999999999900));

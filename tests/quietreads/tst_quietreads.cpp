@@ -2,7 +2,7 @@
 #include "Bills.h"
 #include "CheckoutQueries.h"
 #include "DbAccess.h"
-#include "DbError.h"
+#include "Failure.h"
 #include "ListView.h"
 #include "MainBoardQueries.h"
 #include "ReservationQueries.h"
@@ -72,15 +72,15 @@ private slots:
         MessageRecorder boxes;
         BillLineLists::LineList list;
         DbAccess::failReadAt(1);
-        QVERIFY_THROWS_EXCEPTION(DbError, BillLineLists::LoadDataExpenseDetail("E1", &list, false));
+        QVERIFY_THROWS_EXCEPTION(Failure::Raised, BillLineLists::LoadDataExpenseDetail("E1", &list, false));
         QCOMPARE(list.columnCount(), 8);
         DbAccess::failReadAt(1);
-        QVERIFY_THROWS_EXCEPTION(DbError, BillLineLists::LoadDataOutsaleDetail("S1", &list));
+        QVERIFY_THROWS_EXCEPTION(Failure::Raised, BillLineLists::LoadDataOutsaleDetail("S1", &list));
         QCOMPARE(list.columnCount(), 4);
         QComboBox combo;
         combo.addItem("old");
         DbAccess::failReadAt(1);
-        QVERIFY_THROWS_EXCEPTION(DbError, BillLineLists::LoadEmployeeCombo(&combo));
+        QVERIFY_THROWS_EXCEPTION(Failure::Raised, BillLineLists::LoadEmployeeCombo(&combo));
         QCOMPARE(combo.count(), 1);
         QCOMPARE(combo.currentText(), QString());
         QVERIFY(boxes.shown.isEmpty());
@@ -100,8 +100,8 @@ private slots:
         QString procedure;
         try {
             read();
-        } catch (const DbError &e) {
-            procedure = e.procedure();
+        } catch (const Failure::Raised &e) {
+            procedure = e.failure().readProcedure();
         }
         QCOMPARE(procedure, QStringLiteral("GetRecordSet"));
         QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('\n')));

@@ -3,8 +3,8 @@
 // window that asked decides when its box appears.
 #include "CounterSales.h"
 #include "DbAccess.h"
-#include "DbError.h"
 #include "FailedReads.h"
+#include "Failure.h"
 #include "FormControl.h"
 #include "MemberCards.h"
 #include "Money.h"
@@ -151,11 +151,11 @@ private slots:
             FailedReads::Collector reads;
             try {
                 read();
-            } catch (const DbError &e) {
+            } catch (const Failure::Raised &e) {
                 // A service's own error leaves the read that failed under it
                 // with the collector.
                 const std::vector<Failure> failed = FailedReads::take();
-                raised = failed.empty() ? e.procedure() : failed.front().readProcedure();
+                raised = failed.empty() ? e.failure().readProcedure() : failed.front().readProcedure();
             }
             const bool reached = DbAccess::readCount() >= n;
             DbAccess::failReadAt(0);

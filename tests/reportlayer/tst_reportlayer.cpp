@@ -2,10 +2,12 @@
 #include "CupsQueue.h"
 #include "DbAccess.h"
 #include "DbError.h"
+#include "Failure.h"
 #include "Money.h"
 #include "PrinterSwitch.h"
 #include "RecordSet.h"
 #include "Report.h"
+#include "ReportError.h"
 #include "ReportFormat.h"
 #include "ReportPreview.h"
 #include "Settings.h"
@@ -211,12 +213,12 @@ private slots:
     void badLayouts()
     {
         QFETCH(QByteArray, json);
-        QVERIFY_THROWS_EXCEPTION(ReportError, ReportLayout::fromJson(json, QStringLiteral("x")));
+        QVERIFY_THROWS_EXCEPTION(Failure::Raised, ReportLayout::fromJson(json, QStringLiteral("x")));
     }
 
     void missingLayoutFile()
     {
-        QVERIFY_THROWS_EXCEPTION(ReportError, Report::fromFile(layoutFile(QStringLiteral("none.json"))));
+        QVERIFY_THROWS_EXCEPTION(Failure::Raised, Report::fromFile(layoutFile(QStringLiteral("none.json"))));
     }
 
     void labelsBySectionAndName()
@@ -226,13 +228,14 @@ private slots:
         QCOMPARE(report.labelCaption(QStringLiteral("Section2"), QStringLiteral("lblExpenseID")), QStringLiteral("X1"));
         // A control is found only in its own section; text boxes have no caption.
         QVERIFY_THROWS_EXCEPTION(
-            ReportError, report.setLabelCaption(QStringLiteral("Section4"), QStringLiteral("lblExpenseID"), QString()));
+            Failure::Raised,
+            report.setLabelCaption(QStringLiteral("Section4"), QStringLiteral("lblExpenseID"), QString()));
         QVERIFY_THROWS_EXCEPTION(
-            ReportError, report.setLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblNone"), QString()));
+            Failure::Raised, report.setLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblNone"), QString()));
         QVERIFY_THROWS_EXCEPTION(
-            ReportError, report.setLabelCaption(QStringLiteral("Section1"), QStringLiteral("txtNum"), QString()));
+            Failure::Raised, report.setLabelCaption(QStringLiteral("Section1"), QStringLiteral("txtNum"), QString()));
         QVERIFY_THROWS_EXCEPTION(
-            ReportError, report.setLabelCaption(QStringLiteral("Section7"), QStringLiteral("Label1"), QString()));
+            Failure::Raised, report.setLabelCaption(QStringLiteral("Section7"), QStringLiteral("Label1"), QString()));
         QVERIFY(report.hasControl(QStringLiteral("Section1"), QStringLiteral("TXTNUM")));
         QVERIFY(!report.hasControl(QStringLiteral("Section2"), QStringLiteral("txtNum")));
     }
@@ -320,7 +323,7 @@ private slots:
     {
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
         report.setDataSource(ReportData({QStringLiteral("WareName"), QStringLiteral("Num")}) << QVariantList{"x", 1});
-        QVERIFY_THROWS_EXCEPTION(ReportError, report.printReport());
+        QVERIFY_THROWS_EXCEPTION(Failure::Raised, report.printReport());
     }
 
     void copies_data()
@@ -496,9 +499,9 @@ private slots:
         try {
             PrinterSwitch::runPrintJob(QStringLiteral("Kitchen1"), [] {
                 QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Kitchen1"));
-                throw DbError(1, QStringLiteral("no such table: Ware"));
+                throw DbError::failed(1, QStringLiteral("no such table: Ware"));
             });
-        } catch (const DbError &e) {
+        } catch (const Failure::Raised &e) {
             restoredBeforeCaller = PrinterSwitch::currentPrinterName() == QStringLiteral("Receipt");
             QCOMPARE(PrinterSwitch::errorDescription(e), QStringLiteral("no such table: Ware"));
         }
@@ -517,7 +520,7 @@ private slots:
         try {
             PrinterSwitch::runPrintJob(QStringLiteral("Kitchen1"), [&] {
                 ran = true;
-                throw ReportError(QStringLiteral("打印机缺纸"));
+                throw ReportError::failed(QStringLiteral("打印机缺纸"));
             });
         } catch (...) {
             printerAtCaller = PrinterSwitch::currentPrinterName();
@@ -650,8 +653,8 @@ private slots:
         QString error;
         try {
             PrinterSwitch::runPrintJob(printer, [&] { report.printReport(); });
-        } catch (const ReportError &e) {
-            error = e.description();
+        } catch (const Failure::Raised &e) {
+            error = e.failure().description();
         }
         QCOMPARE(error, QStringLiteral("无法连接打印服务（CUPS），请检查打印服务是否已启动。"));
         QVERIFY(m_jobs.isEmpty());
@@ -666,7 +669,7 @@ private slots:
         Report &b = Report::get(QStringLiteral("DRStartExpense"));
         QCOMPARE(&a, &b);
         QCOMPARE(b.labelCaption(QStringLiteral("Section2"), QStringLiteral("lblID")), QStringLiteral("B-1"));
-        QVERIFY_THROWS_EXCEPTION(ReportError, Report::get(QStringLiteral("DRNoSuchReport")));
+        QVERIFY_THROWS_EXCEPTION(Failure::Raised, Report::get(QStringLiteral("DRNoSuchReport")));
         Report::clearCache();
     }
 

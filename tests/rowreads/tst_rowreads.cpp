@@ -1,6 +1,6 @@
 #include "Bills.h"
 #include "DbAccess.h"
-#include "DbError.h"
+#include "Failure.h"
 #include "Money.h"
 #include "RoomStates.h"
 #include "TestMain.h"
@@ -335,9 +335,9 @@ void TestRowReads::failedReadRaises()
         default:
             RoomStates::read("R1");
         }
-    } catch (const DbError &e) {
+    } catch (const Failure::Raised &e) {
         raised = true;
-        QCOMPARE(e.procedure(), QStringLiteral("GetRecordSet"));
+        QCOMPARE(e.failure().readProcedure(), QStringLiteral("GetRecordSet"));
     }
     QVERIFY(raised);
     QVERIFY(boxes.shown.isEmpty());

@@ -1,7 +1,7 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
-#include "DbError.h"
 #include "DbLinkComponent.h"
+#include "Failure.h"
 #include "SerialNumbers.h"
 #include "SettingsStore.h"
 #include "TestMain.h"
@@ -292,7 +292,7 @@ private slots:
         }
         QCOMPARE(GetNextNo("Out", "-", Day, Sales), QStringLiteral("20240501-00006"));
         // With nowhere to look, no number can be made.
-        QVERIFY_THROWS_EXCEPTION(DbError, GetNextNo("Out", "-", Day, {}));
+        QVERIFY_THROWS_EXCEPTION(Failure::Raised, GetNextNo("Out", "-", Day, {}));
         QVERIFY(!DbConnection::inTransaction());
         DbAccess::ExecuteSQL("alter table pSetupKept rename to pSetup");
     }
@@ -317,7 +317,7 @@ private slots:
     {
         QVERIFY(SettingsStore::SaveSetupValue("NextNo_Out", "20240501-00003"));
         DbAccess::ExecuteSQL("alter table Outsale rename to OutsaleKept");
-        QVERIFY_THROWS_EXCEPTION(DbError, GetNextNo("Out", "-", Day, Sales));
+        QVERIFY_THROWS_EXCEPTION(Failure::Raised, GetNextNo("Out", "-", Day, Sales));
         QVERIFY(!DbConnection::inTransaction());
         QCOMPARE(stored("NextNo_Out"), QStringLiteral("20240501-00003"));
         DbAccess::ExecuteSQL("alter table OutsaleKept rename to Outsale");

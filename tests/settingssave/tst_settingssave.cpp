@@ -3,9 +3,9 @@
 #include "AppState.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
-#include "DbError.h"
 #include "EngineMain.h"
 #include "EngineSupport.h"
+#include "Failure.h"
 #include "RecordSet.h"
 #include "Settings.h"
 #include "SettingsQueries.h"
@@ -161,7 +161,7 @@ private slots:
                     SettingsQueries::saveCheckoutDefaults(QStringLiteral("1"), QStringLiteral("20.6"));
                 else
                     SettingsQueries::saveLogRetention(true, QStringLiteral("500"));
-            } catch (const DbError &) {
+            } catch (const Failure::Raised &) {
                 ok = false;
             }
             if (ok) {

@@ -2,8 +2,8 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "DbError.h"
-#include "ErrorText.h"
 #include "FailedReads.h"
+#include "Failure.h"
 #include "NewID.h"
 #include "Result.h"
 #include "Settings.h"
@@ -534,17 +534,17 @@ private slots:
         QTest::newRow("a plain error") << std::function<void()>([] { throw std::runtime_error("disk gone"); })
                                        << "Error 5 (disk gone) in procedure InitSetupObject of Module mdThis" << false;
         QTest::newRow("an error with a number")
-            << std::function<void()>([] { throw ErrorText::NumberedError(91, QStringLiteral("没有对象")); })
+            << std::function<void()>([] { throw Failure::Raised(Failure::error(91, QStringLiteral("没有对象"))); })
             << "Error 91 (没有对象) in procedure InitSetupObject of Module mdThis" << false;
         QTest::newRow("not even an exception")
             << std::function<void()>([] { throw 7; })
             << "Error 5 (未知错误) in procedure InitSetupObject of Module mdThis" << false;
         QTest::newRow("a statement") << std::function<void()>([] {
-            throw DbError(-1, QStringLiteral("数据库没有打开"));
+            throw DbError::failed(-1, QStringLiteral("数据库没有打开"));
         }) << "Error -1 (数据库没有打开) in procedure InitSetupObject of Module mdThis"
                                      << false;
         QTest::newRow("a read") << std::function<void()>([] {
-            throw DbError(1, QStringLiteral("no such table: CompanyInfo"), QStringLiteral("GetRecordSet"));
+            throw DbError::failed(1, QStringLiteral("no such table: CompanyInfo"), QStringLiteral("GetRecordSet"));
         }) << "Error 1 (no such table: CompanyInfo) in procedure GetRecordSet of Module ZRmdDbAccess"
                                 << true;
     }

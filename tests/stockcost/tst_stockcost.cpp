@@ -1,6 +1,6 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
-#include "DbError.h"
+#include "Failure.h"
 #include "Money.h"
 #include "RowBuilders.h"
 #include "StockCost.h"
@@ -319,8 +319,8 @@ void tst_StockCost::damagedFigureRefusesTheWrite()
             StockCost::overflowOrLoss("W1", q("-2"));
         else
             (void)StockCost::StockIn("W1", q("2"), m("20")); // the damaged figure throws
-    } catch (const DamagedFigure &e) {
-        refusal = e.description();
+    } catch (const Failure::Raised &e) {
+        refusal = e.failure().description();
     }
     QVERIFY(!DbConnection::inTransaction());
     if (field.isEmpty()) {
@@ -469,8 +469,8 @@ void tst_StockCost::failuresSaidInChinese()
         default:
             StockCost::movementStock();
         }
-    } catch (const DbError &e) {
-        description = e.description();
+    } catch (const Failure::Raised &e) {
+        description = e.failure().description();
     }
     DbAccess::failReadAt(0);
     QVERIFY(!description.isEmpty());

@@ -57,19 +57,19 @@ public:
         m_sql = QStringLiteral("insert into %1 (%2) values (%3)")
                     .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
         if (!m_query.prepare(m_sql))
-            throw DbError(-1, m_query.lastError().text() + QStringLiteral(" in ") + m_sql);
+            throw DbError::failed(-1, m_query.lastError().text() + QStringLiteral(" in ") + m_sql);
         m_count = columns.size();
     }
 
     void row(std::initializer_list<QVariant> values)
     {
         if (int(values.size()) != m_count)
-            throw DbError(-1, QStringLiteral("wrong value count for ") + m_sql);
+            throw DbError::failed(-1, QStringLiteral("wrong value count for ") + m_sql);
         int i = 0;
         for (const QVariant &v : values)
             m_query.bindValue(i++, v);
         if (!m_query.exec())
-            throw DbError(-1, m_query.lastError().text() + QStringLiteral(" in ") + m_sql);
+            throw DbError::failed(-1, m_query.lastError().text() + QStringLiteral(" in ") + m_sql);
     }
 
 private:
@@ -926,7 +926,7 @@ QString busyYearFile(const BusyYearSize &size, const QString &folder)
 {
     const QDate lastDay = size.lastDay.isValid() ? size.lastDay : QDate::currentDate();
     if (!QDir().mkpath(folder))
-        throw DbError(-1, QStringLiteral("cannot make the folder of the cached years: ") + folder);
+        throw DbError::failed(-1, QStringLiteral("cannot make the folder of the cached years: ") + folder);
     const QString file = QDir(folder).filePath(sizeKey(size, lastDay) + QStringLiteral(".db"));
     if (QFile::exists(file))
         return file;
@@ -936,12 +936,13 @@ QString busyYearFile(const BusyYearSize &size, const QString &folder)
     // folder the year would land in the current folder, so it is an error.
     QTemporaryDir building(folder + QStringLiteral("/build-XXXXXX"));
     if (!building.isValid())
-        throw DbError(-1, QStringLiteral("cannot build the busy year in %1: %2").arg(folder, building.errorString()));
+        throw DbError::failed(
+            -1, QStringLiteral("cannot build the busy year in %1: %2").arg(folder, building.errorString()));
     QDir(building.path()).mkpath(QStringLiteral("Data"));
     {
         DbLinkComponent link;
         if (!link.open(building.path()))
-            throw DbError(-1, QStringLiteral("cannot create the busy year: ") + link.lastError());
+            throw DbError::failed(-1, QStringLiteral("cannot create the busy year: ") + link.lastError());
         DbConnection::setConnection(link.connectionName());
     }
     BusyYearSize fixed = size;
@@ -956,7 +957,7 @@ QString busyYearFile(const BusyYearSize &size, const QString &folder)
     DbConnection::closeDB();
     // A file already there is the same year, built meanwhile by another test.
     if (!QFile::rename(QDir(building.path()).filePath(QStringLiteral("Data/dat.db")), file) && !QFile::exists(file))
-        throw DbError(-1, QStringLiteral("cannot move the busy year to ") + file);
+        throw DbError::failed(-1, QStringLiteral("cannot move the busy year to ") + file);
     return file;
 }
 
@@ -968,10 +969,10 @@ void installBusyYear(const QString &programDir, const BusyYearSize &size)
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(target + suffix);
     if (!QFile::copy(source, target))
-        throw DbError(-1, QStringLiteral("cannot copy the busy year to ") + target);
+        throw DbError::failed(-1, QStringLiteral("cannot copy the busy year to ") + target);
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     if (!DbLinkComponent::OpenDB())
-        throw DbError(-1, QStringLiteral("the busy year does not open"));
+        throw DbError::failed(-1, QStringLiteral("the busy year does not open"));
 }
 
 } // namespace TestSupport

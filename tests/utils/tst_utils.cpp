@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "DbError.h"
 #include "ErrorTrap.h"
+#include "Failure.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "Utils.h"
@@ -10,6 +11,7 @@
 #include <limits>
 
 using namespace Utils;
+using namespace ErrorText;
 
 class tst_Utils : public QObject
 {
@@ -81,12 +83,13 @@ void tst_Utils::showErrorFromExceptions()
     TestSupport::MessageRecorder rec;
     ErrorTrap::show(
         Failure::caught(std::make_exception_ptr(std::runtime_error("disk full"))).inContext("系统初始化错误！"));
-    ErrorTrap::show(Failure::caught(std::make_exception_ptr(DbError(19, "UNIQUE constraint failed"))).inContext(""));
+    ErrorTrap::show(
+        Failure::caught(std::make_exception_ptr(DbError::failed(19, "UNIQUE constraint failed"))).inContext(""));
     QCOMPARE(rec.texts(),
              QStringList({"错误信息: disk full\n错误描述: 系统初始化错误！", "错误信息: UNIQUE constraint failed"}));
 
     rec.clear();
-    const DbError noTable(1, "no such table: Ware");
+    const Failure noTable = DbError::failed(1, "no such table: Ware").failure();
     ErrorTrap::show(
         Failure::error(noTable.number(), noTable.description(), "GetRecordSet", "ZRmdDbAccess", ErrorPlace::Module));
     QCOMPARE(rec.shown.size(), 1);
@@ -295,15 +298,15 @@ void tst_Utils::wholeNumberOverflow_data()
 void tst_Utils::wholeNumberOverflow()
 {
     QFETCH(double, number);
-    QVERIFY_THROWS_EXCEPTION(OverflowError, RoundInt(number));
-    QVERIFY_THROWS_EXCEPTION(OverflowError, Utils::cLng(number));
+    QVERIFY_THROWS_EXCEPTION(Failure::Raised, RoundInt(number));
+    QVERIFY_THROWS_EXCEPTION(Failure::Raised, Utils::cLng(number));
     qint64 out = 7;
     QVERIFY(!tryRoundInt(number, out));
     QCOMPARE(out, qint64(7));
     try {
         RoundInt(number);
-    } catch (const OverflowError &e) {
-        QCOMPARE(e.number(), 6);
+    } catch (const Failure::Raised &e) {
+        QCOMPARE(e.failure().number(), 6);
         QCOMPARE(QString::fromUtf8(e.what()), QString("数值溢出"));
     }
 }

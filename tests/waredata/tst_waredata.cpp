@@ -1,7 +1,7 @@
 #include "DbAccess.h"
-#include "DbError.h"
 #include "EngineMain.h"
 #include "EngineSupport.h"
+#include "Failure.h"
 #include "RowBuilders.h"
 #include "WareQueries.h"
 
@@ -38,8 +38,8 @@ QString imported(const ImportRow &r)
     try {
         insertImportedWare(r);
         return QString();
-    } catch (const DbError &e) {
-        return QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+    } catch (const Failure::Raised &e) {
+        return QStringLiteral("%1 %2").arg(e.failure().number()).arg(e.failure().description());
     }
 }
 
