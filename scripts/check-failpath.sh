@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Lists the failure boxes shown past the error trap: a source that calls
-# Dialogs::warning or Dialogs::critical, or Dialogs::message (or
-# messageWithDetails) with a warning, critical or plain icon and no button
-# but OK. A window shows a failure with ErrorTrap::show once its transaction
-# is over; questions, information boxes and the trap itself are left alone.
-# Dialogs and ErrorTrap in widgets/ and everything under tests/ may call
-# them. Exit status 1 on any call outside the files allowed below.
+# Lists the failure boxes shown past the error trap. A window shows a
+# failure with ErrorTrap::show once its transaction is over, and every box
+# goes through Dialogs; this lists a source that
+# - calls Dialogs::warning or Dialogs::critical;
+# - calls Dialogs::message (or messageWithDetails) with no button but OK and
+#   an icon that is not a question's (an information box is read as below);
+# - shows an information box (Dialogs::information, or message with the
+#   information icon) that refuses: its text has no words of its own (it is
+#   handed in whole) or reads as a refusal ("没有找到", "不能", "失败", ...);
+#   news of work done ("保存成功！") is left alone;
+# - makes a box of its own past Dialogs: QMessageBox::critical, warning,
+#   information, question or about, a QMessageBox object (new QMessageBox,
+#   QMessageBox box; box.exec()) or a QErrorMessage.
+# Questions, news and the trap itself are left alone. Dialogs and ErrorTrap
+# in widgets/ and everything under tests/ may do any of it. Exit status 1 on
+# any call outside the files allowed below.
 # Usage: check-failpath.sh [tree] (the repository when none is named).
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -76,24 +85,58 @@ def arguments(text, start):
                 return text[start + 1 : j]
     return text[start + 1 :]
 
-failing_icon = re.compile(r"^\s*QMessageBox::(Warning|Critical|NoIcon)\b")
+question = re.compile(r"^\s*QMessageBox::Question\b")
+information = re.compile(r"^\s*QMessageBox::Information\b")
 other_button = re.compile(r"QMessageBox::(Yes|No|Cancel|Retry|Ignore|Abort|Save|Discard|Apply|Close|YesToAll|NoToAll|SaveAll|Help|Reset|RestoreDefaults|Open)\b")
-call = re.compile(r"\bDialogs::(warning|critical|message|messageWithDetails)\s*\(")
+call = re.compile(r"\bDialogs::(warning|critical|message|messageWithDetails|information)\s*\(")
+own_box = re.compile(r"\bQMessageBox::(critical|warning|information|question|about|aboutQt)\s*\(|\bnew\s+QMessageBox\b"
+                     r"|\bQMessageBox\s+\w+\s*[({;=]|\bQMessageBox\s*[({]|\bQErrorMessage\b")
+# Words that make an information box a refusal: something missing, refused
+# or failed.
+refusal_words = ["没有", "没找到", "未找到", "找不到", "不能", "不可", "无法", "失败", "错误", "不存在", "不正确",
+                 "有误", "已被", "请先", "请输入", "请选择"]
+literal = re.compile(r"\"((?:[^\"\\\n]|\\.)*)\"")
+
+def refuses(raw_text):
+    # The text of an information box: its own words, none of them a refusal.
+    words = literal.findall(raw_text)
+    if not words:
+        return "its text is handed in whole"
+    for w in words:
+        for r in refusal_words:
+            if r in w:
+                return "its text reads \u201c%s\u201d" % r
+    return None
 
 found, used = [], set()
 for f in files:
-    text = blank(open(f, encoding="utf-8", errors="replace").read())
+    raw = open(f, encoding="utf-8", errors="replace").read()
+    text = blank(raw)
+    hits = []
     for m in call.finditer(text):
         name = m.group(1)
-        if name in ("message", "messageWithDetails"):
-            args = arguments(text, m.end() - 1)
-            if not failing_icon.match(args) or other_button.search(args):
+        why = "shows a failure"
+        if name in ("message", "messageWithDetails", "information"):
+            start = m.end() - 1
+            args = arguments(text, start)
+            raw_args = raw[start + 1 : start + 1 + len(args)]
+            if name != "information" and (other_button.search(args) or question.match(args)):
                 continue
-        line = text.count("\n", 0, m.start()) + 1
+            if name == "information" or information.match(args):
+                told = refuses(raw_args)
+                if told is None:
+                    continue
+                why = "shows a refusal"
+        hits.append((m.start(), "Dialogs::%s %s past the error trap (ErrorTrap::show)%s"
+                     % (name, why, ": " + told if why == "shows a refusal" else "")))
+    for m in own_box.finditer(text):
+        hits.append((m.start(), "%s makes a box past Dialogs and the error trap (ErrorTrap::show)"
+                     % re.sub(r"\s+", " ", m.group(0)).rstrip("({;= ")))
+    for start, what in sorted(hits):
         if is_allowed(f):
             used.update(a for a in allowed if (f.startswith(a) if a.endswith("/") else f == a))
             continue
-        found.append("%s:%d: Dialogs::%s shows a failure past the error trap (ErrorTrap::show)" % (f, line, name))
+        found.append("%s:%d: %s" % (f, text.count("\n", 0, start) + 1, what))
 
 for a in allowed:
     if a not in used:

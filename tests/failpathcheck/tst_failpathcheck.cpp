@@ -5,8 +5,9 @@
 #include <QTest>
 
 // scripts/check-failpath.sh on small trees and on the program's own: a
-// failure box shown past the error trap fails, questions, information and
-// the trap itself pass.
+// failure box shown past the error trap fails (through Dialogs, a refusal
+// told as information, or a box of its own), questions, news and the trap
+// itself pass.
 class TestFailPathCheck : public QObject
 {
     Q_OBJECT
@@ -45,10 +46,67 @@ private slots:
             << "void f() { Dialogs::message(QMessageBox::Warning, tr(\"(\"),\n"
                "                            QMessageBox::Yes | QMessageBox::No); }\n"
             << 0 << clean;
-        QTest::newRow("information") << "desk/frmRoom.cpp"
-                                     << "void f() { Dialogs::message(QMessageBox::Information, a); "
-                                        "Dialogs::information(b); }\n"
-                                     << 0 << clean;
+        QTest::newRow("news of work done")
+            << "desk/frmRoom.cpp"
+            << "void f() { Dialogs::message(QMessageBox::Information, tr(\"备份数据成功！\")); "
+               "Dialogs::information(QStringLiteral(\"共删除\") + QString::number(n) + QStringLiteral(\"条！\")); }\n"
+            << 0 << clean;
+        QTest::newRow("a question of its own icon")
+            << "desk/frmRoom.cpp"
+            << "void f() { Dialogs::message(QMessageBox::Question, tr(\"继续吗？\")); }\n"
+            << 0 << clean;
+        QTest::newRow("a refusal told as information")
+            << "desk/frmRoom.cpp"
+            << "void f()\n{\n    Dialogs::information(QStringLiteral(\"没有找到这个会员！\"));\n}\n"
+            << 1
+            << "desk/frmRoom.cpp:3: Dialogs::information shows a refusal past the error trap "
+               "(ErrorTrap::show): its text reads \u201c没有\u201d";
+        QTest::newRow("a refusal in an information message")
+            << "desk/frmRoom.cpp"
+            << "void f() { Dialogs::message(QMessageBox::Information, tr(\"不能删除\")); }\n"
+            << 1 << "desk/frmRoom.cpp:1: Dialogs::message shows a refusal";
+        QTest::newRow("information handed a text whole")
+            << "desk/frmRoom.cpp"
+            << "void f() { Dialogs::information(problem); }\n"
+            << 1
+            << "desk/frmRoom.cpp:1: Dialogs::information shows a refusal past the error trap "
+               "(ErrorTrap::show): its text is handed in whole";
+        QTest::newRow("an icon held in a variable") << "desk/frmRoom.cpp"
+                                                    << "void f() { Dialogs::message(icon, text); }\n"
+                                                    << 1 << "desk/frmRoom.cpp:1: Dialogs::message shows a failure";
+        QTest::newRow("QMessageBox::critical") << "desk/frmRoom.cpp"
+                                               << "void f() { QMessageBox::critical(this, tr(\"x\"), t); }\n"
+                                               << 1 << "desk/frmRoom.cpp:1: QMessageBox::critical makes a box";
+        QTest::newRow("QMessageBox::warning over two lines")
+            << "desk/frmRoom.cpp"
+            << "void f() {\n    QMessageBox::warning (\n        this, a, b);\n}\n"
+            << 1 << "desk/frmRoom.cpp:2: QMessageBox::warning makes a box";
+        QTest::newRow("QMessageBox::information")
+            << "desk/frmRoom.cpp"
+            << "void f() { QMessageBox::information(this, a, tr(\"保存成功\")); }\n"
+            << 1 << "desk/frmRoom.cpp:1: QMessageBox::information makes a box";
+        QTest::newRow("QMessageBox::question") << "desk/frmRoom.cpp"
+                                               << "void f() { QMessageBox::question(this, a, b); }\n"
+                                               << 1 << "desk/frmRoom.cpp:1: QMessageBox::question makes a box";
+        QTest::newRow("new QMessageBox") << "desk/frmRoom.cpp"
+                                         << "void f() { auto *box = new QMessageBox(this); box->open(); }\n"
+                                         << 1 << "desk/frmRoom.cpp:1: new QMessageBox makes a box";
+        QTest::newRow("a QMessageBox of its own")
+            << "desk/frmRoom.cpp"
+            << "void f()\n{\n    QMessageBox box;\n    box.setText(t);\n    box.exec();\n}\n"
+            << 1 << "desk/frmRoom.cpp:3: QMessageBox box makes a box";
+        QTest::newRow("a QMessageBox made with its icon")
+            << "desk/frmRoom.cpp"
+            << "void f() { QMessageBox(QMessageBox::Critical, a, b).exec(); }\n"
+            << 1 << "desk/frmRoom.cpp:1: QMessageBox makes a box";
+        QTest::newRow("QErrorMessage") << "desk/frmRoom.cpp"
+                                       << "void f() { QErrorMessage::qtHandler()->showMessage(t); }\n"
+                                       << 1 << "desk/frmRoom.cpp:1: QErrorMessage makes a box";
+        QTest::newRow("a box's buttons and a cast are no box")
+            << "desk/frmRoom.cpp"
+            << "QMessageBox::StandardButton f(QWidget *w) { if (qobject_cast<QMessageBox *>(w)) "
+               "return QMessageBox::Yes; return QMessageBox::No; }\n"
+            << 0 << clean;
         QTest::newRow("named in a comment and a text")
             << "desk/frmRoom.cpp"
             << "// not Dialogs::warning(x)\n/* Dialogs::critical(y) */\nconst char *s = \"Dialogs::warning(z)\";\n"
@@ -57,6 +115,9 @@ private slots:
                                               << "inline void warning() { message(QMessageBox::Warning, t); }\n"
                                                  "void g() { Dialogs::warning(t); }\n"
                                               << 0 << clean;
+        QTest::newRow("the boxes made by the boxes") << "widgets/Dialogs.cpp"
+                                                     << "void g() { QMessageBox box; box.exec(); }\n"
+                                                     << 0 << clean;
         QTest::newRow("tests") << "tests/box/tst_box.cpp"
                                << "void f() { Dialogs::warning(t); }\n"
                                << 0 << clean;
