@@ -1,7 +1,6 @@
 #include "EngineMain.h"
 #include "EngineSupport.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 // scripts/check-failpath.sh on small trees and on the program's own: a
@@ -15,11 +14,7 @@ class TestFailPathCheck : public QObject
 private slots:
     void verdicts_data()
     {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("code");
-        QTest::addColumn<QString>("says");
-
+        TestSupport::addOneFileVerdictColumns();
         const QString clean = QStringLiteral("0 failure box(es)");
         QTest::newRow("through the trap") << "desk/frmRoom.cpp"
                                           << "void f() { ErrorTrap::show(Failure::refusal(tr(\"x\")), this); }\n"
@@ -124,27 +119,12 @@ private slots:
     }
     void verdicts()
     {
-        QFETCH(QString, file);
-        QFETCH(QString, text);
-        QFETCH(int, code);
-        QFETCH(QString, says);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QVERIFY(TestSupport::writeTreeFile(dir.path(), QStringLiteral("desk/frmOther.cpp"),
-                                           QStringLiteral("void g() {}\n")));
-        QVERIFY(TestSupport::writeTreeFile(dir.path(), file, text));
-        const TestSupport::ScriptRun run = TestSupport::runCheckScript(QStringLiteral("check-failpath.sh"), dir.path());
-        QVERIFY2(run.output.contains(says), qPrintable(run.output));
-        QCOMPARE(run.code, code);
+        TestSupport::verifyOneFileVerdict(QStringLiteral("check-failpath.sh"),
+                                          {{QStringLiteral("desk/frmOther.cpp"), QStringLiteral("void g() {}\n")}});
     }
 
     // Every window of the program shows its failures through the trap.
-    void theProgramPasses()
-    {
-        const TestSupport::ScriptRun run = TestSupport::runCheckScript(QStringLiteral("check-failpath.sh"),
-                                                                       TestSupport::sourceDir());
-        QVERIFY2(run.code == 0, qPrintable(run.output));
-    }
+    void theProgramPasses() { TestSupport::verifyProgramPasses(QStringLiteral("check-failpath.sh")); }
 };
 
 QEL_ENGINE_TEST_MAIN(TestFailPathCheck)

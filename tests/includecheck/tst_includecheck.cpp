@@ -1,7 +1,6 @@
 #include "EngineMain.h"
 #include "EngineSupport.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 // scripts/check-includes.sh on small trees of two libraries, "low" below
@@ -38,28 +37,18 @@ private slots:
     void verdicts()
     {
         QFETCH(QStringList, extra);
-        QFETCH(int, code);
-        QFETCH(QString, says);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString root = dir.path();
-        QVERIFY(TestSupport::writeTreeFile(root, QStringLiteral("low/CMakeLists.txt"),
-                                           QStringLiteral("qel_add_library(low ENGINE PUBLIC Qt6::Core)\n")));
-        QVERIFY(TestSupport::writeTreeFile(root, QStringLiteral("low/B.h"), QStringLiteral("#pragma once\n")));
-        QVERIFY(TestSupport::writeTreeFile(root, QStringLiteral("high/CMakeLists.txt"),
-                                           QStringLiteral("qel_add_library(high PUBLIC low)\n")));
-        QVERIFY(TestSupport::writeTreeFile(root, QStringLiteral("high/A.h"),
-                                           QStringLiteral("#pragma once\n#include \"B.h\"\n")));
-        QVERIFY(TestSupport::writeTreeFile(root, QStringLiteral("high/A.cpp"),
-                                           QStringLiteral("#include \"A.h\"\n#include \"C.h\"\n")));
-        QVERIFY(TestSupport::writeTreeFile(root, QStringLiteral("high/C.h"), QStringLiteral("#pragma once\n")));
+        QList<TestSupport::TreeFile> files{
+            {QStringLiteral("low/CMakeLists.txt"), QStringLiteral("qel_add_library(low ENGINE PUBLIC Qt6::Core)\n")},
+            {QStringLiteral("low/B.h"), QStringLiteral("#pragma once\n")},
+            {QStringLiteral("high/CMakeLists.txt"), QStringLiteral("qel_add_library(high PUBLIC low)\n")},
+            {QStringLiteral("high/A.h"), QStringLiteral("#pragma once\n#include \"B.h\"\n")},
+            {QStringLiteral("high/A.cpp"), QStringLiteral("#include \"A.h\"\n#include \"C.h\"\n")},
+            {QStringLiteral("high/C.h"), QStringLiteral("#pragma once\n")}};
         for (const QString &pair : extra) {
             const int bar = pair.indexOf(QLatin1Char('|'));
-            QVERIFY(TestSupport::writeTreeFile(root, pair.left(bar), pair.mid(bar + 1)));
+            files.append({pair.left(bar), pair.mid(bar + 1)});
         }
-        const TestSupport::ScriptRun run = TestSupport::runCheckScript(QStringLiteral("check-includes.sh"), root);
-        QVERIFY2(run.output.contains(says), qPrintable(run.output));
-        QCOMPARE(run.code, code);
+        TestSupport::verifyScriptVerdict(QStringLiteral("check-includes.sh"), files);
     }
 };
 

@@ -1,7 +1,6 @@
 #include "EngineMain.h"
 #include "EngineSupport.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 // scripts/check-namespaces.sh on one-header trees and on the program's own:
@@ -14,11 +13,7 @@ class TestNamespaceCheck : public QObject
 private slots:
     void verdicts_data()
     {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("code");
-        QTest::addColumn<QString>("says");
-
+        TestSupport::addOneFileVerdictColumns();
         const QString clean = QStringLiteral("0 header(s)");
         QTest::newRow("its own namespace") << "foundation/Money.h"
                                            << "#pragma once\nnamespace Money {\nint a();\n} // namespace Money\n"
@@ -44,28 +39,10 @@ private slots:
                                                       << "#pragma once\nnamespace TestSupport {\nint a();\n}\n"
                                                       << 0 << clean;
     }
-    void verdicts()
-    {
-        QFETCH(QString, file);
-        QFETCH(QString, text);
-        QFETCH(int, code);
-        QFETCH(QString, says);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QVERIFY(TestSupport::writeTreeFile(dir.path(), file, text));
-        const TestSupport::ScriptRun run = TestSupport::runCheckScript(QStringLiteral("check-namespaces.sh"),
-                                                                       dir.path());
-        QVERIFY2(run.output.contains(says), qPrintable(run.output));
-        QCOMPARE(run.code, code);
-    }
+    void verdicts() { TestSupport::verifyOneFileVerdict(QStringLiteral("check-namespaces.sh")); }
 
     // Every header of the program holds the namespace it is named after.
-    void theProgramPasses()
-    {
-        const TestSupport::ScriptRun run = TestSupport::runCheckScript(QStringLiteral("check-namespaces.sh"),
-                                                                       TestSupport::sourceDir());
-        QVERIFY2(run.code == 0, qPrintable(run.output));
-    }
+    void theProgramPasses() { TestSupport::verifyProgramPasses(QStringLiteral("check-namespaces.sh")); }
 };
 
 QEL_ENGINE_TEST_MAIN(TestNamespaceCheck)

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace TestSupport {
 
@@ -187,6 +188,40 @@ ScriptRun runCheckScript(const QString &script, const QString &root)
     }
     run.output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
     return run;
+}
+
+void verifyScriptVerdict(const QString &script, const QList<TreeFile> &files)
+{
+    QFETCH(int, code);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const TreeFile &file : files)
+        QVERIFY2(writeTreeFile(dir.path(), file.path, file.text), qPrintable(file.path));
+    const ScriptRun run = runCheckScript(script, dir.path());
+    QVERIFY2(run.output.contains(says), qPrintable(run.output));
+    QCOMPARE(run.code, code);
+}
+
+void addOneFileVerdictColumns()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("says");
+}
+
+void verifyOneFileVerdict(const QString &script, const QList<TreeFile> &besides)
+{
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    verifyScriptVerdict(script, besides + QList<TreeFile>{{file, text}});
+}
+
+void verifyProgramPasses(const QString &script)
+{
+    const ScriptRun run = runCheckScript(script, sourceDir());
+    QVERIFY2(run.code == 0, qPrintable(run.output));
 }
 
 QString pdfText(const QString &file)

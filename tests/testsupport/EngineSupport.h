@@ -3,6 +3,7 @@
 #include "ConfigIni.h"
 #include "SystemInfo.h"
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -113,6 +114,24 @@ struct ScriptRun
 };
 // Runs scripts/<script> of the source folder on the tree at root.
 ScriptRun runCheckScript(const QString &script, const QString &root);
+// A file of the small tree a check script is tried on.
+struct TreeFile
+{
+    QString path;
+    QString text;
+};
+// Writes files in order (a later one replaces an earlier one of its path)
+// into a new folder, runs scripts/<script> on it and checks the current
+// row's verdict: its columns "code" (the exit code) and "says" (a piece of
+// what the script printed).
+void verifyScriptVerdict(const QString &script, const QList<TreeFile> &files);
+// The columns of a verdict table on one file: "file" (its path in the tree),
+// "text", "code" and "says".
+void addOneFileVerdictColumns();
+// verifyScriptVerdict on the row's file, written after the files besides.
+void verifyOneFileVerdict(const QString &script, const QList<TreeFile> &besides = {});
+// Runs scripts/<script> on the program's own sources, which must pass it.
+void verifyProgramPasses(const QString &script);
 // Sends every later print job to a PDF folder that cannot be made (it would
 // lie below a plain file made in folder), so each job fails. False when the
 // file could not be made.
