@@ -18,6 +18,13 @@ StoredFigure StoredFigure::read(const QVariant &value)
     return f;
 }
 
+StoredFigure StoredFigure::readSetting(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return StoredFigure();
+    return read(QVariant(text));
+}
+
 QString StoredFigure::mark()
 {
     return QStringLiteral("数据已损坏");

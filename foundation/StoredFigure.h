@@ -18,6 +18,8 @@ struct StoredFigure
     QString stored; // the value as stored, for the damaged mark
 
     static StoredFigure read(const QVariant &value);
+    // A setting's text: one never written (or blank) reads 0, not damaged.
+    static StoredFigure readSetting(const QString &text);
 
     // What a list cell shows for a damaged figure.
     static QString mark();

@@ -277,7 +277,7 @@ std::optional<QString> reloadLockTime(bool *damaged)
         return std::nullopt;
     // A missing key is no lock time; a text SQLite reads as no number is damaged.
     if (damaged)
-        *damaged = !stored.trimmed().isEmpty() && StoredFigure::read(QVariant(stored)).damaged;
+        *damaged = StoredFigure::readSetting(stored).damaged;
     const QString box = OptionRules::lockTimeText(stored);
     SystemInfo::SetupValueRecord next = SystemInfo::SetupValue();
     Settings::adopt(next, Settings::Id::LockTime, box);
@@ -313,10 +313,13 @@ void saveOtherSettings(const OtherSettings &v)
             for (const StationValues &s : v.stations)
                 w.put(Settings::stationIds(s.station).printer, s.printer);
             for (const StationValues &s : v.stations)
-                w.put(Settings::stationIds(s.station).copies, s.copies);
+                if (s.copies)
+                    w.put(Settings::stationIds(s.station).copies, *s.copies);
         }
-        w.put(Id::EndBillNum, v.endBillNum);
-        w.put(Id::OutSaleNum, v.outSaleNum);
+        if (v.endBillNum)
+            w.put(Id::EndBillNum, *v.endBillNum);
+        if (v.outSaleNum)
+            w.put(Id::OutSaleNum, *v.outSaleNum);
         w.put(Id::IndustryCategory, QString::number(v.industryCategory));
         try {
             w.putFlag(Id::IsUseWareHouse, v.useWareHouse);

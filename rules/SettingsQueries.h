@@ -85,7 +85,9 @@ struct StationValues
     int station = 1;
     bool enabled = false;
     QString printer;
-    QString copies; // the leading number as text
+    // The leading number as text; none: the stored copies stay as they are
+    // (stored as no number, and left so).
+    std::optional<QString> copies;
 };
 struct OtherSettings
 {
@@ -95,7 +97,7 @@ struct OtherSettings
     QString printer, printerYM;
     bool useKitchen = false;
     StationValues stations[5]; // in the write order 1, 3, 4, 5, 2
-    QString endBillNum, outSaleNum;
+    std::optional<QString> endBillNum, outSaleNum; // as the copies
     int industryCategory = 0;
     bool useWareHouse = false;
     bool dbBackup = false;

@@ -11,6 +11,7 @@
 #include "OptionPageParts.h"
 #include "OptionRules.h"
 #include "Result.h"
+#include "StoredFigure.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 
@@ -27,6 +28,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 using namespace OptionPageParts;
@@ -258,8 +260,14 @@ void OptionPageOther::load()
             c->addItems(printers);
     });
     step([this] { selectPrinter(cmbPrinter, stored(Settings::Id::Printer)); });
-    step([this] { txtEndBillNum->setText(OptionRules::endBillNumText(stored(Settings::Id::EndBillNum))); });
-    step([this] { txtOutSaleNum->setText(OptionRules::numberText(stored(Settings::Id::OutSaleNum))); });
+    step([this] {
+        const QString s = stored(Settings::Id::EndBillNum);
+        showCount(txtEndBillNum, s, OptionRules::endBillNumText(s), QStringLiteral("结帐单据打印份数"));
+    });
+    step([this] {
+        const QString s = stored(Settings::Id::OutSaleNum);
+        showCount(txtOutSaleNum, s, OptionRules::numberText(s), QStringLiteral("外卖单据打印份数"));
+    });
     step([this, &current] {
         chkIsUseHC->setChecked(current.IsUseHC);
         SetKitchenPrintEnabled();
@@ -270,7 +278,8 @@ void OptionPageOther::load()
             StationRow &s = stations[n - 1];
             s.enable->setChecked(from.enabled);
             applyStationEnabling(n);
-            s.copies->setText(QString::number(from.copies));
+            showCount(s.copies, stored(Settings::stationIds(n).copies), QString::number(from.copies),
+                      QStringLiteral("后厨打印机%1打印份数").arg(n));
             selectPrinter(s.printer, from.printer);
         });
     step([this] {
@@ -281,6 +290,18 @@ void OptionPageOther::load()
     });
     step([this, &current] { chkDBBackup->setChecked(current.IsDBBackup); });
     step([this, &current] { chkUseWarehouse->setChecked(current.IsUseWareHouse); });
+}
+
+void OptionPageOther::showCount(QLineEdit *box, const QString &stored, const QString &text, const QString &caption)
+{
+    m_figures.show(box, StoredFigure::readSetting(stored), text, caption);
+}
+
+std::optional<QString> OptionPageOther::countToSave(const QLineEdit *box) const
+{
+    if (m_figures.untouched(box))
+        return std::nullopt;
+    return OptionRules::numberText(box->text());
 }
 
 void OptionPageOther::selectPrinter(QComboBox *l, const QString &name)
@@ -294,11 +315,22 @@ void OptionPageOther::selectPrinter(QComboBox *l, const QString &name)
 
 bool OptionPageOther::CheckPrintInput()
 {
-    // "1,5" copies would be corrected to 1 below, as if nothing were typed.
     QList<QLineEdit *> counts{txtEndBillNum, txtOutSaleNum};
     if (chkIsUseHC->isChecked())
         for (const StationRow &s : stations)
             counts << s.copies;
+    // A count stored as no number is not written over with one nobody gave.
+    // One whose box is off stays as stored.
+    for (QLineEdit *box : counts) {
+        if (!m_figures.untouched(box) || !box->isEnabled())
+            continue;
+        ErrorTrap::show(Failure::refusal(m_figures.refusalText(QStringLiteral("营业设置"), box)).focusOn(box), this);
+        return false;
+    }
+    counts.erase(
+        std::remove_if(counts.begin(), counts.end(), [this](QLineEdit *box) { return m_figures.untouched(box); }),
+        counts.end());
+    // "1,5" copies would be corrected to 1 below, as if nothing were typed.
     for (QLineEdit *box : counts) {
         if (!Utils::isMisgrouped(box->text()))
             continue;
@@ -314,11 +346,16 @@ bool OptionPageOther::CheckPrintInput()
         in.stations[i] = {stations[i].enable->isChecked(), stations[i].copies->text(),
                           stations[i].printer->currentIndex() >= 0};
     const int failing = OptionRules::checkPrintInput(in);
-    // Corrections stay in the boxes even when the check fails.
-    txtEndBillNum->setText(in.endBillNum);
-    txtOutSaleNum->setText(in.outSaleNum);
+    // Corrections stay in the boxes even when the check fails; a count kept
+    // as stored stays empty.
+    const auto correct = [this](QLineEdit *box, const QString &text) {
+        if (!m_figures.untouched(box))
+            box->setText(text);
+    };
+    correct(txtEndBillNum, in.endBillNum);
+    correct(txtOutSaleNum, in.outSaleNum);
     for (int i = 0; i < 5; ++i)
-        stations[i].copies->setText(in.stations[i].copies);
+        correct(stations[i].copies, in.stations[i].copies);
     if (failing != 0) {
         ErrorTrap::show(Failure::refusal(OptionRules::stationMessage(failing), Failure::Icon::Information)
                             .focusOn(stations[failing - 1].printer)
@@ -355,11 +392,10 @@ SettingsQueries::OtherSettings OptionPageOther::values() const
         const int station = OptionRules::StationsInWriteOrder[i].station;
         const StationRow &s = stations[station - 1];
         v.stations[i] = {station, s.enable->isChecked(),
-                         s.printer->currentIndex() >= 0 ? s.printer->currentText() : QString(),
-                         OptionRules::numberText(s.copies->text())};
+                         s.printer->currentIndex() >= 0 ? s.printer->currentText() : QString(), countToSave(s.copies)};
     }
-    v.endBillNum = OptionRules::numberText(txtEndBillNum->text());
-    v.outSaleNum = OptionRules::numberText(txtOutSaleNum->text());
+    v.endBillNum = countToSave(txtEndBillNum);
+    v.outSaleNum = countToSave(txtOutSaleNum);
     v.industryCategory = qMax(0, cmbIndustryCategory->currentIndex());
     v.useWareHouse = chkUseWarehouse->isChecked();
     v.dbBackup = chkDBBackup->isChecked();

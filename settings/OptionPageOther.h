@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FigureBoxes.h"
 #include "SettingsQueries.h"
 
 #include <QStringList>
@@ -44,6 +45,10 @@ private:
     void applyEndBillEnabling();
     void applyStationEnabling(int station);
     void selectPrinter(QComboBox *list, const QString &name);
+    // A count as stored: its text, or the damaged look for one stored as no number.
+    void showCount(QLineEdit *box, const QString &stored, const QString &text, const QString &caption);
+    // A count stored as no number that nobody replaced: not written, kept as stored.
+    std::optional<QString> countToSave(const QLineEdit *box) const;
 
     QLineEdit *txtCompanyName = nullptr;
     QLineEdit *txtCompanyAddress = nullptr;
@@ -75,4 +80,5 @@ private:
     QCheckBox *chkUseWarehouse = nullptr;
     QCheckBox *chkIsAutoRun = nullptr;
     QComboBox *cmbTopWeb = nullptr;
+    FigureBoxes m_figures; // the counts stored as no number
 };

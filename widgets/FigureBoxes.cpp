@@ -66,9 +66,17 @@ void FigureBoxes::clear()
 QLineEdit *FigureBoxes::untouchedDamaged() const
 {
     for (const Damaged &d : m_damaged)
-        if (d.box && d.box->text().trimmed().isEmpty())
+        if (d.box && untouched(d.box))
             return d.box;
     return nullptr;
+}
+
+bool FigureBoxes::untouched(const QLineEdit *box) const
+{
+    for (const Damaged &d : m_damaged)
+        if (d.box == box)
+            return box->text().trimmed().isEmpty();
+    return false;
 }
 
 QString FigureBoxes::refusalText(const QString &row, QLineEdit *box) const

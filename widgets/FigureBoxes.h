@@ -33,6 +33,8 @@ public:
 
     // The first box whose damaged figure nobody replaced yet; null for none.
     QLineEdit *untouchedDamaged() const;
+    // Whether box shows a damaged figure nobody replaced yet.
+    bool untouched(const QLineEdit *box) const;
     // Its refusal: DbError::damagedFigure's text for row and the box's caption.
     QString refusalText(const QString &row, QLineEdit *box) const;
 

@@ -537,6 +537,89 @@ private slots:
             QCOMPARE(edit->selectedText(), selected);
     }
 
+    // A count stored as no number SQLite reads shows as damaged. A box the
+    // cashier can reach must get a figure before 确认 saves (it used to load
+    // as 0 or 1 and be written back so); one behind an unticked box stays
+    // as stored.
+    void damagedCountsAreNotWrittenOver_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("ticks"); // clicked on first
+        QTest::addColumn<QString>("caption"); // "" : kept, no box
+        QTest::newRow("receipt copies, full-width") << "OutSaleNum"
+                                                    << "txtOutSaleNum"
+                                                    << "５" << QStringList() << "外卖单据打印份数";
+        QTest::newRow("final bill copies, comma") << "EndBillNum"
+                                                  << "txtEndBillNum"
+                                                  << "1,000" << QStringList{"chkPrintEndBill"} << "结帐单据打印份数";
+        QTest::newRow("final bill copies, box off") << "EndBillNum"
+                                                    << "txtEndBillNum"
+                                                    << "1,000" << QStringList() << "";
+        QTest::newRow("station 3 copies, letters")
+            << "HCNum3"
+            << "txthcNum3"
+            << "12abc" << QStringList{"chkIsUseHC", "chkhc3"} << "后厨打印机3打印份数";
+        QTest::newRow("station 2 copies, full-width")
+            << "btNum"
+            << "txtbtNum"
+            << "５" << QStringList{"chkIsUseHC", "chkbt"} << "后厨打印机2打印份数";
+        QTest::newRow("station 3 copies, station off") << "HCNum3"
+                                                       << "txthcNum3"
+                                                       << "12abc" << QStringList{"chkIsUseHC"} << "";
+        QTest::newRow("station 5 copies, kitchen off") << "HCNum5"
+                                                       << "txthcNum5"
+                                                       << "12abc" << QStringList() << "";
+    }
+    void damagedCountsAreNotWrittenOver()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, box);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, ticks);
+        QFETCH(QString, caption);
+        put(key, stored);
+        RealBoxes boxes;
+        frmOption *w = frmOption::ShowMe(5);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto *edit = child<QLineEdit>(w, box);
+        QCOMPARE(edit->text(), QString());
+        QCOMPARE(edit->placeholderText(), "数据已损坏（存为“" + stored + "”），请重新输入");
+        for (const QString &name : ticks) {
+            auto *c = child<QCheckBox>(w, name);
+            QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(5, c->height() / 2));
+            QVERIFY(c->isChecked());
+        }
+        child<QLineEdit>(w, "txtPhone")->setText("5550123");
+        if (caption.isEmpty()) {
+            // Out of reach: everything else saves, the count stays as stored.
+            QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+            QTest::qWait(100);
+            QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('|')));
+            QCOMPARE(SystemInfo::ThisCompanyPhone, QStringLiteral("5550123"));
+            QCOMPARE(setting(key), stored);
+            return;
+        }
+        const TableSnapshot before({"pSetup", "CompanyInfo", "s_log"});
+        QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+        QTest::qWait(100);
+        QCOMPARE(
+            boxes.texts,
+            QStringList{"营业设置的“" + caption + "”数据已损坏，不是有效的数字，本次操作没有保存！请先修正这个数据。"});
+        QVERIFY(TableSnapshot({"pSetup", "CompanyInfo", "s_log"}) == before);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->focusWidget(), static_cast<QWidget *>(edit));
+
+        // A figure typed is saved.
+        QTest::keyClicks(edit, "3");
+        QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+        QTest::qWait(100);
+        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(setting(key), QStringLiteral("3"));
+    }
+
     // The hidden lock-time box cannot take the focus: it stays on 确认.
     void lockTimeRefusalLeavesTheFocus()
     {
