@@ -8,6 +8,7 @@
 #include "DynamicHelp.h"
 #include "ErrorTrap.h"
 #include "FailedReads.h"
+#include "FigureBoxes.h"
 #include "FormHelpers.h"
 #include "MainBoardQueries.h"
 #include "MainCommands.h"
@@ -18,6 +19,7 @@
 #include "RoomInfo.h"
 #include "RoomStates.h"
 #include "Settings.h"
+#include "StoredFigure.h"
 
 #include <QFocusEvent>
 #include <QFrame>
@@ -544,8 +546,15 @@ bool RoomBoard::txtFindHouse_KeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 void RoomBoard::readRefreshInterval()
 {
-    const int seconds = Settings::refreshSeconds();
+    const QString stored = Settings::text(Settings::Id::RefurbishTime);
     tmRefurbish->stop();
+    m_autoRefreshOn = false;
+    const StoredFigure figure = StoredFigure::readSetting(stored);
+    m_intervalDamaged = figure.damaged;
+    FigureBoxes::showOnly(txtTime, figure, QString());
+    if (m_intervalDamaged)
+        return;
+    const int seconds = int(Settings::readWhole(Settings::key(Settings::Id::RefurbishTime).range, stored));
     m_autoRefreshOn = seconds >= 3;
     txtTime->setText(QString::number(seconds));
     tmRefurbish->setInterval(seconds * 1000);
@@ -553,8 +562,10 @@ void RoomBoard::readRefreshInterval()
         tmRefurbish->start();
 }
 
-QString RoomBoard::intervalText() const
+std::optional<QString> RoomBoard::intervalText() const
 {
+    if (m_intervalDamaged)
+        return std::nullopt;
     return txtTime->text();
 }
 
@@ -567,6 +578,13 @@ void RoomBoard::holdRefresh(bool hold)
 
 void RoomBoard::txtTime_LostFocus()
 {
+    // Passing through the box of a damaged interval gives it no figure.
+    if (m_intervalDamaged) {
+        if (txtTime->text().trimmed().isEmpty())
+            return;
+        m_intervalDamaged = false;
+        FigureBoxes::showOnly(txtTime, StoredFigure(), txtTime->text());
+    }
     tmRefurbish->stop();
     m_autoRefreshOn = false;
     const MainRules::IntervalInput in = MainRules::readIntervalBox(txtTime->text());

@@ -6,6 +6,7 @@
 #include "RoomBoardList.h"
 
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -61,8 +62,9 @@ public:
     void readRefreshInterval();
     // Applies the interval box to the refresh timer (also on leaving the box).
     void txtTime_LostFocus();
-    // The interval box's text, kept at exit.
-    QString intervalText() const;
+    // The interval box's text, kept at exit; none while the box still shows
+    // an interval stored as no number, which stays as stored.
+    std::optional<QString> intervalText() const;
     // Stops the refresh timer; while held, a refresh in progress does not
     // start it again (the window is closing).
     void holdRefresh(bool hold);
@@ -125,5 +127,6 @@ private:
     int m_boardFilter = 0;
     int m_busy = 0; // board or panel being filled (a box may be open inside)
     bool m_autoRefreshOn = false;
+    bool m_intervalDamaged = false; // stored as no number, no figure typed yet
     bool m_refreshHeld = false;
 };

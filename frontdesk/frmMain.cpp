@@ -757,9 +757,11 @@ void frmMain::SaveInfo()
         });
         step([&] { return ConfigIni::save(Id::Remind, txtMemo->toPlainText()); });
         step([&] { return OperationLog::pruneBySettings(Clock::now(), OperationLog::runStart()); });
-        step([&] {
-            return SettingsQueries::saveSetting(Settings::Id::RefurbishTime,
-                                                MainRules::intervalToStore(board->intervalText()));
+        step([&]() -> Result<void> {
+            const std::optional<QString> interval = board->intervalText();
+            if (!interval)
+                return {};
+            return SettingsQueries::saveSetting(Settings::Id::RefurbishTime, MainRules::intervalToStore(*interval));
         });
         step([&] { return ConfigIni::saveFlag(Id::IsShowToolbar, true); });
         ErrorTrap::showFailedReads();

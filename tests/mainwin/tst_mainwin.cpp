@@ -434,8 +434,8 @@ private slots:
                            << "0" << 0;
         QTest::newRow("missing") << ""
                                  << "0" << 0;
-        QTest::newRow("junk") << "abc"
-                              << "0" << 0;
+        QTest::newRow("stored as no number: damaged, no figure shown") << "abc"
+                                                                       << "" << 0;
         QTest::newRow("2.6") << "2.6"
                              << "3" << 3000;
         QTest::newRow("3.5 halves to even") << "3.5"
@@ -457,6 +457,49 @@ private slots:
         QCOMPARE(m->board->tmRefurbish->isActive(), interval > 0);
         if (interval > 0)
             QCOMPARE(m->board->tmRefurbish->interval(), interval);
+    }
+
+    // A refresh interval stored as no number SQLite reads shows as damaged
+    // and is not written back as 0 at exit; a figure typed over it is.
+    void damagedRefreshInterval_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed"); // "" : the box left alone
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("full-width, untouched") << "１０"
+                                               << ""
+                                               << "１０";
+        QTest::newRow("comma, untouched") << "1,5"
+                                          << ""
+                                          << "1,5";
+        QTest::newRow("letters, a figure typed") << "abc"
+                                                 << "7"
+                                                 << "7";
+    }
+    void damagedRefreshInterval()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QVERIFY(SettingsStore::SaveSetupValue("RefurbishTime", stored));
+        frmMain *m = open();
+        QVERIFY(m);
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        QLineEdit *box = m->board->txtTime;
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(box->placeholderText(), "数据已损坏（存为“" + stored + "”），请重新输入");
+        QVERIFY(!m->board->tmRefurbish->isActive());
+        // Passing through the box gives it no figure.
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClicks(box, typed);
+        QTest::mouseClick(m->board->txtFindHouse, Qt::LeftButton);
+        QCOMPARE(box->text(), typed);
+        QCOMPARE(m->board->tmRefurbish->isActive(), !typed.isEmpty());
+        TestSupport::MessageRecorder rec;
+        m->close();
+        QCOMPARE(m_ended, QList<int>{0});
+        QCOMPARE(SettingsStore::GetSetupValue("RefurbishTime"), saved);
     }
 
     void initFailureUnloadsWindow()
