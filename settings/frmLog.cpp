@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
+#include "FigureBoxes.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "ListView.h"
@@ -15,6 +16,7 @@
 #include "Settings.h"
 #include "SettingsQueries.h"
 #include "SingleInstance.h"
+#include "StoredFigure.h"
 #include "Utils.h"
 
 #include <QDateTime>
@@ -153,7 +155,12 @@ frmLogSetup::frmLogSetup(QWidget *parent) : QDialog(parent)
         const int type = Settings::logKeptByRows() ? 1 : 0;
         const QString stored = Settings::logSaveNumber();
         opt[type]->setChecked(true);
-        if (!stored.isEmpty())
+        // One stored as no number (which the exit reads as keep everything)
+        // shows as damaged, not as a figure.
+        const StoredFigure figure = StoredFigure::readSetting(stored);
+        if (figure.damaged)
+            FigureBoxes::showOnly(box[type], figure, QString());
+        else if (!stored.isEmpty())
             box[type]->setText(stored);
     });
 }

@@ -873,6 +873,36 @@ private slots:
         QCOMPARE(selected, typed);
     }
 
+    // A retention stored as no number SQLite reads (the exit then keeps the
+    // whole log) shows as damaged, not as a figure 确定 would save.
+    void damagedRetentionShowsNoFigure_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("full-width") << "３０";
+        QTest::newRow("comma") << "1,000";
+    }
+    void damagedRetentionShowsNoFigure()
+    {
+        QFETCH(QString, stored);
+        QVERIFY(SettingsStore::SaveSetupValue("LogType", "0"));
+        QVERIFY(SettingsStore::SaveSetupValue("LogSaveNumber", stored));
+        ModalDriver driver;
+        MessageRecorder rec;
+        QString shown;
+        QString hint;
+        driver.on("frmLogSetup", [&](QDialog *d) {
+            shown = child<QLineEdit>(d, "Text1_0")->text();
+            hint = child<QLineEdit>(d, "Text1_0")->placeholderText();
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, "CancelButton"), Qt::LeftButton);
+        });
+        QVERIFY(!frmLogSetup::Edit());
+        QCOMPARE(shown, QString());
+        QCOMPARE(hint, "数据已损坏（存为“" + stored + "”），请重新输入");
+        QCOMPARE(rec.texts(), QStringList{"请输入日志的保留天数！"});
+        QCOMPARE(SettingsStore::GetSetupValue("LogSaveNumber"), stored);
+    }
+
     // The type and the number are stored together or not at all.
     void retentionSavedWhole()
     {
