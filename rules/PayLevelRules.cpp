@@ -1,5 +1,7 @@
 #include "PayLevelRules.h"
 
+#include "Money.h"
+#include "StoredFigure.h"
 #include "Utils.h"
 
 #include <cmath>
@@ -185,10 +187,13 @@ QString amountText(double value)
     return QString::number(value, 'g', 15);
 }
 
-QString slotSummary(const QString &start, const QString &end, const QString &buyOut, const QString &rate)
+QString slotSummary(const QString &start, const QString &end, const StoredFigure &buyOut, const StoredFigure &rate)
 {
-    return start + QStringLiteral("-") + end + QStringLiteral("点 买断价格:") + buyOut + QStringLiteral("元 计时价格:")
-        + rate + QStringLiteral("元");
+    const auto yuan = [](const StoredFigure &price) {
+        return price.text([](Money m) { return amountText(m.toDouble()) + QStringLiteral("元"); });
+    };
+    return start + QStringLiteral("-") + end + QStringLiteral("点 买断价格:") + yuan(buyOut)
+        + QStringLiteral(" 计时价格:") + yuan(rate);
 }
 
 } // namespace PayLevelRules

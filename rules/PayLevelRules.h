@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Failure.h"
+#include "StoredFigure.h"
 
 #include <QString>
 #include <QVector>
@@ -93,7 +94,8 @@ Row toRow(const Input &input);
 // trailing ".0" ("12", "12.5").
 QString amountText(double value);
 
-// The list's summary of one slot: "8-24点 买断价格:100元 计时价格:60元".
-QString slotSummary(const QString &start, const QString &end, const QString &buyOut, const QString &rate);
+// The list's summary of one slot: "8-24点 买断价格:100元 计时价格:60元"; a
+// damaged price shows the mark in its place.
+QString slotSummary(const QString &start, const QString &end, const StoredFigure &buyOut, const StoredFigure &rate);
 
 } // namespace PayLevelRules

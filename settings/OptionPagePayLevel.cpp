@@ -3,10 +3,11 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "DbError.h"
-#include "DbValues.h"
 #include "ErrorTrap.h"
 #include "Failure.h"
+#include "FigureCells.h"
 #include "ListView.h"
+#include "Money.h"
 #include "OperationLog.h"
 #include "OptionPageParts.h"
 #include "OptionRules.h"
@@ -15,6 +16,7 @@
 #include "RightCheck.h"
 #include "Rights.h"
 #include "SettingsQueries.h"
+#include "StoredFigure.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "frmPayLevel.h"
@@ -106,20 +108,21 @@ void OptionPagePayLevel::LoadPayLevelList()
         for (int i = 1; i <= 4; ++i)
             l->addColumnTwips(QStringLiteral("slot%1").arg(i), QStringLiteral("时段%1").arg(i), 3500);
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
-        // The rows hold the least charge and the way of charging as read.
-        l->showFields(
-            {{},
-             [](const QVariant &v) { return OptionRules::numberText(DbValues::GetFieldValue(v, FieldKind::Double)); },
-             [](const QVariant &v) {
-                 return v.toLongLong() == 1 ? QStringLiteral("按时间计费") : QStringLiteral("固定费率");
-             }});
+        // The rows hold the least charge (or the damaged mark) and the way
+        // of charging as read.
+        l->showFields({{},
+                       FigureCells::cell([](Money m) { return Utils::plainNumberText(m.toDouble()); }),
+                       [](const QVariant &v) {
+                           return v.toLongLong() == 1 ? QStringLiteral("按时间计费") : QStringLiteral("固定费率");
+                       }});
     }
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = SettingsQueries::payLevels(); }))
         return;
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        QVector<QVariant> t{rs.text(QStringLiteral("PayLevelName")), rs.value(QStringLiteral("minMoney")),
+        QVector<QVariant> t{rs.text(QStringLiteral("PayLevelName")),
+                            FigureCells::value(rs.value(QStringLiteral("minMoney"))),
                             rs.integer(QStringLiteral("payType"))};
         for (int i = 1; i <= 4; ++i) {
             const QString n = QString::number(i);
@@ -127,8 +130,8 @@ void OptionPagePayLevel::LoadPayLevelList()
             if (i > 1 && rs.text(QStringLiteral("end") + QString::number(i - 1)) == QLatin1String("24"))
                 break;
             t << PayLevelRules::slotSummary(rs.text(QStringLiteral("start") + n), rs.text(QStringLiteral("end") + n),
-                                            rs.text(QStringLiteral("MinMoneyA") + n),
-                                            rs.text(QStringLiteral("Price") + n));
+                                            StoredFigure::read(rs.value(QStringLiteral("MinMoneyA") + n)),
+                                            StoredFigure::read(rs.value(QStringLiteral("Price") + n)));
         }
         l->addRow(t, QStringLiteral("K") + rs.text(QStringLiteral("PayLevelID")));
     }

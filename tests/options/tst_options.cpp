@@ -952,6 +952,49 @@ private slots:
         QCOMPARE(column(rooms, 0), QStringList{"A01"});
     }
 
+    // A plan's amount stored as no number SQLite reads shows as damaged, in
+    // its own column or inside its slot's summary, never as the number some
+    // reader makes of its text; a good amount shows as always.
+    void payLevelListShowsDamagedAmounts_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QStringList>("cells"); // 最低消费, 时段1
+        const QString d = QStringLiteral("数据已损坏");
+        const QString slot = QStringLiteral("0-24点 买断价格:100元 计时价格:60元");
+        for (const char *spelling : {"５", "1,000", "12abc"}) {
+            const QString s = QString::fromUtf8(spelling);
+            QTest::addRow("least charge %s", spelling) << "MinMoney" << QVariant(s) << QStringList{d, slot};
+            QTest::addRow("buy-out price %s", spelling)
+                << "MinMoneyA1" << QVariant(s) << QStringList{"50", "0-24点 买断价格:" + d + " 计时价格:60元"};
+            QTest::addRow("price by time %s", spelling)
+                << "Price1" << QVariant(s) << QStringList{"50", "0-24点 买断价格:100元 计时价格:" + d};
+        }
+        QTest::newRow("a good least charge") << "MinMoney" << QVariant(1000) << QStringList{"1000", slot};
+        QTest::newRow("a good buy-out price")
+            << "MinMoneyA1" << QVariant(1000.5) << QStringList{"50", "0-24点 买断价格:1000.5元 计时价格:60元"};
+        QTest::newRow("an empty price by time")
+            << "Price1" << QVariant() << QStringList{"50", "0-24点 买断价格:100元 计时价格:0元"};
+    }
+    void payLevelListShowsDamagedAmounts()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, stored);
+        QFETCH(QStringList, cells);
+        TestSupport::newPricePlan("p1")
+            .name("白天")
+            .byTime()
+            .minimum(50)
+            .slot(1, 0, 24, 60)
+            .slotBuyOut(1, 3, 100)
+            .set(column, stored)
+            .make();
+        frmOption *w = frmOption::ShowMe(0);
+        auto *plans = child<ListView>(w, "lvwPayLevel");
+        QCOMPARE(plans->itemCount(), 1);
+        QCOMPARE((QStringList{plans->text(0, 1), plans->text(0, 3)}), cells);
+    }
+
     void deletesRefusedWhileInUse_data()
     {
         QTest::addColumn<QString>("tab");

@@ -3,6 +3,7 @@
 #include "OptionRules.h"
 #include "PayLevelRules.h"
 #include "Settings.h"
+#include "StoredFigure.h"
 #include "SystemInfo.h"
 
 #include <QTest>
@@ -290,7 +291,8 @@ private slots:
 
     void texts()
     {
-        QCOMPARE(slotSummary("0", "8", "100", "60"), QStringLiteral("0-8点 买断价格:100元 计时价格:60元"));
+        QCOMPARE(slotSummary("0", "8", StoredFigure::read(100), StoredFigure::read(60)),
+                 QStringLiteral("0-8点 买断价格:100元 计时价格:60元"));
         QCOMPARE(amountText(12), QStringLiteral("12"));
         QCOMPARE(amountText(12.5), QStringLiteral("12.5"));
     }
