@@ -1,6 +1,7 @@
 #include "OptionPageWare.h"
 
 #include "ErrorTrap.h"
+#include "FigureCells.h"
 #include "ListExport.h"
 #include "ListView.h"
 #include "Money.h"
@@ -12,6 +13,7 @@
 #include "RightCheck.h"
 #include "Rights.h"
 #include "SettingsQueries.h"
+#include "StoredFigure.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -140,25 +142,25 @@ void OptionPageWare::LoadWareList(const QString &wareTypeID)
         l->addColumnTwips(QStringLiteral("nownum"), QStringLiteral("当前库存"), 1200);
         l->addColumnTwips(QStringLiteral("tiCheng"), QStringLiteral("员工提成"), 1050);
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
-        // The rows hold the price and commission to the fen, the stock as read.
-        l->showFields({{},
-                       {},
-                       {},
-                       [](const QVariant &v) { return v.value<Money>().toString(2); },
-                       {},
-                       {},
-                       ReportCells::numberCell,
-                       ReportCells::numberCell});
+        // The rows hold the price and commission to the fen, the stock as
+        // read, or the damaged mark.
+        const ListCellFormat number = FigureCells::cell([](Money m) { return ReportCells::numberCell(m.toVariant()); });
+        l->showFields({{}, {}, {}, FigureCells::cell([](Money m) { return m.toString(2); }), {}, {}, number, number});
     }
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = SettingsQueries::wares(wareTypeID); }))
         return;
+    const auto toFen = [&rs](const QString &column) {
+        StoredFigure figure = StoredFigure::read(rs.value(column));
+        figure.value = figure.value.toFen();
+        return FigureCells::value(figure);
+    };
     l->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         l->addRow({rs.text(QStringLiteral("WareName")), rs.text(QStringLiteral("wareUnit")),
-                   rs.text(QStringLiteral("Mnemonics")), QVariant::fromValue(rs.money(QStringLiteral("Price")).toFen()),
+                   rs.text(QStringLiteral("Mnemonics")), toFen(QStringLiteral("Price")),
                    rs.text(QStringLiteral("wareTypeName")), rs.text(QStringLiteral("WareTypeID")),
-                   rs.value(QStringLiteral("nownum")), rs.money(QStringLiteral("tiCheng")).toFen().toVariant()},
+                   FigureCells::value(rs.value(QStringLiteral("nownum"))), toFen(QStringLiteral("tiCheng"))},
                   QStringLiteral("K") + rs.text(QStringLiteral("wareID")));
     l->endUpdate();
 }

@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -993,6 +994,43 @@ private slots:
         auto *plans = child<ListView>(w, "lvwPayLevel");
         QCOMPARE(plans->itemCount(), 1);
         QCOMPARE((QStringList{plans->text(0, 1), plans->text(0, 3)}), cells);
+    }
+
+    // A goods figure stored as no number SQLite reads shows as damaged and
+    // sorts after the numbers; a good figure shows as always.
+    void wareListShowsDamagedFigures_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QStringList>("cells"); // 单价, 当前库存, 员工提成
+        const QString d = QStringLiteral("数据已损坏");
+        for (const char *spelling : {"５", "1,000", "12abc"}) {
+            const QString s = QString::fromUtf8(spelling);
+            QTest::addRow("price %s", spelling) << "Price" << QVariant(s) << QStringList{d, "3", "1.5"};
+            QTest::addRow("stock %s", spelling) << "nownum" << QVariant(s) << QStringList{"8.00", d, "1.5"};
+            QTest::addRow("commission %s", spelling) << "tiCheng" << QVariant(s) << QStringList{"8.00", "3", d};
+        }
+        QTest::newRow("stock infinity") << "nownum" << QVariant(qInf()) << QStringList{"8.00", d, "1.5"};
+        QTest::newRow("a good price") << "Price" << QVariant(1000) << QStringList{"1000.00", "3", "1.5"};
+        QTest::newRow("a good stock") << "nownum" << QVariant(2.5) << QStringList{"8.00", "2.5", "1.5"};
+        QTest::newRow("a good commission") << "tiCheng" << QVariant("1000") << QStringList{"8.00", "3", "1000"};
+    }
+    void wareListShowsDamagedFigures()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, stored);
+        QFETCH(QStringList, cells);
+        TestSupport::newGoods("w1").name("啤酒").price(8).stock(3).commission(1.5).set(column, stored).make();
+        TestSupport::newGoods("w2").name("瓜子").price(99999).stock(99999).commission(99999).make();
+        frmOption *w = frmOption::ShowMe(0);
+        auto *wares = child<ListView>(w, "lvwWare");
+        QCOMPARE(wares->itemCount(), 2);
+        const int row = wares->findKey("Kw1");
+        QCOMPARE((QStringList{wares->text(row, 3), wares->text(row, 6), wares->text(row, 7)}), cells);
+        // Sorted by the column, the damaged mark comes after the numbers.
+        const int c = wares->columnIndex(column);
+        emit wares->header()->sectionClicked(c);
+        QCOMPARE(wares->text(0, 0), QString(cells.contains("数据已损坏") ? "瓜子" : "啤酒"));
     }
 
     void deletesRefusedWhileInUse_data()
