@@ -70,8 +70,10 @@ bool overflowOrLoss(const QString &wareID, Quantity num);
 QHash<QString, Quantity> movementStock();
 
 // Sets the stock of the given goods to their movement stock (0 without
-// movements) where the stored stock differs, all or none. Answers how many
-// goods rows were written. Runs whatever the stock-keeping setting.
+// movements) where the stored stock differs, all or none; a stored stock
+// that does not read as a number refuses it (DbError::damagedFigure).
+// Answers how many goods rows were written. Runs whatever the stock-keeping
+// setting.
 int recount(const QStringList &wareIDs);
 
 } // namespace StockCost

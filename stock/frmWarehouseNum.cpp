@@ -2,15 +2,18 @@
 
 #include "DynamicHelp.h"
 #include "ErrorTrap.h"
+#include "FigureCells.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "ListExport.h"
 #include "ListView.h"
+#include "Money.h"
 #include "NewID.h"
 #include "RecordSet.h"
 #include "SingleInstance.h"
 #include "StockCost.h"
 #include "StockDocQueries.h"
+#include "StoredFigure.h"
 #include "Utils.h"
 #include "WareQueries.h"
 
@@ -23,10 +26,13 @@
 
 namespace {
 
-qint64 wholeOf(const QVariant &stored)
+// A stored quantity as the list holds it: whole, halves to the even
+// neighbour, as the list has always shown them; or damaged.
+StoredFigure wholeOf(const QVariant &stored)
 {
-    // Halves to the even neighbour, as the list has always shown them.
-    return Utils::cLng(Quantity::fromVariant(stored).toDouble());
+    StoredFigure figure = StoredFigure::read(stored);
+    figure.value = Money::fromYuan(Utils::cLng(figure.value.toDouble()));
+    return figure;
 }
 
 } // namespace
@@ -82,8 +88,9 @@ frmWarehouseNum::frmWarehouseNum(QWidget *parent) : QDialog(parent)
     lvwThis->addColumn(QStringLiteral("minnum"), QStringLiteral("最低库存"), 80, Qt::AlignRight);
     lvwThis->addColumn(QStringLiteral("nownum"), QStringLiteral("现存量"), 80, Qt::AlignRight);
     lvwThis->addColumn(QStringLiteral("short"), QStringLiteral("应补充量"), 80, Qt::AlignRight);
-    // The rows hold the quantities; the cells show them right-aligned.
-    const ListCellFormat quantity = [](const QVariant &v) { return quantityCell(v.toLongLong()); };
+    // The rows hold the whole quantities, or the damaged mark; the cells show
+    // them right-aligned.
+    const ListCellFormat quantity = FigureCells::cell([](Money m) { return quantityCell(m.raw() / Money::Scale); });
     lvwThis->showFields({{}, {}, quantity, quantity, quantity});
     for (ListView *l : std::initializer_list<ListView *>{lvwWareType, lvwThis})
         l->setHeaderArrow(0, QStringLiteral("Ascending"));
@@ -137,13 +144,17 @@ void frmWarehouseNum::LoadWares(const QString &typeID)
     ErrorTrap::runRead([&] { rs = StockDocQueries::waresOfType(typeID); });
     lvwThis->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const qint64 m = wholeOf(rs.value(QStringLiteral("minnum")));
-        const qint64 c = wholeOf(rs.value(QStringLiteral("nownum")));
-        const qint64 shortage = c > m ? 0 : m - c;
-        const int row = lvwThis->addRow(
-            {rs.text(QStringLiteral("WareName")), rs.text(QStringLiteral("wareTypeName")), m, c, shortage},
-            QStringLiteral("K") + rs.text(QStringLiteral("WareID")));
-        if (shortage != 0)
+        const StoredFigure m = wholeOf(rs.value(QStringLiteral("minnum")));
+        const StoredFigure c = wholeOf(rs.value(QStringLiteral("nownum")));
+        // No shortage can be told from a damaged figure: it shows damaged too.
+        StoredFigure shortage;
+        shortage.damaged = m.damaged || c.damaged;
+        if (!shortage.damaged && c.value <= m.value)
+            shortage.value = m.value - c.value;
+        const int row = lvwThis->addRow({rs.text(QStringLiteral("WareName")), rs.text(QStringLiteral("wareTypeName")),
+                                         FigureCells::value(m), FigureCells::value(c), FigureCells::value(shortage)},
+                                        QStringLiteral("K") + rs.text(QStringLiteral("WareID")));
+        if (!shortage.damaged && !shortage.value.isZero())
             lvwThis->setCellForeground(row, Column::Name, Qt::red);
     }
     lvwThis->endUpdate();

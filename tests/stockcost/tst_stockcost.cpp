@@ -291,6 +291,20 @@ void tst_StockCost::damagedFigureRefusesTheWrite_data()
                                                  << "ProcurePrice"
                                                  << "'５'"
                                                  << "成本价";
+    // A recount sets the stock from the movements, yet never over one it
+    // cannot read; the cost it leaves alone.
+    QTest::newRow("recount, stock 1,100") << "recount"
+                                          << "nownum"
+                                          << "'1,100'"
+                                          << "当前库存";
+    QTest::newRow("recount, stock full-width 5") << "recount"
+                                                 << "nownum"
+                                                 << "'５'"
+                                                 << "当前库存";
+    QTest::newRow("recount, cost abc") << "recount"
+                                       << "ProcurePrice"
+                                       << "'abc'"
+                                       << "";
     // A sale leaves the cost alone, whatever it holds.
     QTest::newRow("sale, cost abc") << "sale"
                                     << "ProcurePrice"
@@ -308,6 +322,8 @@ void tst_StockCost::damagedFigureRefusesTheWrite()
     TestSupport::newGoods("W1").name("啤酒").stock(10).cost(5).make();
     // The damage is the point: written as SQL.
     ExecuteSQL("UPDATE Ware SET " + column + " = " + stored + " WHERE WareID = 'W1'");
+    if (op == "recount")
+        TestSupport::newStockInLine("D", "W1", "I1").goods(8, 0).make();
     const TestSupport::TableSnapshot before({"Ware"});
     QString refusal;
     try {
@@ -317,6 +333,8 @@ void tst_StockCost::damagedFigureRefusesTheWrite()
             StockCost::returnToStock("W1", q("2"));
         else if (op == "overflow")
             StockCost::overflowOrLoss("W1", q("-2"));
+        else if (op == "recount")
+            StockCost::recount({"W1"}); // the stock-in line above gives 8
         else
             (void)StockCost::StockIn("W1", q("2"), m("20")); // the damaged figure throws
     } catch (const Failure::Raised &e) {

@@ -142,8 +142,11 @@ private slots:
     }
     void cleanup()
     {
-        // A failed check leaves its modeless window open: the next test gets a fresh one.
+        // A failed check or comparison leaves its modeless window open: the
+        // next test gets a fresh one.
         if (frmWareLoss *w = SingleInstance::instance<frmWareLoss>())
+            w->close();
+        if (frmWarehouseNum *w = SingleInstance::instance<frmWarehouseNum>())
             w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_dir.reset();
@@ -961,6 +964,83 @@ private slots:
         QCOMPARE(w->lvwThis->itemCount(), 0);
         TestSupport::clickRow(w->lvwWareType, 0);
         QCOMPARE(w->lvwThis->itemCount(), 1);
+        w->close();
+    }
+
+    // A minimum or a stock stored as no number SQLite reads shows as damaged,
+    // and so does the shortage worked from it, never a number some reader
+    // makes of its text; a good figure shows as always.
+    void stockListShowsDamagedQuantities_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("cells"); // 最低库存/现存量/应补充量/colour of the name
+        const QString d = QStringLiteral("数据已损坏");
+        for (const char *spelling : {"５", "1,000", "12abc"}) {
+            const QString s = QString::fromUtf8(spelling);
+            QTest::addRow("minimum %s", spelling) << "minnum" << QVariant(s) << d + "/       3/" + d + "/normal";
+            QTest::addRow("stock %s", spelling) << "nownum" << QVariant(s) << "       5/" + d + "/" + d + "/normal";
+        }
+        QTest::newRow("stock infinity") << "nownum" << QVariant(qInf()) << "       5/" + d + "/" + d + "/normal";
+        QTest::newRow("a good stock") << "nownum" << QVariant(1000) << "       5/    1000/       0/normal";
+        QTest::newRow("a good stock as text") << "nownum" << QVariant("2") << "       5/       2/       3/red";
+        QTest::newRow("no minimum") << "minnum" << QVariant() << "       0/       3/       0/normal";
+    }
+    void stockListShowsDamagedQuantities()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, cells);
+        addWare(QStringLiteral("A"), QString(), 3, 0, 1, 5);
+        ExecuteSQL(QStringLiteral("UPDATE Ware SET %1 = ? WHERE WareID = 'A'").arg(column), {stored});
+        frmWarehouseNum *w = frmWarehouseNum::ShowMe();
+        QCOMPARE(w->lvwThis->itemCount(), 1);
+        using C = frmWarehouseNum::Column;
+        QCOMPARE(QStringList({w->lvwThis->text(0, C::Min), w->lvwThis->text(0, C::Now), w->lvwThis->text(0, C::Short),
+                              w->lvwThis->cellForeground(0, C::Name) == QColor(Qt::red) ? "red" : "normal"})
+                     .join(QLatin1Char('/')),
+                 cells);
+        w->close();
+    }
+
+    // A recount over a stock stored as no number SQLite reads refuses,
+    // naming the goods and the field, and writes no stock of the type; a
+    // damaged minimum, which it does not write, is no reason to refuse.
+    void recountRefusesADamagedStock_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("refused");
+        for (const char *spelling : {"５", "1,000", "12abc"})
+            QTest::addRow("stock %s", spelling) << "nownum" << QVariant(QString::fromUtf8(spelling)) << true;
+        QTest::newRow("minimum 1,000") << "minnum" << QVariant("1,000") << false;
+    }
+    void recountRefusesADamagedStock()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, stored);
+        QFETCH(bool, refused);
+        addWare(QStringLiteral("A"), QString(), 7, 0); // never moved: recounts to 0
+        addWare(QStringLiteral("B"), QString(), 9, 0);
+        TestSupport::newStockInLine(QString(), QStringLiteral("B")).goods(4, 0).make();
+        ExecuteSQL(QStringLiteral("UPDATE Ware SET %1 = ? WHERE WareID = 'A'").arg(column), {stored});
+        const QString before = queryValue(QStringLiteral("SELECT group_concat(quote(nownum), '|') FROM Ware"));
+        frmWarehouseNum *w = frmWarehouseNum::ShowMe();
+        MessageRecorder boxes;
+        QTest::mouseClick(w->cmdCalc, Qt::LeftButton);
+        if (!refused) {
+            QVERIFY(boxes.shown.isEmpty());
+            QCOMPARE(stockAndCost(QStringLiteral("A")), QStringLiteral("0@0.00"));
+            QCOMPARE(stockAndCost(QStringLiteral("B")), QStringLiteral("4@0.00"));
+            w->close();
+            return;
+        }
+        QCOMPARE(boxes.texts(),
+                 QStringList{QStringLiteral("商品 A（商品A）的“当前库存”数据已损坏，不是有效的数字，"
+                                            "本次操作没有保存！请先修正这个数据。")});
+        QCOMPARE(boxes.shown.first().icon, QMessageBox::Warning);
+        QCOMPARE(queryValue(QStringLiteral("SELECT group_concat(quote(nownum), '|') FROM Ware")), before);
+        QCOMPARE(w->lvwThis->text(0, frmWarehouseNum::Column::Now), QStringLiteral("数据已损坏"));
         w->close();
     }
 
