@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -64,6 +65,7 @@ frmMemberSetup::frmMemberSetup(QWidget *parent) : EditorBase(parent)
 void frmMemberSetup::initEditor()
 {
     FormHelpers::SetFormIcon(this);
+    m_figures.clear();
     txtSetupName->clear();
     txtDiscount->setText(QStringLiteral("1"));
     txtInitValue->setText(QStringLiteral("0"));
@@ -78,9 +80,14 @@ Result<bool> frmMemberSetup::LoadData(const QString &key)
     if (!ErrorTrap::runRead([&] { found = readLevel(key, &level); }) || !found)
         return false;
     txtSetupName->setText(level.name);
-    txtInitValue->setText(ReportFormat::plainText(QVariant(level.initValue)));
-    txtDiscount->setText(ReportFormat::apply(QVariant(level.discount), QStringLiteral("0.00")));
-    txtStepValue->setText(ReportFormat::apply(QVariant(level.stepValue), QStringLiteral("0")));
+    m_figures.clear();
+    m_loadedRow = QStringLiteral("会员等级 ") + level.name;
+    m_figures.show(txtInitValue, level.storedInitValue, ReportFormat::plainText(QVariant(level.initValue)),
+                   QStringLiteral("初始积分"));
+    m_figures.show(txtDiscount, level.storedDiscount,
+                   ReportFormat::apply(QVariant(level.discount), QStringLiteral("0.00")), QStringLiteral("折扣比率"));
+    m_figures.show(txtStepValue, level.storedStepValue,
+                   ReportFormat::apply(QVariant(level.stepValue), QStringLiteral("0")), QStringLiteral("积分方法"));
     txtDesc->setText(level.description);
     return true;
 }
@@ -88,6 +95,9 @@ Result<bool> frmMemberSetup::LoadData(const QString &key)
 bool frmMemberSetup::CheckData()
 {
     using Utils::isNumeric;
+    // Saving would write over a stored figure nobody could read.
+    if (QLineEdit *damaged = m_figures.untouchedDamaged())
+        return failCheck(damaged, m_figures.refusalText(m_loadedRow, damaged), QMessageBox::Warning);
     if (txtSetupName->text().trimmed().isEmpty())
         return failCheck(txtSetupName, QStringLiteral("请输入分类名称！"));
     if (!isNumeric(txtInitValue->text()))

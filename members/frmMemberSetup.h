@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorBase.h"
+#include "FigureBoxes.h"
 
 class QLineEdit;
 class QPushButton;
@@ -25,4 +26,9 @@ protected:
     Result<bool> LoadData(const QString &key) override;
     bool CheckData() override;
     Result<QString> storeData() override;
+
+private:
+    // The figures as loaded: a damaged one is not saved over unchanged.
+    FigureBoxes m_figures;
+    QString m_loadedRow; // "会员等级 name" as loaded
 };

@@ -2,10 +2,12 @@
 
 #include "Dialogs.h"
 #include "ErrorTrap.h"
+#include "FigureCells.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "ListView.h"
 #include "MemberQueries.h"
+#include "Money.h"
 #include "NewID.h"
 #include "RecordSet.h"
 #include "ReportCells.h"
@@ -34,12 +36,14 @@ frmSetupMember::frmSetupMember(QWidget *parent) : QDialog(parent)
     lvwMemberSetup->addColumnTwips(QStringLiteral("discount"), QStringLiteral("折扣比率"), 1400);
     lvwMemberSetup->addColumnTwips(QStringLiteral("InitValue"), QStringLiteral("初始积分"), 1440);
     lvwMemberSetup->addColumnTwips(QStringLiteral("StepValue"), QStringLiteral("积分方法"), 1440);
-    // The rows hold the discount and the points as read.
+    // The rows hold the figures as read; one stored as no number shows as
+    // damaged.
+    const auto plain = FigureCells::cell([](Money m) { return ReportCells::numberCell(m.toVariant()); });
     lvwMemberSetup->showFields(
         {{},
-         [](const QVariant &v) { return ReportFormat::apply(QVariant(v.toDouble()), QStringLiteral("0.00")); },
-         ReportCells::numberCell,
-         ReportCells::numberCell});
+         FigureCells::cell([](Money m) { return ReportFormat::apply(m.toVariant(), QStringLiteral("0.00")); }),
+         plain,
+         plain});
     cmdAdd = FormParts::button(this, QStringLiteral("cmdAdd"), QStringLiteral("新增"));
     cmdEdit = FormParts::button(this, QStringLiteral("cmdEdit"), QStringLiteral("修改"));
     cmdDelete = FormParts::button(this, QStringLiteral("cmdDelete"), QStringLiteral("删除"));
@@ -76,8 +80,10 @@ void frmSetupMember::LoadData()
     if (!ErrorTrap::runRead([&] { rs = levelRows(); }))
         return;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        lvwMemberSetup->addRow({rs.text(QStringLiteral("SetupName")), rs.number(QStringLiteral("discount")),
-                                rs.value(QStringLiteral("InitValue")), rs.value(QStringLiteral("StepValue"))},
+        lvwMemberSetup->addRow({rs.text(QStringLiteral("SetupName")),
+                                FigureCells::value(rs.value(QStringLiteral("discount"))),
+                                FigureCells::value(rs.value(QStringLiteral("InitValue"))),
+                                FigureCells::value(rs.value(QStringLiteral("StepValue")))},
                                QStringLiteral("K") + rs.text(QStringLiteral("SetupID")));
 }
 

@@ -58,9 +58,13 @@ bool readLevel(const QString &setupID, MemberLevel *out)
         return false;
     out->setupID = rs.text(QStringLiteral("SetupID"));
     out->name = rs.text(QStringLiteral("SetupName"));
-    out->discount = rs.number(QStringLiteral("discount"));
-    out->initValue = rs.number(QStringLiteral("InitValue"));
-    out->stepValue = rs.number(QStringLiteral("StepValue"));
+    const auto figure = [&](const QString &column, StoredFigure &stored, double &number) {
+        stored = StoredFigure::read(rs.value(column));
+        number = stored.damaged ? 0 : rs.number(column);
+    };
+    figure(QStringLiteral("discount"), out->storedDiscount, out->discount);
+    figure(QStringLiteral("InitValue"), out->storedInitValue, out->initValue);
+    figure(QStringLiteral("StepValue"), out->storedStepValue, out->stepValue);
     out->description = rs.text(QStringLiteral("Description"));
     return true;
 }

@@ -36,6 +36,8 @@ struct MemberLevel
     double initValue = 0;
     double stepValue = 0;
     QString description;
+    // Reading: the figures as stored (a damaged one reads 0 above).
+    StoredFigure storedDiscount, storedInitValue, storedStepValue;
 };
 
 // Every level, in the order the database keeps them.

@@ -229,6 +229,82 @@ private slots:
         QCOMPARE(value("SELECT discount FROM MemberSetup WHERE SetupID='L2'").toDouble(), 0.88);
     }
 
+    // A level figure stored as no number SQLite reads shows no number but says
+    // it is damaged; 确定 without a figure typed refuses, naming the level and
+    // the field, and leaves the stored text; a figure typed is saved.
+    void levelDamagedFigureIsNotSavedOver_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("stored");
+        const struct
+        {
+            const char *column, *box, *caption;
+        } fields[] = {{"discount", "txtDiscount", "折扣比率"},
+                      {"InitValue", "txtInitValue", "初始积分"},
+                      {"StepValue", "txtStepValue", "积分方法"}};
+        for (const auto &f : fields)
+            for (const char *stored : {"５", "1,000", "12abc"})
+                QTest::addRow("%s %s", f.column, stored)
+                    << QString(f.column) << QString(f.box) << QString::fromUtf8(f.caption) << QString::fromUtf8(stored);
+    }
+    void levelDamagedFigureIsNotSavedOver()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, box);
+        QFETCH(QString, caption);
+        QFETCH(QString, stored);
+        // Bound as text, the REAL column keeps it as text.
+        ExecuteSQL("UPDATE MemberSetup SET " + column + "=? WHERE SetupID='L2'", {stored});
+        const QString read = "SELECT typeof(" + column + ")||':'||" + column + " FROM MemberSetup WHERE SetupID='L2'";
+        QCOMPARE(value(read), "text:" + stored);
+        QString shown, hint, focus, afterRefusal;
+        QStringList refusals;
+        m_modal->on("frmMemberSetup", [&](QDialog *d) {
+            auto *figure = child<QLineEdit>(d, box);
+            shown = figure->text();
+            hint = figure->placeholderText();
+            QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
+            refusals = m_boxes->texts();
+            focus = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            afterRefusal = value(read);
+            QTest::keyClicks(figure, "0.5");
+            QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
+        });
+        frmMemberSetup editor;
+        QVERIFY(editor.Edit("L2"));
+        QCOMPARE(shown, QString());
+        QCOMPARE(hint, "数据已损坏（存为“" + stored + "”），请重新输入");
+        QCOMPARE(refusals,
+                 QStringList{"会员等级 银卡的“" + caption
+                             + "”数据已损坏，不是有效的数字，本次操作没有保存！请先修正这个数据。"});
+        QCOMPARE(m_boxes->shown.first().icon, QMessageBox::Warning);
+        QCOMPARE(focus, box);
+        QCOMPARE(afterRefusal, "text:" + stored);
+        QCOMPARE(value(read), QString("real:0.5"));
+        QCOMPARE(m_boxes->shown.size(), 1);
+    }
+
+    // The level list shows a figure SQLite does not read as a number as
+    // damaged, never as a number made of its text.
+    void levelListShowsDamagedFigures_data()
+    {
+        QTest::addColumn<QString>("stored");
+        for (const char *stored : {"５", "1,000", "12abc"})
+            QTest::newRow(stored) << QString::fromUtf8(stored);
+    }
+    void levelListShowsDamagedFigures()
+    {
+        QFETCH(QString, stored);
+        ExecuteSQL("UPDATE MemberSetup SET discount=?, InitValue=?, StepValue=? WHERE SetupID='L2'",
+                   {stored, stored, stored});
+        frmSetupMember w;
+        const QString d = QStringLiteral("数据已损坏");
+        QCOMPARE(w.lvwMemberSetup->texts(1), QStringList({"银卡", d, d, d}));
+        QCOMPARE(w.lvwMemberSetup->texts(0), QStringList({"金卡", "0.80", "100", "10"}));
+    }
+
     void levelListDelete()
     {
         insertRow("MemberSetup", {{"SetupID", "L3"}, {"SetupName", "铜卡"}});
