@@ -1,7 +1,10 @@
+#include "Bills.h"
+#include "CounterSales.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "Failure.h"
 #include "Money.h"
+#include "Result.h"
 #include "RowBuilders.h"
 #include "StockCost.h"
 #include "SystemInfo.h"
@@ -75,6 +78,8 @@ private slots:
     void stockInRolledBackWithTheCaller();
     void damagedFigureRefusesTheWrite_data();
     void damagedFigureRefusesTheWrite();
+    void damagedGoodsSellNothing_data();
+    void damagedGoodsSellNothing();
     void recount();
     void recountWritesOnlyWhatDiffers();
     void recountOfNoGoods();
@@ -351,6 +356,96 @@ void tst_StockCost::damagedFigureRefusesTheWrite()
                             "请先修正这个数据。")
                  .arg(field));
     const TestSupport::TableSnapshot after({"Ware"});
+    QVERIFY2(after == before, qPrintable(before.differences(after)));
+}
+
+// A sale line, at a room or at the counter, of goods whose stock, cost or
+// list price is stored as no number SQLite reads is refused whole, naming the
+// goods and the field: no line, no header, the stored text left as it was.
+void tst_StockCost::damagedGoodsSellNothing_data()
+{
+    QTest::addColumn<bool>("counter");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("field"); // empty: a good figure, sold
+    const struct
+    {
+        const char *column, *field;
+    } fields[] = {{"nownum", "当前库存"}, {"ProcurePrice", "成本价"}, {"Price", "单价"}};
+    for (const bool counter : {false, true}) {
+        const char *sale = counter ? "counter sale" : "room line";
+        for (const auto &f : fields) {
+            for (const char *stored : {"５", "1,000", "12abc"})
+                QTest::addRow("%s, %s %s", sale, f.column, stored)
+                    << counter << QString(f.column) << QVariant(QString::fromUtf8(stored))
+                    << QString::fromUtf8(f.field);
+        }
+        QTest::addRow("%s, good figures", sale) << counter << QString("Price") << QVariant(12) << QString();
+    }
+}
+
+void tst_StockCost::damagedGoodsSellNothing()
+{
+    QFETCH(bool, counter);
+    QFETCH(QString, column);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, field);
+    TestSupport::ProgramDir dir;
+    TestSupport::newGoods("W1").name("啤酒").price(12).cost(4).stock(10).make();
+    TestSupport::newRoom("R1").code("101").inUse("E1").make();
+    TestSupport::newBill("E1").room("R1").make();
+    // Bound as text, the REAL column keeps it as text.
+    ExecuteSQL("UPDATE Ware SET " + column + " = ? WHERE WareID = 'W1'", {stored});
+    const QString storedNow = "SELECT typeof(" + column + ") || ':' || " + column + " FROM Ware WHERE WareID = 'W1'";
+    const QStringList tables{"Ware", "Expense", "ExpenseDetail", "Outsale", "OutsaleDetail"};
+    const TestSupport::TableSnapshot before(tables);
+    const QDateTime at(QDate(2026, 3, 14), QTime(20, 15));
+    Result<void> sold;
+    if (counter) {
+        CounterSales::Sale sale;
+        sale.saleID = "S1";
+        sale.time = at;
+        sale.operatorName = "收银甲";
+        sale.due = sale.settle = sale.cashPay = m("24");
+        CounterSales::Line line;
+        line.detailID = "SD1";
+        line.wareID = "W1";
+        line.num = q("2");
+        line.price = m("12");
+        line.amount = m("24");
+        sale.lines << line;
+        sold = attempt([&] { CounterSales::write(sale); });
+    } else {
+        Bills::NewLine line;
+        line.expenseID = "E1";
+        line.wareID = "W1";
+        line.num = q("2");
+        line.price = m("12");
+        line.operatorName = "收银甲";
+        line.time = at;
+        line.theCode = "101";
+        sold = attempt([&]() -> Result<void> {
+            const Result<Bills::AddedLine> added = Bills::AddLine(line);
+            if (!added)
+                return added.failure();
+            return {};
+        });
+    }
+    QVERIFY(!DbConnection::inTransaction());
+    const QString lines = counter ? "OutsaleDetail" : "ExpenseDetail";
+    if (field.isEmpty()) {
+        QVERIFY2(sold, qPrintable(sold ? QString() : sold.failure().description()));
+        QCOMPARE(queryValue("SELECT COUNT(*) FROM " + lines), QStringLiteral("1"));
+        QCOMPARE(stock("W1"), QStringLiteral("8"));
+        return;
+    }
+    QVERIFY(!sold);
+    QCOMPARE(sold.failure().description(),
+             QStringLiteral("商品 W1（啤酒）的“%1”数据已损坏，不是有效的数字，本次操作没有保存！"
+                            "请先修正这个数据。")
+                 .arg(field));
+    QCOMPARE(queryValue(storedNow), "text:" + stored.toString());
+    const TestSupport::TableSnapshot after(tables);
     QVERIFY2(after == before, qPrintable(before.differences(after)));
 }
 
