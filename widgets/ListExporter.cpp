@@ -2,6 +2,7 @@
 
 #include "ListSort.h"
 #include "ListView.h"
+#include "StoredFigure.h"
 
 #include <QFile>
 #include <QHash>
@@ -62,7 +63,7 @@ int ListExporter::columnWidth(double twips)
 }
 
 // A column is written as numbers when every text it shows is one, unless
-// its key names a code.
+// its key names a code. A damaged figure's mark stays a text among them.
 std::vector<bool> ListExporter::numberColumns() const
 {
     std::vector<bool> numeric(size_t(m_list.columnCount()), false);
@@ -73,7 +74,7 @@ std::vector<bool> ListExporter::numberColumns() const
         bool all = true;
         for (int r = 0; r < m_list.itemCount() && all; ++r) {
             const QString cell = m_list.text(r, c);
-            if (cell.isEmpty())
+            if (cell.isEmpty() || cell == StoredFigure::mark())
                 continue;
             any = true;
             ShownNumber shown;

@@ -366,6 +366,32 @@ private slots:
         DbAccess::ExecuteSQL(QStringLiteral("DELETE FROM Ware WHERE WareID = 'W9'"));
     }
 
+    // A figure stored as no number SQLite reads reaches the sheet as the
+    // damaged mark, a text; the column's other figures stay numbers.
+    void damagedFigureBesideNumbers()
+    {
+        TestSupport::newGoods(QStringLiteral("W8")).name(QStringLiteral("雪碧")).set("Price", QVariant("1,000")).make();
+        frmOption *w = frmOption::ShowMe(0);
+        auto *goods = w->findChild<ListView *>(QStringLiteral("lvwWare"));
+        QVERIFY(goods);
+        w->LoadWareList(QString());
+        QVERIFY(goods->itemCount() > 1);
+        QMenu *menu = goods->parentWidget()->window()->findChild<QMenu *>(QStringLiteral("mnuExport"));
+        QVERIFY(menu);
+        const int before = int(m_stage->opened.size());
+        excelAction(menu)->trigger();
+        QCOMPARE(int(m_stage->opened.size()), before + 1);
+        const Sheet sheet = readSheet(m_stage->opened.last());
+        const int price = goods->columnIndex(QStringLiteral("Price"));
+        for (int r = 0; r < goods->itemCount(); ++r) {
+            const bool damaged = goods->itemKey(r) == QStringLiteral("KW8");
+            QCOMPARE(goods->text(r, price) == QStringLiteral("数据已损坏"), damaged);
+            QVERIFY2(sheet.value(r + 2).value(price).number != damaged, qPrintable(goods->text(r, price)));
+        }
+        w->close();
+        DbAccess::ExecuteSQL(QStringLiteral("DELETE FROM Ware WHERE WareID = 'W8'"));
+    }
+
     // The configured lists export what they show; their keys and texts
     // stay text.
     void configuredLists()
