@@ -99,7 +99,7 @@ bool CloseHouseMember::lookUp(const QString &window)
     }
     m_member = found;
     m_memberCodeText = code;
-    lblMemberDiscount->setText(QString::number(found.discount, 'f', 2));
+    lblMemberDiscount->setText(found.discountDamaged ? StoredFigure::mark() : QString::number(found.discount, 'f', 2));
     txtMemberName->setText(found.name.isEmpty() ? found.code : found.name);
     lblSetupName->setText(found.levelName);
     lblchongzhi->setText(found.balanceDamaged ? StoredFigure::mark() : CheckoutRules::plainText(found.balance));

@@ -48,10 +48,16 @@ Member memberOf(const RecordSet &rs)
     m.setupID = rs.value(QStringLiteral("SetupID")).toString();
     m.levelFound = !rs.isNull(QStringLiteral("levelKey"));
     m.levelName = rs.value(QStringLiteral("SetupName")).toString();
-    const double factor = rs.number(QStringLiteral("discount"));
+    // A factor or points rule stored as no number gives no discount and no
+    // points, never a figure some reader makes of its text.
+    const StoredFigure factor = StoredFigure::read(rs.value(QStringLiteral("discount")));
+    const StoredFigure step = StoredFigure::read(rs.value(QStringLiteral("StepValue")));
+    m.discountDamaged = factor.damaged;
+    m.stepValueDamaged = step.damaged;
+    const double factorValue = factor.damaged ? 0 : rs.number(QStringLiteral("discount"));
     // A missing level or an empty factor means no discount, never a free bill.
-    m.discount = factor == 0 ? 1 : factor;
-    m.stepValue = rs.number(QStringLiteral("StepValue"));
+    m.discount = factorValue == 0 ? 1 : factorValue;
+    m.stepValue = step.damaged ? 0 : rs.number(QStringLiteral("StepValue"));
     const StoredFigure balance = StoredFigure::read(rs.value(QStringLiteral("chongzhi")));
     m.balance = balance.value;
     m.balanceDamaged = balance.damaged;
@@ -110,6 +116,10 @@ Result<void> bookPayment(const QString &code, Money settled, Money cardPart)
     if (m.state == Stopped)
         return Failure::refusal(CardStoppedText).focusOn(MemberCodeField);
     requireReadable(row, m, {"chongzhi", "MemberValue", "sumValue"});
+    // The bill was settled at the level's factor and the points follow its rule.
+    if (m.discountDamaged || m.stepValueDamaged)
+        throw DbError::damagedFigure(QStringLiteral("会员等级 ") + m.levelName,
+                                     m.discountDamaged ? QStringLiteral("折扣比率") : QStringLiteral("积分方法"));
     if (m.balance < cardPart)
         return cardTooLow();
     const qint64 changed = ExecuteSQL(

@@ -35,6 +35,10 @@ struct Member
     QString levelName;
     double discount = 1; // the level's factor; 1 (none) without a level or with an empty or 0 factor
     double stepValue = 0; // money per point; 0: no points
+    // The level's factor or points rule stored as no number SQLite reads
+    // (StoredFigure): it reads 1 or 0 above, and no payment is booked.
+    bool discountDamaged = false;
+    bool stepValueDamaged = false;
     Money balance; // an empty balance reads 0; a damaged one 0 too
     bool balanceDamaged = false; // stored as no number SQLite reads (StoredFigure)
     double points = 0;

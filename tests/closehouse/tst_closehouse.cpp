@@ -246,6 +246,8 @@ private slots:
     void billAtTheRangeCloses_data();
     void billAtTheRangeCloses();
     void damagedCardFigureRefusesThePaidSave();
+    void damagedLevelFigureRefusesThePaidSave_data();
+    void damagedLevelFigureRefusesThePaidSave();
     void typedSettleToTheFen_data();
     void typedSettleToTheFen();
     void fullWidthAmounts_data();
@@ -1417,6 +1419,63 @@ void tst_CloseHouse::damagedCardFigureRefusesThePaidSave()
              QStringList{"会员 M1（张三）的“储值”数据已损坏，不是有效的数字，本次操作没有保存！"
                          "请先修正这个数据。"});
     QVERIFY(TestSupport::TableSnapshot({"Expense", "The", "Member"}) == before);
+}
+
+// The member's level has its factor or points rule stored as no number SQLite
+// reads: the panel says the factor is damaged instead of applying a number
+// made of its text, and the paid save is refused with a box naming the level
+// and the field, writing nothing.
+void tst_CloseHouse::damagedLevelFigureRefusesThePaidSave_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("factor"); // as the panel shows it
+    QTest::addColumn<QString>("settle");
+    QTest::addColumn<QString>("field");
+    const QString d = QStringLiteral("数据已损坏");
+    QTest::newRow("factor 1,000") << "discount"
+                                  << "1,000" << d << "100"
+                                  << "折扣比率";
+    QTest::newRow("factor full-width 5") << "discount"
+                                         << "５" << d << "100"
+                                         << "折扣比率";
+    // 0.8 x 70 + 30, the factor itself being sound.
+    QTest::newRow("points rule 12abc") << "StepValue"
+                                       << "12abc"
+                                       << "0.80"
+                                       << "86"
+                                       << "积分方法";
+}
+
+void tst_CloseHouse::damagedLevelFigureRefusesThePaidSave()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QFETCH(QString, factor);
+    QFETCH(QString, settle);
+    QFETCH(QString, field);
+    // Bound as text, the REAL column keeps it as text.
+    ExecuteSQL("UPDATE MemberSetup SET " + column + " = ? WHERE SetupID = 'GOLD'", {stored});
+    TestSupport::MessageRecorder rec;
+    QString shownFactor, shownSettle;
+    const TestSupport::TableSnapshot before({"Expense", "The", "Member", "MemberSetup"});
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        shownForTyping(w, false);
+        typeOver(box(w, "txtCustomerCode"), "M1");
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        typeOver(box(w, "txtpw"), "123");
+        shownFactor = child<QLabel>(w, "lblMemberDiscount")->text();
+        shownSettle = box(w, "txtOughtMoney")->text();
+        typeOver(box(w, "txtFactPay"), "100");
+        QTest::keyClick(w, Qt::Key_F4);
+    });
+    QVERIFY(!saved);
+    QCOMPARE(shownFactor, factor);
+    QCOMPARE(shownSettle, settle);
+    QCOMPARE(
+        rec.texts(),
+        QStringList{"会员等级 金卡的“" + field + "”数据已损坏，不是有效的数字，本次操作没有保存！请先修正这个数据。"});
+    QVERIFY(TestSupport::TableSnapshot({"Expense", "The", "Member", "MemberSetup"}) == before);
 }
 
 // A typed 结算 is one figure to the fen, shown, stored and printed alike.

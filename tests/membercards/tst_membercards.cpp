@@ -100,6 +100,8 @@ private slots:
     void topUpOverABalanceChangedMeanwhile();
     void damagedFigureRefusesTheWrite_data();
     void damagedFigureRefusesTheWrite();
+    void damagedLevelFigure_data();
+    void damagedLevelFigure();
     void password_data();
     void password();
     void passwordOfAMissingMember();
@@ -571,6 +573,47 @@ void tst_MemberCards::damagedFigureRefusesTheWrite()
                             "请先修正这个数据。")
                  .arg(field));
     const TestSupport::TableSnapshot after({"Member", "chongzhi"});
+    QVERIFY2(after == before, qPrintable(before.differences(after)));
+}
+
+// A level's factor or points rule stored as no number SQLite reads: the card
+// reads it as damaged (no discount, no points, never a number made of its
+// text) and a payment booked on it is refused, naming the level and the
+// field, with nothing written.
+void tst_MemberCards::damagedLevelFigure_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("field");
+    for (const char *stored : {"５", "1,000", "12abc"}) {
+        QTest::addRow("factor %s", stored) << "discount" << QString::fromUtf8(stored) << "折扣比率";
+        QTest::addRow("points rule %s", stored) << "StepValue" << QString::fromUtf8(stored) << "积分方法";
+    }
+}
+
+void tst_MemberCards::damagedLevelFigure()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QFETCH(QString, field);
+    TestSupport::ProgramDir dir;
+    fixture();
+    // Bound as text, the REAL column keeps it as text.
+    ExecuteSQL("UPDATE MemberSetup SET " + column + " = ? WHERE SetupID = 'GOLD'", {stored});
+    const MemberCards::Member card = MemberCards::read("M1");
+    const bool factor = column == "discount";
+    QCOMPARE(card.discountDamaged, factor);
+    QCOMPARE(card.stepValueDamaged, !factor);
+    QCOMPARE(card.discount, factor ? 1.0 : 0.8);
+    QCOMPARE(card.stepValue, factor ? 10.0 : 0.0);
+    const TestSupport::TableSnapshot before({"Member", "MemberSetup", "chongzhi"});
+    const Result<void> booked = attempt([] { return MemberCards::bookPayment("M1", m("120"), m("20")); });
+    QVERIFY(!DbConnection::inTransaction());
+    QCOMPARE(told(booked),
+             QStringLiteral("会员等级 金卡的“%1”数据已损坏，不是有效的数字，本次操作没有保存！"
+                            "请先修正这个数据。")
+                 .arg(field));
+    const TestSupport::TableSnapshot after({"Member", "MemberSetup", "chongzhi"});
     QVERIFY2(after == before, qPrintable(before.differences(after)));
 }
 
