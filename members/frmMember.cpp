@@ -212,8 +212,12 @@ void frmMember::ApplySetupInitValue()
     MemberLevel level;
     bool found = false;
     ErrorTrap::runRead([&] { found = readLevel(NewID::GetKeyID(cboSetup->currentData().toString()), &level); });
-    if (found)
-        txtMemberValue->setText(ReportFormat::plainText(QVariant(level.initValue)));
+    if (!found)
+        return;
+    // A level's damaged initial points are no figure to give the card.
+    m_figures.show(txtMemberValue, level.storedInitValue, ReportFormat::plainText(QVariant(level.initValue)),
+                   QStringLiteral("初始积分"));
+    m_figuresRow = QStringLiteral("会员等级 ") + level.name;
 }
 
 Result<bool> frmMember::LoadData(const QString &key)
@@ -241,7 +245,7 @@ Result<bool> frmMember::LoadData(const QString &key)
     txtIDCard->setText(m.idCard);
     m_figures.show(txtMemberValue, m.points, ReportFormat::plainText(QVariant(m.memberValue)),
                    QStringLiteral("会员积分"));
-    m_loadedRow = QStringLiteral("会员 %1（%2）").arg(m.code, m.name);
+    m_figuresRow = QStringLiteral("会员 %1（%2）").arg(m.code, m.name);
     txtMovePhone->setText(m.movephone);
     txtFax->setText(m.fax);
     txtPostcode->setText(m.postcode);
@@ -262,7 +266,7 @@ bool frmMember::CheckData()
 {
     // Saving would write over a stored figure nobody could read.
     if (QLineEdit *damaged = m_figures.untouchedDamaged())
-        return failCheck(damaged, m_figures.refusalText(m_loadedRow, damaged), QMessageBox::Warning);
+        return failCheck(damaged, m_figures.refusalText(m_figuresRow, damaged), QMessageBox::Warning);
     if (txtMemberCode->text().trimmed().isEmpty())
         return failCheck(txtMemberCode, QStringLiteral("请输入会员编号！"));
     if (txtMemberName->text().trimmed().isEmpty())

@@ -90,7 +90,10 @@ private:
     void SetDefaults();
 
     PhotoChoice m_photo;
-    // The points as loaded: a damaged figure is not saved over unchanged.
+    // The points as loaded or given by a level: a damaged figure is neither
+    // saved over unchanged nor given to the card.
     FigureBoxes m_figures;
-    QString m_loadedRow; // "会员 code（name）" as loaded
+    // Whose figure the points box shows: "会员 code（name）" as loaded, or
+    // "会员等级 name" once a level's initial points replaced them.
+    QString m_figuresRow;
 };

@@ -413,6 +413,68 @@ private slots:
         QCOMPARE(count("s_log", "Dotype='修改' AND theContent='会员资料：A01 张三'"), 1);
     }
 
+    // A level whose initial points are stored as no number SQLite reads gives
+    // the card no points made of that text: the box says the level's figure
+    // is damaged and 确定 refuses, naming the level and the field, until a
+    // figure is typed.
+    void damagedLevelPointsAreNotTaken_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<QString>("stored");
+        for (const bool adding : {true, false})
+            for (const char *stored : {"５", "1,000", "12abc"})
+                QTest::addRow("%s, %s", adding ? "new member" : "level changed", stored)
+                    << adding << QString::fromUtf8(stored);
+    }
+    void damagedLevelPointsAreNotTaken()
+    {
+        QFETCH(bool, adding);
+        QFETCH(QString, stored);
+        // A new member takes the first level (金卡); A01 is moved to 银卡.
+        const QString level = adding ? "L1" : "L2";
+        ExecuteSQL("UPDATE MemberSetup SET InitValue=? WHERE SetupID=?", {stored, level});
+        const QString code = adding ? "N1" : "A01";
+        const QString members = "SELECT group_concat(MemberCode||':'||quote(MemberValue)||':'||SetupID) FROM Member";
+        const QString membersBefore = value(members);
+        QString shown, hint, focus, membersAfterRefusal;
+        QStringList refusals;
+        m_modal->on("frmMember", [&](QDialog *d) {
+            auto *points = child<QLineEdit>(d, "txtMemberValue");
+            if (adding) {
+                setText(d, "txtMemberCode", code);
+                setText(d, "txtMemberName", "王五");
+            } else {
+                auto *levels = child<QComboBox>(d, "cboSetup");
+                levels->setFocus();
+                QTest::keyClick(levels, Qt::Key_Down);
+                QCOMPARE(levels->currentText(), QString("银卡"));
+            }
+            shown = points->text();
+            hint = points->placeholderText();
+            QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
+            refusals = m_boxes->texts();
+            focus = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            membersAfterRefusal = value(members);
+            QTest::keyClicks(points, "7");
+            QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
+            if (adding)
+                QTest::mouseClick(child<QPushButton>(d, "cmdCancel"), Qt::LeftButton);
+        });
+        frmMember editor;
+        QVERIFY(adding ? editor.Add() : editor.Edit("A01"));
+        QCOMPARE(shown, QString());
+        QCOMPARE(hint, "数据已损坏（存为“" + stored + "”），请重新输入");
+        QCOMPARE(refusals,
+                 QStringList{"会员等级 " + QString(adding ? "金卡" : "银卡")
+                             + "的“初始积分”数据已损坏，不是有效的数字，本次操作没有保存！"
+                               "请先修正这个数据。"});
+        QCOMPARE(focus, QString("txtMemberValue"));
+        QCOMPARE(membersAfterRefusal, membersBefore);
+        QCOMPARE(count("Member", "MemberCode='" + code + "' AND MemberValue=7 AND SetupID='" + level + "'"), 1);
+        QCOMPARE(value("SELECT typeof(InitValue)||':'||InitValue FROM MemberSetup WHERE SetupID='" + level + "'"),
+                 "text:" + stored);
+    }
+
     void editKeepsAMissingLevel()
     {
         m_modal->on("frmMember", [&](QDialog *d) {
