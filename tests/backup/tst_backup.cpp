@@ -256,12 +256,6 @@ QString readerSees(const QString &file, const QString &name)
     return out;
 }
 
-// Why result failed, for a test's message; nothing for a success.
-QByteArray whyFailed(const Result<void> &result)
-{
-    return result ? QByteArray() : result.failure().text().toUtf8();
-}
-
 // The change a crashed writer makes to the twelve counter sales of 10
 // (crashedSales): every one at 99999 and 3000 log rows, too large for its
 // cache, so its pages reach the file before it commits.
@@ -727,7 +721,7 @@ void tst_Backup::restoreLeavesOutWhatIsNotOurs()
 
     QString leftOut;
     const Result<void> restore = DbRestore::RestoreDB(source, &leftOut);
-    QVERIFY2(restore, qPrintable(restore.failure().text()));
+    QVERIFY2(restore, qPrintable(TestSupport::whyFailed(restore)));
     QVERIFY(boxes.shown.isEmpty());
     // One sentence naming what stayed out.
     QVERIFY2(leftOut.contains(named), qPrintable(leftOut));
@@ -862,7 +856,7 @@ void tst_Backup::restoreTakesABlankKey()
     QVERIFY(DbBackup::BackupDB(source));
     QVERIFY(runOn(source, {"INSERT INTO Ware (WareID, WareName) VALUES (' ', 'blank')"}));
     const Result<void> restore = DbRestore::RestoreDB(source);
-    QVERIFY2(restore, qPrintable(restore.failure().text()));
+    QVERIFY2(restore, qPrintable(TestSupport::whyFailed(restore)));
     QCOMPARE(queryValue("SELECT WareName FROM Ware WHERE WareID = ' '"), QString("blank"));
 }
 
@@ -896,7 +890,7 @@ void tst_Backup::restoreWithoutATable()
             QCOMPARE(value("probe"), QString("live"));
             continue;
         }
-        QVERIFY2(restore, qPrintable(table + ": " + restore.failure().text()));
+        QVERIFY2(restore, qPrintable(table + ": " + TestSupport::whyFailed(restore)));
         QCOMPARE(notes, QStringLiteral("恢复文件中本系统不使用的表 %1 缺失或不完整，已恢复为空表。").arg(table));
         QCOMPARE(value("probe"), QString("saved"));
         QCOMPARE(queryValue("SELECT count(*) FROM " + table), QString("0"));
@@ -919,11 +913,11 @@ void tst_Backup::restoreWithAnUnusedTableCut()
     setValue("probe", "saved");
     const QString source = dir.file("cut.db");
     const Result<void> backup = DbBackup::BackupDB(source);
-    QVERIFY2(backup, qPrintable(backup.failure().text()));
+    QVERIFY2(backup, qPrintable(TestSupport::whyFailed(backup)));
     setValue("probe", "live");
     QString notes;
     const Result<void> restore = DbRestore::RestoreDB(source, &notes);
-    QVERIFY2(restore, qPrintable(restore.failure().text()));
+    QVERIFY2(restore, qPrintable(TestSupport::whyFailed(restore)));
     QCOMPARE(notes, QStringLiteral("恢复文件中本系统不使用的表 Temp1 缺失或不完整，已恢复为空表。"));
     QCOMPARE(value("probe"), QString("saved"));
     QCOMPARE(queryValue("SELECT count(*) FROM Temp1"), QString("0"));
@@ -1356,7 +1350,7 @@ void tst_Backup::restoreReadsTheVersion()
         ExecuteSQL(change.first());
     const QString source = dir.file("versioned.db");
     const Result<void> backup = DbBackup::BackupDB(source);
-    QVERIFY2(backup, qPrintable(backup.failure().text()));
+    QVERIFY2(backup, qPrintable(TestSupport::whyFailed(backup)));
     if (!onLive)
         QVERIFY(runOn(source, change));
     setValue("probe", "changed later");
@@ -1370,7 +1364,7 @@ void tst_Backup::restoreReadsTheVersion()
         QCOMPARE(value("probe"), QString("changed later"));
         return;
     }
-    QVERIFY2(restore, qPrintable(restore.failure().text()));
+    QVERIFY2(restore, qPrintable(TestSupport::whyFailed(restore)));
     QCOMPARE(notes, outcome);
     QCOMPARE(value("probe"), QString("saved"));
     QCOMPARE(value("dbver"), QString("1.0"));
@@ -1413,7 +1407,7 @@ void tst_Backup::backupIsOneTheRestoreTakes()
     const Result<void> backup = DbBackup::BackupDB(target);
     QVERIFY(boxes.shown.isEmpty());
     if (reason.isEmpty()) {
-        QVERIFY2(backup, qPrintable(backup.failure().text()));
+        QVERIFY2(backup, qPrintable(TestSupport::whyFailed(backup)));
         QCOMPARE(DbRestore::checkProgramDatabase(target), QString());
         QVERIFY(DbRestore::RestoreDB(target));
         QCOMPARE(value("probe"), QString("now"));
@@ -1589,7 +1583,7 @@ void tst_Backup::restoreRefusesALockedOutSource()
     const Result<void> restore = DbRestore::RestoreDB(source);
     QVERIFY(boxes.shown.isEmpty());
     if (reason.isEmpty()) {
-        QVERIFY2(restore, qPrintable(restore.failure().text()));
+        QVERIFY2(restore, qPrintable(TestSupport::whyFailed(restore)));
         QCOMPARE(value("probe"), QString("saved"));
         // The sign-in and the right check let admin in.
         Puissance::OperatorRecord op;
@@ -1631,7 +1625,7 @@ void tst_Backup::backupReplacesTheTargetsCompanions()
         crashWriter(target, left == "wal");
     setValue("probe", "the venue's data");
     const Result<void> backup = DbBackup::BackupDB(target);
-    QVERIFY2(backup, qPrintable(backup.failure().text()));
+    QVERIFY2(backup, qPrintable(TestSupport::whyFailed(backup)));
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(readerSees(target, "probe"), QString("the venue's data"));
     QCOMPARE(QDir(dir.file("DBBackup")).entryList({"b2.db*"}, QDir::Files | QDir::Hidden), QStringList{"b2.db"});
@@ -1697,7 +1691,7 @@ void tst_Backup::restoreLeavesAJournalOut()
         QCOMPARE(value("probe"), QString("live"));
         return;
     }
-    QVERIFY2(restore, qPrintable(restore.failure().text()));
+    QVERIFY2(restore, qPrintable(TestSupport::whyFailed(restore)));
     QCOMPARE(value("probe"), QString("saved"));
     QCOMPARE(notes, leftOut);
     // Only the kept content of the live file came into the folder.
@@ -1757,7 +1751,7 @@ void tst_Backup::restoreReadsACrashedCopyAsSqliteWould()
     QCOMPARE(DbRestore::checkProgramDatabase(source), QString());
     QString notes;
     const Result<void> restore = DbRestore::RestoreDB(source, &notes);
-    QVERIFY2(restore, qPrintable(restore.failure().text()));
+    QVERIFY2(restore, qPrintable(TestSupport::whyFailed(restore)));
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(queryValue("SELECT sum(factpay) FROM Outsale").toDouble(), restoredSum);
     QCOMPARE(queryValue("SELECT count(*) FROM s_log WHERE logid LIKE 'crash-%'").toInt(), crashRows);
@@ -1907,7 +1901,7 @@ void tst_Backup::restoreThroughALinkReadsWhereSqliteReads()
     QCOMPARE(DbRestore::checkProgramDatabase(picked), QString());
     QString notes;
     const Result<void> restore = DbRestore::RestoreDB(picked, &notes);
-    QVERIFY2(restore, whyFailed(restore).constData());
+    QVERIFY2(restore, qPrintable(TestSupport::whyFailed(restore)));
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(queryValue("SELECT sum(factpay) FROM Outsale").toDouble(), restoredSum);
     QCOMPARE(queryValue("SELECT count(*) FROM s_log WHERE logid LIKE 'crash-%'").toInt(), crashRows);
@@ -1956,7 +1950,7 @@ void tst_Backup::committedSuperJournalIsNoRollBack()
     ExecuteSQL("UPDATE Outsale SET factpay = 5");
     QString notes;
     const Result<void> restore = DbRestore::RestoreDB(source, &notes);
-    QVERIFY2(restore, whyFailed(restore).constData());
+    QVERIFY2(restore, qPrintable(TestSupport::whyFailed(restore)));
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(queryValue("SELECT sum(factpay) FROM Outsale").toDouble(), 240.0);
     QCOMPARE(notes, QString());
@@ -2064,7 +2058,7 @@ void tst_Backup::linksInTheWayAreNeverFollowed()
         done = DbBackup::BackupDB();
     else
         done = DbRestore::RestoreDB(source);
-    QVERIFY2(done, whyFailed(done).constData());
+    QVERIFY2(done, qPrintable(TestSupport::whyFailed(done)));
     QVERIFY(boxes.shown.isEmpty());
     QFile f(victim);
     QVERIFY(f.open(QIODevice::ReadOnly));

@@ -1,4 +1,5 @@
 #include "EngineMain.h"
+#include "EngineSupport.h"
 #include "HouseRules.h"
 #include "OptionRules.h"
 #include "PayLevelRules.h"
@@ -391,8 +392,8 @@ private slots:
 
     void roomChecks()
     {
-        QCOMPARE(HouseRules::checkRoom("  ", true).failure().text(), QStringLiteral("请输入手牌编号！"));
-        QCOMPARE(HouseRules::checkRoom("A1", false).failure().text(), QStringLiteral("请选择包厢的类型！"));
+        QCOMPARE(TestSupport::whyFailed(HouseRules::checkRoom("  ", true)), QStringLiteral("请输入手牌编号！"));
+        QCOMPARE(TestSupport::whyFailed(HouseRules::checkRoom("A1", false)), QStringLiteral("请选择包厢的类型！"));
         QVERIFY(HouseRules::checkRoom(" A1", true).ok());
     }
 

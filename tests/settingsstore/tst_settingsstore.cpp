@@ -385,7 +385,7 @@ private slots:
         const Result<void> load = SystemInfo::LoadSetupValue();
         QCOMPARE(bool(load), loads);
         QCOMPARE(SystemInfo::SetupValue().station(3).enabled, on);
-        QCOMPARE(load.failure().text().isEmpty(), loads);
+        QCOMPARE(TestSupport::whyFailed(load).isEmpty(), loads);
         QVERIFY(rec.shown.isEmpty()); // the main window shows the reason
     }
 

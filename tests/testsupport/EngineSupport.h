@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConfigIni.h"
+#include "Result.h"
 #include "SystemInfo.h"
 
 #include <QList>
@@ -94,6 +95,14 @@ void changeSettings(Change change)
 // A key of config.ini in the program folder exactly as the file holds it
 // ("" when missing): what a save wrote, before any reading of its kind.
 QString storedConfig(ConfigIni::Id id);
+
+// The text of result's failure, for a test's message or comparison; empty
+// when it succeeded, which has no failure to read.
+template<typename T>
+QString whyFailed(const Result<T> &result)
+{
+    return result ? QString() : result.failure().text();
+}
 
 // The repository's source folder (for layouts and resources in tests).
 QString sourceDir();
