@@ -32,9 +32,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
@@ -136,23 +133,6 @@ void typeOverCommitted(QLineEdit *box, const QString &text)
     mouseClick(box);
     box->selectAll();
     TestSupport::typeCommitted(box, text);
-}
-
-// Another station's statements, on a connection of its own to the same file.
-void atAnotherStation(const QStringList &statements)
-{
-    const QString file = DbConnection::DbConnection().databaseName();
-    {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otherStation"));
-        other.setDatabaseName(file);
-        QVERIFY(other.open());
-        QSqlQuery q(other);
-        for (const QString &sql : statements)
-            QVERIFY2(q.exec(sql), qPrintable(sql + ": " + q.lastError().text()));
-        q.finish();
-        other.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("otherStation"));
 }
 
 const QString ChangedLead = QStringLiteral("这个帐单在本窗口打开后已被其他站点改动（");
@@ -2060,7 +2040,7 @@ void tst_CloseHouse::billChangedElsewhereIsNotClosed()
             typeOver(box(w, "txtFactPay"), "100");
         if (settlement == Bills::OnAccount)
             typeOverCommitted(box(w, "txtjzr"), "赵六");
-        atAnotherStation(otherStation);
+        QVERIFY(TestSupport::atAnotherStation(otherStation));
         closeAs(w, settlement);
         openAfterRefusal = w->isVisible();
         dueShown = box(w, "txtExpenseMoney")->text();
@@ -2128,7 +2108,7 @@ void tst_CloseHouse::billOnAccountChangedElsewhere()
             shownForTyping(w, true);
             QCOMPARE(box(w, "txtExpenseMoney")->text(), QStringLiteral("90"));
             typeOver(box(w, "txtFactPay"), "90");
-            atAnotherStation(otherStation);
+            QVERIFY(TestSupport::atAnotherStation(otherStation));
             mouseClick(w->OKButton);
             openAfterRefusal = w->isVisible();
             dueShown = box(w, "txtExpenseMoney")->text();

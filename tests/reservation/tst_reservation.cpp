@@ -20,9 +20,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 
 using DbAccess::ExecuteSQL;
@@ -83,22 +80,6 @@ QStringList comboTexts(const QComboBox *c)
     for (int i = 0; i < c->count(); ++i)
         texts << c->itemText(i);
     return texts;
-}
-
-// Another station's statement, on a connection of its own to the same file.
-void atAnotherStation(const QString &sql)
-{
-    const QString file = DbConnection::DbConnection().databaseName();
-    {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otherStation"));
-        other.setDatabaseName(file);
-        QVERIFY(other.open());
-        QSqlQuery q(other);
-        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
-        q.finish();
-        other.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("otherStation"));
 }
 
 } // namespace
@@ -521,7 +502,7 @@ private slots:
             QVERIFY(w->chkIsNow->isChecked());
             w->txtCustomerName->selectAll();
             QTest::keyClicks(w->txtCustomerName, "Zhang");
-            atAnotherStation("update Reservation set state=-1 where ReservationID='V1'");
+            QVERIFY(TestSupport::atAnotherStation({"update Reservation set state=-1 where ReservationID='V1'"}));
             QTest::mouseClick(w->OKButton, Qt::LeftButton);
             stayedOpen = w->isVisible();
         });

@@ -15,6 +15,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace TestSupport {
@@ -269,6 +272,31 @@ bool failPrintJobs(const QString &folder)
     blocker.close();
     qputenv("PRINT_TO_PDF_DIR", (blocker.fileName() + QStringLiteral("/out")).toUtf8());
     return true;
+}
+
+bool atAnotherStation(const QStringList &statements)
+{
+    const QString name = QStringLiteral("otherStation");
+    bool done = true;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(DbConnection::DbConnection().databaseName());
+        done = other.open();
+        if (!done)
+            qWarning("another station cannot open the database: %s", qPrintable(other.lastError().text()));
+        QSqlQuery q(other);
+        for (const QString &sql : statements) {
+            if (!done)
+                break;
+            done = q.exec(sql);
+            if (!done)
+                qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        }
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return done;
 }
 
 } // namespace TestSupport

@@ -153,4 +153,9 @@ QString zipMember(const QString &file, const QString &member);
 // The text without any blanks: pdftotext drops or adds blanks between CJK characters.
 QString squeezed(QString text);
 
+// Runs statements as another station would, on a connection of its own to
+// the current database file; false (with the statement's error as a
+// warning) when one fails.
+bool atAnotherStation(const QStringList &statements);
+
 } // namespace TestSupport
