@@ -80,6 +80,7 @@ Result<bool> frmHouseChange::LoadData(const QString &expenseID)
 {
     FormHelpers::SetFormIcon(this);
     m_oldTheID.clear();
+    m_shownDescription.clear();
     txtNewHouseCode->setFocus();
     // A bill that is gone leaves the boxes empty; the save then refuses.
     std::optional<Bills::BillRow> bill;
@@ -89,7 +90,9 @@ Result<bool> frmHouseChange::LoadData(const QString &expenseID)
         m_oldTheID = bill->theID;
         txtOldHouseCode->setText(bill->theCode);
         txtDesc->setPlainText(bill->description);
+        m_shownDescription = bill->description;
     }
+    m_shownBoxText = txtDesc->toPlainText();
     return true;
 }
 
@@ -123,8 +126,14 @@ Result<QString> frmHouseChange::moveBill()
     m.oldTheID = m_oldTheID;
     m.newTheID = room->theID;
     m.newPayLevelID = room->payLevelID;
-    // Stored as typed: a move adds nothing to the remark.
-    m.description = txtDesc->toPlainText().trimmed().isEmpty() ? QString() : txtDesc->toPlainText();
+    // Stored as typed: a move adds nothing to the remark. One left as shown
+    // is not written, so a change made meanwhile at another station stays.
+    const QString typed = txtDesc->toPlainText();
+    m.shownDescription = m_shownDescription;
+    if (typed == m_shownBoxText)
+        m.description = m_shownDescription;
+    else
+        m.description = typed.trimmed().isEmpty() ? QString() : typed;
     m.operatorName = AppState::ThisOperatorName;
     const Result<void> moved = Bills::moveTo(m);
     if (!moved)

@@ -35,4 +35,6 @@ private:
     // The move itself; storeData tells its error in the window's words.
     Result<QString> moveBill();
     QString m_oldTheID; // the room the bill ran in when the window loaded
+    QString m_shownDescription; // the bill's remark as loaded
+    QString m_shownBoxText; // and as its box showed it
 };

@@ -259,6 +259,12 @@ bool settleOnAccount(const QString &expenseID, const Closing &closing)
     return writeClosing(expenseID, closing, QStringLiteral("State = 0 AND VoucherState = 2"));
 }
 
+QString remarkChangedText(const QString &now)
+{
+    return QStringLiteral("这个帐单的备注在本窗口打开后已被其他站点改为“%1”，本次没有换台！请核对备注后再换台。")
+        .arg(now);
+}
+
 Result<void> moveTo(const Move &m)
 {
     JoinedTransaction transaction;
@@ -268,11 +274,23 @@ Result<void> moveTo(const Move &m)
         return Failure::refusal(NewRoomTakenText).focusOn(QStringLiteral("txtNewHouseCode"));
     if (!RoomStates::Free(m.oldTheID, m.expenseID))
         return Failure::refusal(BillMovedAwayText);
-    if (ExecuteSQL(QStringLiteral("UPDATE Expense SET Description = ?, theid = ?, PayLevelID = ?, "
+    if (ExecuteSQL(QStringLiteral("UPDATE Expense SET theid = ?, PayLevelID = ?, "
                                   "openOperator = ? WHERE ExpenseID = ? AND State = 1 AND theid = ?"),
-                   Params{m.description, m.newTheID, m.newPayLevelID, m.operatorName, m.expenseID, m.oldTheID})
+                   Params{m.newTheID, m.newPayLevelID, m.operatorName, m.expenseID, m.oldTheID})
         != 1)
         return Failure::refusal(BillMovedAwayText);
+    // A remark typed here replaces only the one the cashier saw.
+    if (m.description != m.shownDescription
+        && ExecuteSQL(
+               QStringLiteral("UPDATE Expense SET Description = ? WHERE ExpenseID = ? "
+                              "AND COALESCE(Description, '') = ?"),
+               Params{m.description, m.expenseID, m.shownDescription.isNull() ? QString("") : m.shownDescription})
+            != 1) {
+        const RecordSet now = DbAccess::query(QStringLiteral("SELECT Description FROM Expense WHERE ExpenseID = ?"),
+                                              Params{m.expenseID});
+        return Failure::refusal(remarkChangedText(now.isEmpty() ? QString() : now.text(0)))
+            .focusOn(QStringLiteral("txtDesc"));
+    }
     transaction.commit();
     return Result<void>::done();
 }

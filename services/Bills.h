@@ -40,6 +40,8 @@ inline const QString LineMissingText = QStringLiteral("未找到您要删除的�
 inline const QString NewRoomTakenText = QStringLiteral("您要更换的包厢已被占用或暂停使用，请重新输入！");
 inline const QString BillMovedAwayText = QStringLiteral(
     "此消费单已被其他用户结帐或换台，请关闭本窗口，刷新主窗口中的数据后再试！");
+// What another station changed the remark to while a move's window was open.
+QString remarkChangedText(const QString &now);
 inline const QString WrongRoomCaption = QStringLiteral("错误的包厢号");
 // A return on a bill whose interim list was printed, where the setting bars it.
 inline const QString ReturnBarredText = QStringLiteral(
@@ -173,10 +175,15 @@ struct Move
     QString newPayLevelID;
     QString description;
     QString operatorName;
+    // The remark as the window showed it. A description equal to it leaves
+    // the stored remark alone (another station's change included); another
+    // one replaces the remark only while it still reads so.
+    QString shownDescription;
 };
 // Refused: the new room is not idle (any more): NewRoomTakenText, focus on
 // the new room's code (txtNewHouseCode); the bill is no longer open in the
-// old room: BillMovedAwayText.
+// old room: BillMovedAwayText; the remark was changed since it was shown:
+// remarkChangedText, focus on txtDesc.
 Result<void> moveTo(const Move &move);
 
 // Merges the bill of the room in use numbered mergedCode into the bill of the

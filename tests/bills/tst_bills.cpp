@@ -705,7 +705,7 @@ void tst_Bills::move()
         return rows;
     };
     const QStringList before = snapshot();
-    Bills::Move m{bill, from, to, "P2", "新备注\r\n", "收银乙"};
+    Bills::Move m{bill, from, to, "P2", "新备注\r\n", "收银乙", "旧备注"};
     QCOMPARE(told(Bills::moveTo(m)), result);
     if (!moved) {
         QCOMPARE(snapshot(), before);

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "Board.h"
+#include "Controls.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "ErrorTrap.h"
@@ -238,6 +239,54 @@ private slots:
         QVERIFY(!DbConnection::inTransaction());
         // The board was left as it was: 102 still shows its bill.
         QCOMPARE(m_board->item("102").iconKey, QStringLiteral("Use"));
+    }
+
+    // Another station changed the remark while the window was open: a remark
+    // left as shown keeps theirs; one typed here is not written over theirs,
+    // and nothing moves until the cashier has seen it.
+    void remarkChangedElsewhere_data()
+    {
+        QTest::addColumn<QString>("typed"); // "" : the box left as shown
+        QTest::addColumn<QString>("refusal"); // "" : moved
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("left as shown") << ""
+                                       << ""
+                                       << "客人要求加冰";
+        QTest::newRow("typed here") << "换大包"
+                                    << "这个帐单的备注在本窗口打开后已被其他站点改为“客人要求加冰”，本次没有换台！"
+                                       "请核对备注后再换台。"
+                                    << "客人要求加冰";
+    }
+    void remarkChangedElsewhere()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(QString, stored);
+        TestSupport::MessageRecorder rec;
+        bool open = false;
+        moveFromBoard([&](frmHouseChange *w) {
+            QVERIFY(TestSupport::atAnotherStation(
+                {"update Expense set Description = '客人要求加冰' where ExpenseID = 'E1'"}));
+            w->txtNewHouseCode->setText("203");
+            if (!typed.isEmpty()) {
+                w->txtDesc->setFocus();
+                w->txtDesc->selectAll();
+                TestSupport::typeCommitted(w->txtDesc, typed);
+            }
+            QTest::mouseClick(w->OKButton, Qt::LeftButton);
+            open = w->isVisible();
+        });
+        QCOMPARE(value("select Description from Expense where ExpenseID='E1'"), stored);
+        if (refusal.isEmpty()) {
+            QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+            QCOMPARE(value("select theid from Expense where ExpenseID='E1'"), QStringLiteral("R6"));
+            return;
+        }
+        QVERIFY(open);
+        QCOMPARE(rec.texts(), QStringList{refusal});
+        QCOMPARE(value("select theid from Expense where ExpenseID='E1'"), QStringLiteral("R2"));
+        QCOMPARE(value("select State from The where theid='R6'"), QStringLiteral("0"));
+        QVERIFY(!DbConnection::inTransaction());
     }
 
     // A failure at each row of the move leaves everything as it was and says
