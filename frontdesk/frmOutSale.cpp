@@ -552,6 +552,13 @@ void frmOutSale::ClearForm()
     lblThisSum->clear();
 }
 
+void frmOutSale::reject()
+{
+    if (m_sent.any() && !Dialogs::askYesNo(OutSaleQueries::askCloseText(m_sent), QMessageBox::No))
+        return;
+    QDialog::reject();
+}
+
 // ---------------------------------------------------------------- keys
 
 bool frmOutSale::eventFilter(QObject *watched, QEvent *event)

@@ -82,6 +82,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Esc, 取消 and the title bar: papers of a sale not in the books went
+    // out, so the cashier is asked first.
+    void reject() override;
 
 private:
     void Init();

@@ -75,6 +75,12 @@ QString askReprintText(const Sent &sent)
         + QStringLiteral("\n要把这些单据再打印一次吗？");
 }
 
+QString askCloseText(const Sent &sent)
+{
+    return QStringLiteral("这笔外卖还没有结帐，但以下单据已经打印出去：\n") + sentLines(sent)
+        + QStringLiteral("\n关闭窗口后这笔外卖不会入帐。确定要关闭吗？");
+}
+
 Result<Sold> save(const SaveRequest &request)
 {
     Sent none;

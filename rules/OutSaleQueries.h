@@ -41,6 +41,8 @@ struct SaveRequest
 QString sentLines(const Sent &sent);
 // The question before a try of a sale whose documents went out before.
 QString askReprintText(const Sent &sent);
+// The question before closing the window on such a sale.
+QString askCloseText(const Sent &sent);
 
 // Under a failed check-out's error box: the cashier must know the sale is not
 // in the books and is still there to check out again.

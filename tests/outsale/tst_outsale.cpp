@@ -1269,6 +1269,62 @@ private slots:
     // again, the box names what went out, and the next try asks before it
     // prints those again (no unless the cashier says so), under the sale
     // number the papers carry.
+    // Papers went out for a sale that is not in the books: closing the
+    // window asks first (default no), however it is closed.
+    void closingAfterPapersWentOutAsks_data()
+    {
+        QTest::addColumn<bool>("escape"); // else 取消 clicked
+        QTest::addColumn<bool>("close"); // the answer
+        QTest::newRow("Esc, kept open") << true << false;
+        QTest::newRow("取消, closed") << false << true;
+    }
+    void closingAfterPapersWentOutAsks()
+    {
+        QFETCH(bool, escape);
+        QFETCH(bool, close);
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
+            s.station(2).enabled = true;
+            s.station(2).copies = 1;
+            s.station(2).printer = QStringLiteral("Bar");
+        });
+        TestSupport::MessageRecorder boxes;
+        m_print->failOn({QStringLiteral("Bar")});
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        sell(w, "pj 2");
+        sell(w, "gp 1");
+        pay(w, "100");
+        QTest::keyClick(w, Qt::Key_F4);
+        QVERIFY(!w->result());
+        boxes.clear();
+        boxes.answers << (close ? QMessageBox::Yes : QMessageBox::No);
+        if (escape)
+            QTest::keyClick(w, Qt::Key_Escape);
+        else
+            QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+        QCOMPARE(boxes.texts(),
+                 QStringList{"这笔外卖还没有结帐，但以下单据已经打印出去：\n"
+                             "外卖结帐单 20240531-00001\n"
+                             "后厨单 H1_20240531-00001（后厨打印机1已收到这笔外卖）\n"
+                             "关闭窗口后这笔外卖不会入帐。确定要关闭吗？"});
+        QCOMPARE(boxes.shown[0].defaultButton, QMessageBox::No);
+        QCOMPARE(w->isVisible(), !close);
+        if (!close)
+            QCOMPARE(w->lvwDetail->itemCount(), 2);
+    }
+
+    // A window with nothing sent closes without a question.
+    void closingWithNothingSentAsksNothing()
+    {
+        TestSupport::MessageRecorder boxes;
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        sell(w, "pj 2");
+        QTest::keyClick(w, Qt::Key_Escape);
+        QCOMPARE(boxes.texts(), QStringList());
+        QVERIFY(!w->isVisible());
+    }
+
     void ticketsThatWentOutAreNotPrintedTwice_data()
     {
         QTest::addColumn<bool>("again");
