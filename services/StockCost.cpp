@@ -196,17 +196,14 @@ int recount(const QStringList &wareIDs)
     // Summed inside the transaction: a sale saved at another station while
     // the recount waited for the write lock counts.
     const QHash<QString, Quantity> sums = movementStock();
-    // A stock stored as no number is refused before anything is written,
-    // never counted over.
-    for (const QString &wareID : wareIDs)
-        requireReadable(
-            readOr(WareUnread, QStringLiteral("SELECT nownum, WareName FROM Ware WHERE wareID = ?"), Params{wareID}),
-            wareID);
     int written = 0;
     for (const QString &wareID : wareIDs) {
         const Quantity stock = sums.value(wareID.toLower());
+        // The stored stock is not read, only replaced: one stored as no
+        // number differs whatever SQLite's arithmetic makes of its text.
         written += int(ExecuteSQL(QStringLiteral("UPDATE Ware SET nownum = ? WHERE wareID = ? "
-                                                 "AND (nownum IS NULL OR ROUND(nownum, 4) <> ?)"),
+                                                 "AND (typeof(nownum) NOT IN ('integer', 'real') "
+                                                 "OR ROUND(nownum, 4) <> ?)"),
                                   Params{stock.toVariant(), wareID, stock.toVariant()}));
     }
     transaction.commit();

@@ -71,9 +71,8 @@ QHash<QString, Quantity> movementStock();
 
 // Sets the stock of the given goods to their movement stock (0 without
 // movements) where the stored stock differs, all or none; a stored stock
-// that does not read as a number refuses it (DbError::damagedFigure).
-// Answers how many goods rows were written. Runs whatever the stock-keeping
-// setting.
+// that is no number always differs, so the recount mends it. Answers how
+// many goods rows were written. Runs whatever the stock-keeping setting.
 int recount(const QStringList &wareIDs);
 
 } // namespace StockCost

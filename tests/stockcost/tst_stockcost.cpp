@@ -85,6 +85,8 @@ private slots:
     void recountOfNoGoods();
     void recountFailingAtEachWriteLeavesNothing();
     void recountCountsASaleMadeWhileItWaited();
+    void recountMendsADamagedStock_data();
+    void recountMendsADamagedStock();
     void failuresSaidInChinese_data();
     void failuresSaidInChinese();
 };
@@ -296,16 +298,7 @@ void tst_StockCost::damagedFigureRefusesTheWrite_data()
                                                  << "ProcurePrice"
                                                  << "'５'"
                                                  << "成本价";
-    // A recount sets the stock from the movements, yet never over one it
-    // cannot read; the cost it leaves alone.
-    QTest::newRow("recount, stock 1,100") << "recount"
-                                          << "nownum"
-                                          << "'1,100'"
-                                          << "当前库存";
-    QTest::newRow("recount, stock full-width 5") << "recount"
-                                                 << "nownum"
-                                                 << "'５'"
-                                                 << "当前库存";
+    // A recount leaves the cost alone, whatever it holds.
     QTest::newRow("recount, cost abc") << "recount"
                                        << "ProcurePrice"
                                        << "'abc'"
@@ -498,6 +491,37 @@ void tst_StockCost::recountOfNoGoods()
     addWare("W1", 9, 5);
     QCOMPARE(StockCost::recount({}), 0);
     QCOMPARE(stock("W1"), QStringLiteral("9"));
+}
+
+// The recount works the stock out from the movements alone, so a stock
+// stored as no number is replaced by that figure, stored as a number. It used
+// to stay where SQLite's arithmetic took the text for the figure ('５' as 0,
+// '12abc' as 12).
+void tst_StockCost::recountMendsADamagedStock_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("stockIn"); // 0: no movement
+    QTest::addColumn<QString>("counted");
+    QTest::newRow("full-width 5, no movement") << "５" << 0 << "0";
+    QTest::newRow("12abc, 12 taken in") << "12abc" << 12 << "12";
+    QTest::newRow("1,100, 8 taken in") << "1,100" << 8 << "8";
+}
+
+void tst_StockCost::recountMendsADamagedStock()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, stockIn);
+    QFETCH(QString, counted);
+    TestSupport::ProgramDir dir;
+    TestSupport::newGoods("W1").name("啤酒").stock(10).cost(5).make();
+    ExecuteSQL("UPDATE Ware SET nownum = ? WHERE WareID = 'W1'", {stored});
+    if (stockIn != 0)
+        TestSupport::newStockInLine("D", "W1", "I1").goods(stockIn, 0).make();
+    QCOMPARE(StockCost::recount({"W1"}), 1);
+    QCOMPARE(queryValue("SELECT typeof(nownum) IN ('integer', 'real') FROM Ware WHERE WareID = 'W1'"),
+             QStringLiteral("1"));
+    QCOMPARE(stock("W1"), counted);
+    QCOMPARE(cost("W1"), QStringLiteral("5"));
 }
 
 void tst_StockCost::recountFailingAtEachWriteLeavesNothing()

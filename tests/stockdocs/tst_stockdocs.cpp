@@ -1006,41 +1006,34 @@ private slots:
     // A recount over a stock stored as no number SQLite reads refuses,
     // naming the goods and the field, and writes no stock of the type; a
     // damaged minimum, which it does not write, is no reason to refuse.
-    void recountRefusesADamagedStock_data()
+    // The recount replaces a stock stored as no number with the one the
+    // movements give, and the list shows it; a damaged minimum stays.
+    void recountMendsADamagedStock_data()
     {
         QTest::addColumn<QString>("column");
         QTest::addColumn<QVariant>("stored");
-        QTest::addColumn<bool>("refused");
         for (const char *spelling : {"５", "1,000", "12abc"})
-            QTest::addRow("stock %s", spelling) << "nownum" << QVariant(QString::fromUtf8(spelling)) << true;
-        QTest::newRow("minimum 1,000") << "minnum" << QVariant("1,000") << false;
+            QTest::addRow("stock %s", spelling) << "nownum" << QVariant(QString::fromUtf8(spelling));
+        QTest::newRow("minimum 1,000") << "minnum" << QVariant("1,000");
     }
-    void recountRefusesADamagedStock()
+    void recountMendsADamagedStock()
     {
         QFETCH(QString, column);
         QFETCH(QVariant, stored);
-        QFETCH(bool, refused);
         addWare(QStringLiteral("A"), QString(), 7, 0); // never moved: recounts to 0
         addWare(QStringLiteral("B"), QString(), 9, 0);
         TestSupport::newStockInLine(QString(), QStringLiteral("B")).goods(4, 0).make();
         ExecuteSQL(QStringLiteral("UPDATE Ware SET %1 = ? WHERE WareID = 'A'").arg(column), {stored});
-        const QString before = queryValue(QStringLiteral("SELECT group_concat(quote(nownum), '|') FROM Ware"));
         frmWarehouseNum *w = frmWarehouseNum::ShowMe();
         MessageRecorder boxes;
         QTest::mouseClick(w->cmdCalc, Qt::LeftButton);
-        if (!refused) {
-            QVERIFY(boxes.shown.isEmpty());
-            QCOMPARE(stockAndCost(QStringLiteral("A")), QStringLiteral("0@0.00"));
-            QCOMPARE(stockAndCost(QStringLiteral("B")), QStringLiteral("4@0.00"));
-            w->close();
-            return;
-        }
-        QCOMPARE(boxes.texts(),
-                 QStringList{QStringLiteral("商品 A（商品A）的“当前库存”数据已损坏，不是有效的数字，"
-                                            "本次操作没有保存！请先修正这个数据。")});
-        QCOMPARE(boxes.shown.first().icon, QMessageBox::Warning);
-        QCOMPARE(queryValue(QStringLiteral("SELECT group_concat(quote(nownum), '|') FROM Ware")), before);
-        QCOMPARE(w->lvwThis->text(0, frmWarehouseNum::Column::Now), QStringLiteral("数据已损坏"));
+        QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
+        QCOMPARE(queryValue(QStringLiteral("SELECT quote(nownum) FROM Ware WHERE WareID = 'A'")),
+                 QStringLiteral("0.0"));
+        QCOMPARE(stockAndCost(QStringLiteral("B")), QStringLiteral("4@0.00"));
+        QCOMPARE(w->lvwThis->text(0, frmWarehouseNum::Column::Now).trimmed(), QStringLiteral("0"));
+        if (column == QStringLiteral("minnum"))
+            QCOMPARE(queryValue(QStringLiteral("SELECT minnum FROM Ware WHERE WareID = 'A'")), QStringLiteral("1,000"));
         w->close();
     }
 
