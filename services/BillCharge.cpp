@@ -6,6 +6,7 @@
 #include "Money.h"
 #include "RecordSet.h"
 #include "RoomCharge.h"
+#include "StoredFigure.h"
 
 #include <QSet>
 #include <functional>
@@ -22,10 +23,12 @@ QSet<QString> &warnedBills()
     return bills;
 }
 
-// The plan row's field as the plan table holds it; false when out of range.
+// The plan row's field as the plan table holds it; false when out of range
+// or stored as no number (its editor and list show it damaged, so nothing
+// is charged from it).
 bool planValue(const RecordSet &plan, const QString &field, qint16 *out)
 {
-    return RoomCharge::planWhole16(plan.number(field), out);
+    return !StoredFigure::read(plan.value(field)).damaged && RoomCharge::planWhole16(plan.number(field), out);
 }
 
 // Builds the plan values from a PayLevel row; false when one does not fit.
@@ -34,6 +37,7 @@ bool readPlan(const RecordSet &row, qint16 &unit, qint16 &notOne, qint16 &privil
 {
     if (!planValue(row, QStringLiteral("Unit"), &unit) || !planValue(row, QStringLiteral("NotOne"), &notOne)
         || !planValue(row, QStringLiteral("PrivilegeTime"), &privilegeTime)
+        || StoredFigure::read(row.value(QStringLiteral("AfterTime"))).damaged
         || !RoomCharge::planWhole32(row.number(QStringLiteral("AfterTime")), &afterTime))
         return false;
     for (int r = 0; r < 4; ++r) {

@@ -51,7 +51,7 @@ inline const QString ReceivingNotInUseText = QStringLiteral(
     "请检查要并入的包厢号是否正确，或者是此包厢并没有开台消费！");
 // A bill whose room charge cannot be worked out is neither checked out nor merged.
 inline const QString ChargeFailedText = QStringLiteral(
-    "无法计算这个帐单的包厢费：计费标准的数值超出范围，或读取帐单时出错。"
+    "无法计算这个帐单的包厢费：计费标准的数值超出范围或已损坏，或读取帐单时出错。"
     "请检查这个包厢的计费标准后再结帐。");
 // A bill that is not there any more (deleted, or replaced by a restore on
 // another station) while a room still names it.

@@ -352,9 +352,10 @@ private slots:
         TestSupport::MessageRecorder rec;
         const TestSupport::TableSnapshot before(MergeTables);
         QVERIFY(mergeFromBoard("A101", "A102"));
-        QCOMPARE(rec.texts(),
-                 QStringList{QStringLiteral("无法计算这个帐单的包厢费：计费标准的数值超出范围，或读取帐单时出错。"
-                                            "请检查这个包厢的计费标准后再结帐。")});
+        QCOMPARE(
+            rec.texts(),
+            QStringList{QStringLiteral("无法计算这个帐单的包厢费：计费标准的数值超出范围或已损坏，或读取帐单时出错。"
+                                       "请检查这个包厢的计费标准后再结帐。")});
         const TestSupport::TableSnapshot after(MergeTables);
         QVERIFY2(after == before, qPrintable(before.differences(after)));
     }

@@ -82,6 +82,8 @@ private slots:
     void chargeHandsBackFailedReads();
     void chargeAsksForThePlanWarning();
     void planValueOutOfRangeFailsTheCharge();
+    void damagedPlanValueFailsTheCharge_data();
+    void damagedPlanValueFailsTheCharge();
 
     void roomQueriesKeepRoomsWithoutTypeOrPlan();
     void roomByNumberIsExact();
@@ -397,6 +399,33 @@ void TestBilling::planValueOutOfRangeFailsTheCharge()
     ExecuteSQL("UPDATE PayLevel SET Price1 = 61.5 WHERE PayLevelID = 'P1'");
     TestSupport::chargeShowingNotes("E1", at("2024-05-01 17:40"), ware, charge);
     QCOMPARE(charge, std::optional<Money>(yuan(31)));
+}
+
+// A plan figure stored as no number SQLite reads is charged as nothing the
+// plan's editor and list would show: the charge cannot be worked out. It used
+// to charge what a lenient reader made of the text ('1,000' or '６０').
+void TestBilling::damagedPlanValueFailsTheCharge_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("price by time, full-width") << "Price1"
+                                               << "６０";
+    QTest::newRow("price by time, comma") << "Price1"
+                                          << "1,000";
+    QTest::newRow("slot start, letters") << "start1"
+                                         << "0点";
+    QTest::newRow("unit, letters") << "Unit"
+                                   << "60min";
+}
+
+void TestBilling::damagedPlanValueFailsTheCharge()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    ExecuteSQL("UPDATE PayLevel SET " + column + " = ? WHERE PayLevelID = 'P1'", {stored});
+    const Bills::BillCharge c = Bills::charge("E1", at("2024-05-01 19:05"));
+    QCOMPARE(c.goodsMoney, yuan(10));
+    QVERIFY(!c.roomCharge.has_value());
 }
 
 void TestBilling::roomQueriesKeepRoomsWithoutTypeOrPlan()
