@@ -198,7 +198,9 @@ bool readWareLevel(const QString &typeID, WareLevelRecord *out)
         const QString n = QString::number(i + 1);
         out->starts[i] = int(rs.integer(QStringLiteral("start") + n));
         out->ends[i] = int(rs.integer(QStringLiteral("end") + n));
-        out->discounts[i] = rs.number(QStringLiteral("Discount") + n);
+        out->storedDiscounts[size_t(i)] = StoredFigure::read(rs.value(QStringLiteral("Discount") + n));
+        out->discounts[size_t(i)] = out->storedDiscounts[size_t(i)].damaged ? 0
+                                                                            : rs.number(QStringLiteral("Discount") + n);
     }
     out->description = rs.text(QStringLiteral("Description"));
     return true;

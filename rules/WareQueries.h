@@ -94,6 +94,9 @@ struct WareLevelRecord
     std::array<int, 4> starts{};
     std::array<int, 4> ends{};
     std::array<double, 4> discounts{{1, 1, 1, 1}};
+    // The discounts as stored: one stored as no number reads 0 above and is
+    // damaged here.
+    std::array<StoredFigure, 4> storedDiscounts{};
     QString description;
 };
 bool readWareLevel(const QString &typeID, WareLevelRecord *out);

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -157,6 +158,7 @@ Result<bool> frmWareLevel::LoadData(const QString &key)
 {
     WareQueries::WareLevelRecord l;
     bool found = false;
+    m_figures.clear();
     ErrorTrap::runRead([&] { found = WareQueries::readWareLevel(key, &l); });
     if (!found)
         return true; // no plan yet: a new one
@@ -175,14 +177,19 @@ Result<bool> frmWareLevel::LoadData(const QString &key)
         if (const Result<void> shown = selectHour(k, l.ends[k]); !shown)
             return shown.failure();
     }
+    m_loadedRow = QStringLiteral("商品折扣时段 ") + l.name;
     for (int k = 0; k < 4; ++k)
-        txtDiscount[k]->setText(QString::number(l.discounts[k], 'f', 2));
+        m_figures.show(txtDiscount[k], l.storedDiscounts[size_t(k)], QString::number(l.discounts[k], 'f', 2),
+                       QStringLiteral("时段%1折扣").arg(k + 1));
     txtDesc->setPlainText(l.description);
     return true;
 }
 
 bool frmWareLevel::CheckData()
 {
+    // Every slot's discount is written: never one nobody gave over a stored one.
+    if (QLineEdit *damaged = m_figures.untouchedDamaged())
+        return failCheck(damaged, m_figures.refusalText(m_loadedRow, damaged), QMessageBox::Warning);
     if (txtWareLevelName->text().trimmed().isEmpty())
         return failCheck(txtWareLevelName, QStringLiteral("请时段名称！"));
     if (val(cmbEnd[0]->currentText()) == 0)

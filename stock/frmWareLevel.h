@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorBase.h"
+#include "FigureBoxes.h"
 
 #include <array>
 
@@ -44,5 +45,7 @@ private:
     void chain(int k);
     Result<void> selectHour(int k, int hour);
     bool m_busy = false;
+    FigureBoxes m_figures; // discounts stored as no number
+    QString m_loadedRow; // names the plan in a refusal
     QString m_composed; // the slot text once the row is stored
 };

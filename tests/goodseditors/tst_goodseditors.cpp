@@ -613,6 +613,58 @@ private slots:
         QVERIFY(boxes.shown.isEmpty());
     }
 
+    // A slot's discount stored as no number SQLite reads shows as damaged,
+    // not as the 0.00 a lenient reader made of it and 确定 wrote back; the
+    // save is refused naming the plan and the slot until a figure is typed.
+    void wareLevelDamagedDiscountIsNotSavedOver_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("slot"); // 1..4
+        QTest::newRow("slot 1, comma") << "Discount1"
+                                       << "0,8" << 1;
+        QTest::newRow("slot 2, full-width") << "Discount2"
+                                            << "０.９" << 2;
+        QTest::newRow("slot 4 not in use, letters") << "Discount4"
+                                                    << "八折" << 4;
+    }
+    void wareLevelDamagedDiscountIsNotSavedOver()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(int, slot);
+        ExecuteSQL(QStringLiteral("INSERT INTO WareLevel (WareLevelID, WareLevelName, start1, end1, Discount1, start2, "
+                                  "end2, Discount2, start3, end3, Discount3, start4, end4, Discount4) "
+                                  "VALUES ('T1', '夜场', 0, 20, 0.8, 20, 24, 1.2, 0, 0, 1, 0, 0, 1)"));
+        ExecuteSQL(QStringLiteral("UPDATE WareLevel SET %1 = ?").arg(column), {stored});
+        const QString quoted = QStringLiteral("SELECT quote(%1) FROM WareLevel").arg(column);
+        const QString before = field(quoted);
+        MessageRecorder boxes;
+        ModalDriver driver;
+        QString shown, hint, focus, afterRefusal;
+        driver.on(QStringLiteral("frmWareLevel"), [&](QDialog *d) {
+            auto *w = static_cast<frmWareLevel *>(d);
+            QLineEdit *box = w->txtDiscount[slot - 1];
+            shown = box->text();
+            hint = box->placeholderText();
+            click(d, "OKButton");
+            focus = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            afterRefusal = field(quoted);
+            QTest::keyClicks(box, QStringLiteral("0.5"));
+            click(d, "OKButton");
+        });
+        QVERIFY(frmWareLevel().Edit(QStringLiteral("T1")));
+        QCOMPARE(shown, QString());
+        QCOMPARE(hint, QStringLiteral("数据已损坏（存为“") + stored + QStringLiteral("”），请重新输入"));
+        QCOMPARE(boxes.texts().value(0),
+                 QStringLiteral("商品折扣时段 夜场的“时段%1折扣”数据已损坏，不是有效的数字，本次操作没有保存！"
+                                "请先修正这个数据。")
+                     .arg(slot));
+        QCOMPARE(focus, QStringLiteral("txtDiscount%1").arg(slot));
+        QCOMPARE(afterRefusal, before);
+        QCOMPARE(field(quoted), QStringLiteral("0.5"));
+    }
+
     void wareLevelFailedSaveIsLoggedAndKeepsTheWindow()
     {
         MessageRecorder boxes;
