@@ -141,7 +141,8 @@ void GoodsPicker::LoadWares()
         const QString key = QStringLiteral("K") + g.wareID;
         const QString damaged = StoredFigure::mark();
         const QVariant price = g.priceDamaged ? QVariant(damaged) : QVariant::fromValue(g.listPrice);
-        const QVariant salePrice = g.priceDamaged ? QVariant(damaged) : QVariant::fromValue(g.salePrice);
+        const bool noSalePrice = g.priceDamaged || g.damagedDiscountSlot > 0;
+        const QVariant salePrice = noSalePrice ? QVariant(damaged) : QVariant::fromValue(g.salePrice);
         const QVariant commission = g.commissionDamaged ? QVariant(damaged) : QVariant::fromValue(g.commission);
         const int row = lvwWare->addRow({g.mnemonic, g.name, salePrice, price, commission}, key);
         m_listRowOfKey.insert(key.toLower(), row);
@@ -152,13 +153,18 @@ void GoodsPicker::LoadWares()
                 Failure::damagedFigure(QStringLiteral("商品 %1（%2）").arg(g.wareID, g.name),
                                        g.priceDamaged ? QStringLiteral("单价") : QStringLiteral("员工提成"))
                     .description());
+        else if (g.damagedDiscountSlot > 0)
+            m_damagedOf.insert(key.toLower(),
+                               Failure::damagedFigure(QStringLiteral("商品折扣时段 ") + g.discountPlanName,
+                                                      QStringLiteral("时段%1折扣").arg(g.damagedDiscountSlot))
+                                   .description());
         // Goods without an existing type are sold from the list only.
         if (QTreeWidgetItem *parent = g.typeExists ? folders.value(g.typeID.toLower()) : nullptr) {
             const QString tail = roomBill
                 ? QStringLiteral("   提 ") + (g.commissionDamaged ? damaged : g.commission.toString(2))
                 : QStringLiteral("   (") + (g.priceDamaged ? damaged : g.listPrice.toString(2)) + QLatin1Char(')');
-            auto *node = new QTreeWidgetItem(QStringList{
-                g.name + QStringLiteral("   ") + (g.priceDamaged ? damaged : g.salePrice.toString(2)) + tail});
+            auto *node = new QTreeWidgetItem(
+                QStringList{g.name + QStringLiteral("   ") + (noSalePrice ? damaged : g.salePrice.toString(2)) + tail});
             node->setData(0, KeyRole, key);
             node->setData(0, PriceRole, QVariant::fromValue(g.salePrice));
             node->setIcon(0, file);

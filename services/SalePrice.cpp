@@ -105,15 +105,15 @@ QVector<GoodsType> loadTypes()
 GoodsList loadGoods(const QDateTime &at, const WholeVenue &venue)
 {
     GoodsList out;
-    RecordSet rs = DbAccess::query(
-        QStringLiteral("SELECT Ware.WareID, Ware.WareName, Ware.Mnemonics, Ware.Price, Ware.tiCheng, Ware.WareTypeID, "
-                       "WareType.WareTypeID AS TypeKey, WareType.wareTypeName, WareType.isDoDiscount, "
-                       "WareLevel.WareLevelID, WareLevel.start1, WareLevel.end1, WareLevel.Discount1, "
-                       "WareLevel.start2, WareLevel.end2, WareLevel.Discount2, WareLevel.start3, WareLevel.end3, "
-                       "WareLevel.Discount3, WareLevel.start4, WareLevel.end4, WareLevel.Discount4 "
-                       "FROM Ware LEFT JOIN WareType ON Ware.WareTypeID = WareType.WareTypeID "
-                       "LEFT JOIN WareLevel ON WareLevel.WareLevelID = WareType.WareTypeID "
-                       "ORDER BY Ware.WareCode, Ware.WareID"));
+    RecordSet rs = DbAccess::query(QStringLiteral(
+        "SELECT Ware.WareID, Ware.WareName, Ware.Mnemonics, Ware.Price, Ware.tiCheng, Ware.WareTypeID, "
+        "WareType.WareTypeID AS TypeKey, WareType.wareTypeName, WareType.isDoDiscount, "
+        "WareLevel.WareLevelID, WareLevel.WareLevelName, WareLevel.start1, WareLevel.end1, WareLevel.Discount1, "
+        "WareLevel.start2, WareLevel.end2, WareLevel.Discount2, WareLevel.start3, WareLevel.end3, "
+        "WareLevel.Discount3, WareLevel.start4, WareLevel.end4, WareLevel.Discount4 "
+        "FROM Ware LEFT JOIN WareType ON Ware.WareTypeID = WareType.WareTypeID "
+        "LEFT JOIN WareLevel ON WareLevel.WareLevelID = WareType.WareTypeID "
+        "ORDER BY Ware.WareCode, Ware.WareID"));
 
     const int hour = at.time().hour();
     const int cWareID = rs.fieldIndex(QStringLiteral("WareID"));
@@ -140,6 +140,7 @@ GoodsList loadGoods(const QDateTime &at, const WholeVenue &venue)
         g.commissionDamaged = commission.damaged;
         const bool typeDiscounts = g.typeExists && rs.integer(QStringLiteral("isDoDiscount")) == 1;
         std::optional<SlotPlan> plan;
+        bool factorDamaged[4] = {false, false, false, false};
         if (typeDiscounts && !rs.isNull(QStringLiteral("WareLevelID"))) {
             SlotPlan sp;
             for (int k = 0; k < 4; ++k) {
@@ -147,8 +148,17 @@ GoodsList loadGoods(const QDateTime &at, const WholeVenue &venue)
                 sp.start[k] = int(rs.integer(QStringLiteral("start") + n));
                 sp.end[k] = int(rs.integer(QStringLiteral("end") + n));
                 sp.factor[k] = rs.number(QStringLiteral("Discount") + n);
+                factorDamaged[k] = StoredFigure::read(rs.value(QStringLiteral("Discount") + n)).damaged;
             }
             plan = sp;
+            g.discountPlanName = rs.text(QStringLiteral("WareLevelName"));
+        }
+        // The slot's factor is read as the plan's editor shows it: a damaged
+        // one prices nothing.
+        if (plan && !venue.on) {
+            const int slot = slotOfHour(*plan, hour);
+            if (slot > 0 && factorDamaged[slot - 1])
+                g.damagedDiscountSlot = slot;
         }
         const Priced p = Price(g.listPrice, typeDiscounts, plan, hour, venue);
         g.salePrice = p.price;

@@ -81,6 +81,10 @@ struct Goods
     // (StoredFigure): the goods cannot be sold until it is mended.
     bool priceDamaged = false;
     bool commissionDamaged = false;
+    // The discount of the type's slot for the hour is stored as no number:
+    // no sale price, sold nothing. Names the plan and its slot (1..4).
+    int damagedDiscountSlot = 0;
+    QString discountPlanName;
 };
 
 struct GoodsType

@@ -875,6 +875,50 @@ private slots:
         }
     }
 
+    // The discount of the hour's slot stored as no number SQLite reads:
+    // the sale price shows as damaged and the goods sell nothing (a lenient
+    // reader once priced them at 0), the box naming the plan and the slot.
+    void damagedSlotDiscountSellsNothing_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("comma") << QVariant("0,8") << "数据已损坏";
+        QTest::newRow("full-width") << QVariant("０.８") << "数据已损坏";
+        QTest::newRow("a good factor") << QVariant(0.8) << "30.40";
+    }
+    void damagedSlotDiscountSellsNothing()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        ExecuteSQL("insert into WareLevel (WareLevelID, WareLevelName, start1, end1, Discount1, start2, end2, "
+                   "Discount2, start3, end3, Discount3, start4, end4, Discount4) "
+                   "values ('T3', '果盘时段', 0, 24, ?, 0, 0, 1, 0, 0, 1, 0, 0, 1)",
+                   {stored});
+        ConfigIni::write(ConfigIni::Id::IsAutoAddMode, "1");
+        TestSupport::MessageRecorder rec;
+        QStringList cells;
+        withDetail([&](frmExpenseDetail *w) {
+            rec.clear();
+            w->chkPrintThis->setChecked(false);
+            const int row = rowOf(w->lvwWare, 0, "sg");
+            cells << w->lvwWare->text(row, GoodsPicker::Column::SalePrice)
+                  << w->lvwWare->text(row, GoodsPicker::Column::Price);
+            QTest::keyClicks(w->txtInput, "sg 1");
+            pressEnter(w->txtInput);
+            w->cmdClose->click();
+        });
+        QCOMPARE(cells, (QStringList{shown, "38.00"}));
+        if (shown == "数据已损坏") {
+            QCOMPARE(rec.texts(),
+                     QStringList{"商品折扣时段 果盘时段的“时段1折扣”数据已损坏，不是有效的数字，"
+                                 "本次操作没有保存！请先修正这个数据。"});
+            QCOMPARE(value("select count(*) from ExpenseDetail where wareID='W3'"), QStringLiteral("0"));
+        } else {
+            QVERIFY(rec.texts().isEmpty());
+            QCOMPARE(value("select count(*) from ExpenseDetail where wareID='W3' and Price=30.4"), QStringLiteral("1"));
+        }
+    }
+
     // The quantity box takes what a line can hold; anything else leaves the
     // bill and the stock as they were.
     void quantityBoxRefusesWhatALineCannotHold_data()
