@@ -141,7 +141,7 @@ void GoodsPicker::LoadWares()
         const QString key = QStringLiteral("K") + g.wareID;
         const QString damaged = StoredFigure::mark();
         const QVariant price = g.priceDamaged ? QVariant(damaged) : QVariant::fromValue(g.listPrice);
-        const bool noSalePrice = g.priceDamaged || g.damagedDiscountSlot > 0;
+        const bool noSalePrice = g.priceDamaged || g.venueDiscountDamaged || g.damagedDiscountSlot > 0;
         const QVariant salePrice = noSalePrice ? QVariant(damaged) : QVariant::fromValue(g.salePrice);
         const QVariant commission = g.commissionDamaged ? QVariant(damaged) : QVariant::fromValue(g.commission);
         const int row = lvwWare->addRow({g.mnemonic, g.name, salePrice, price, commission}, key);
@@ -153,6 +153,10 @@ void GoodsPicker::LoadWares()
                 Failure::damagedFigure(QStringLiteral("商品 %1（%2）").arg(g.wareID, g.name),
                                        g.priceDamaged ? QStringLiteral("单价") : QStringLiteral("员工提成"))
                     .description());
+        else if (g.venueDiscountDamaged)
+            m_damagedOf.insert(
+                key.toLower(),
+                Failure::damagedFigure(QStringLiteral("营业设置"), QStringLiteral("全场折扣")).description());
         else if (g.damagedDiscountSlot > 0)
             m_damagedOf.insert(key.toLower(),
                                Failure::damagedFigure(QStringLiteral("商品折扣时段 ") + g.discountPlanName,
@@ -175,7 +179,7 @@ void GoodsPicker::LoadWares()
     tvWare->addTopLevelItems(tops);
 
     if (m_banner && !list.goods.isEmpty())
-        m_banner->setText(venue.on ? SalePrice::wholeVenueBanner(venue.factor) : QString());
+        m_banner->setText(venue.on ? SalePrice::wholeVenueBanner(venue) : QString());
     std::vector<Failure> missingPlans;
     for (const QString &typeName : list.missingPlanTypes)
         missingPlans.push_back(Failure::refusal(SalePrice::missingPlanWarning(typeName)));

@@ -4,6 +4,7 @@
 #include "Failure.h"
 #include "Money.h"
 #include "RecordSet.h"
+#include "Settings.h"
 #include "StoredFigure.h"
 #include "SystemInfo.h"
 #include "Utils.h"
@@ -18,6 +19,8 @@ WholeVenue currentWholeVenue()
     WholeVenue v;
     v.on = SystemInfo::SetupValue().IsAllDiscount;
     v.factor = SystemInfo::SetupValue().AllDiscount;
+    if (v.on)
+        v.damaged = StoredFigure::readSetting(Settings::text(Settings::Id::AllDiscount)).damaged;
     return v;
 }
 
@@ -91,6 +94,11 @@ QString wholeVenueBanner(double factor)
     return QStringLiteral("当前全场商品折扣: ") + Money::fromDouble(factor).toString(2);
 }
 
+QString wholeVenueBanner(const WholeVenue &venue)
+{
+    return venue.damaged ? QStringLiteral("当前全场商品折扣: ") + StoredFigure::mark() : wholeVenueBanner(venue.factor);
+}
+
 QVector<GoodsType> loadTypes()
 {
     RecordSet types = DbAccess::query(
@@ -162,6 +170,7 @@ GoodsList loadGoods(const QDateTime &at, const WholeVenue &venue)
         }
         const Priced p = Price(g.listPrice, typeDiscounts, plan, hour, venue);
         g.salePrice = p.price;
+        g.venueDiscountDamaged = venue.on && venue.damaged;
         g.missingPlan = p.missingPlan;
         if (p.missingPlan && !warned.contains(g.typeID.toLower())) {
             warned.insert(g.typeID.toLower());

@@ -32,8 +32,10 @@ struct WholeVenue
 {
     bool on = false;
     double factor = 1;
+    // The factor is stored as no number SQLite reads: it prices nothing.
+    bool damaged = false;
 };
-// As the settings mirror holds it now.
+// As the settings mirror holds it now; damaged asks the store.
 WholeVenue currentWholeVenue();
 
 struct Priced
@@ -63,6 +65,7 @@ Money roundPrice(Money exact);
 QString missingPlanWarning(const QString &typeName);
 // The banner of the whole-venue discount: "当前全场商品折扣: " and the factor.
 QString wholeVenueBanner(double factor);
+QString wholeVenueBanner(const WholeVenue &venue);
 
 // One goods item as the sale windows list it.
 struct Goods
@@ -84,6 +87,7 @@ struct Goods
     // The discount of the type's slot for the hour is stored as no number:
     // no sale price, sold nothing. Names the plan and its slot (1..4).
     int damagedDiscountSlot = 0;
+    bool venueDiscountDamaged = false; // the whole-venue factor, as WholeVenue::damaged
     QString discountPlanName;
 };
 

@@ -93,7 +93,11 @@ void OptionPagePayLevel::load()
         optPayMoneyFormat[i]->setChecked(true);
     });
     const SystemInfo::SetupValueRecord &current = SystemInfo::SetupValue();
-    txtAllDiscount->setText(QString::number(current.AllDiscount, 'f', 2));
+    // A factor stored as no number shows so; the save asks for a figure.
+    step([this, &current] {
+        m_figures.show(txtAllDiscount, StoredFigure::readSetting(stored(Settings::Id::AllDiscount)),
+                       QString::number(current.AllDiscount, 'f', 2), QStringLiteral("全场折扣"));
+    });
     ChkAllDiscount->setChecked(current.IsAllDiscount);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FigureBoxes.h"
+
 #include <QWidget>
 
 class ListView;
@@ -26,4 +28,5 @@ private:
     QRadioButton *optPayMoneyFormat[3] = {};
     QCheckBox *ChkAllDiscount = nullptr;
     QLineEdit *txtAllDiscount = nullptr;
+    FigureBoxes m_figures; // the factor, when stored as no number
 };

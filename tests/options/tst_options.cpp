@@ -464,6 +464,29 @@ private slots:
         QCOMPARE(setting("LockTime"), stored);
     }
 
+    // A whole-venue factor stored as no number SQLite reads shows as
+    // damaged, not as the 0.00 the settings read it as; 确认 asks for a
+    // figure, discount on or off, and leaves the stored one until it is typed.
+    void damagedWholeVenueFactorShowsNoFigure()
+    {
+        put("AllDiscount", "0,8");
+        put("IsAllDiscount", "0");
+        QVERIFY(SystemInfo::LoadSetupValue());
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(0);
+        auto *box = child<QLineEdit>(w, "txtAllDiscount");
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(box->placeholderText(), QStringLiteral("数据已损坏（存为“0,8”），请重新输入"));
+        click(w, "cmdAllDiscount");
+        QCOMPARE(rec.texts(), QStringList{"折扣比率只能输入数字，请输入正确的折扣比率！"});
+        QCOMPARE(setting("AllDiscount"), QStringLiteral("0,8"));
+        rec.clear();
+        QTest::keyClicks(box, "0.9");
+        click(w, "cmdAllDiscount");
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QCOMPARE(setting("AllDiscount"), QStringLiteral("0.9"));
+    }
+
     // A lock time the next start cannot load is not saved.
     void lockTimeThatDoesNotLoadIsRefused()
     {

@@ -1394,6 +1394,36 @@ private slots:
         QCOMPARE(number("select Price from ExpenseDetail where wareID='W1'"), 9.6);
     }
 
+    // A whole-venue factor stored as no number SQLite reads prices nothing:
+    // it was read as 0 and every goods item sold at 0.00.
+    void damagedWholeVenueDiscountSellsNothing()
+    {
+        QVERIFY(SettingsStore::SaveSetupValue("IsAllDiscount", "1"));
+        QVERIFY(SettingsStore::SaveSetupValue("AllDiscount", "0,8"));
+        QVERIFY(SystemInfo::LoadSetupValue());
+        ConfigIni::write(ConfigIni::Id::IsAutoAddMode, "1");
+        TestSupport::MessageRecorder rec;
+        QString banner, sale, list;
+        withDetail([&](frmExpenseDetail *w) {
+            rec.clear();
+            w->chkPrintThis->setChecked(false);
+            banner = w->lblAllDiscount->text();
+            const int beer = rowOf(w->lvwWare, 0, "pj");
+            sale = w->lvwWare->text(beer, GoodsPicker::Column::SalePrice);
+            list = w->lvwWare->text(beer, GoodsPicker::Column::Price);
+            QTest::keyClicks(w->txtInput, "pj 1");
+            pressEnter(w->txtInput);
+            w->cmdClose->click();
+        });
+        QCOMPARE(banner, QStringLiteral("当前全场商品折扣: 数据已损坏"));
+        QCOMPARE(sale, QStringLiteral("数据已损坏"));
+        QCOMPARE(list, QStringLiteral("12.00"));
+        QCOMPARE(rec.texts(),
+                 QStringList{"营业设置的“全场折扣”数据已损坏，不是有效的数字，本次操作没有保存！"
+                             "请先修正这个数据。"});
+        QCOMPARE(value("select count(*) from ExpenseDetail where wareID='W1'"), QStringLiteral("0"));
+    }
+
     // "+" needs Rights::Goods; goods saved in the goods editor are listed at once.
     void newGoodsFromTheWindow()
     {
