@@ -546,15 +546,14 @@ bool RoomBoard::txtFindHouse_KeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 void RoomBoard::readRefreshInterval()
 {
-    const QString stored = Settings::text(Settings::Id::RefurbishTime);
     tmRefurbish->stop();
     m_autoRefreshOn = false;
-    const StoredFigure figure = StoredFigure::readSetting(stored);
+    const StoredFigure figure = StoredFigure::readSetting(Settings::text(Settings::Id::RefurbishTime));
     m_intervalDamaged = figure.damaged;
     FigureBoxes::showOnly(txtTime, figure, QString());
     if (m_intervalDamaged)
         return;
-    const int seconds = int(Settings::readWhole(Settings::key(Settings::Id::RefurbishTime).range, stored));
+    const int seconds = Settings::refreshSeconds();
     m_autoRefreshOn = seconds >= 3;
     txtTime->setText(QString::number(seconds));
     tmRefurbish->setInterval(seconds * 1000);
