@@ -115,6 +115,27 @@ class TestOutSale : public QObject
     std::unique_ptr<TestSupport::PrintCapture> m_print;
     frmMain *m = nullptr;
 
+    // Two beers (the kitchen's) and a fruit plate (the bar's, whose queue
+    // fails), paid 100 and checked out with F4: the receipt and the
+    // kitchen's ticket went out, the bar's did not, and nothing is saved.
+    frmOutSale *saleWhoseBarTicketFailed()
+    {
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
+            s.station(2).enabled = true;
+            s.station(2).copies = 1;
+            s.station(2).printer = QStringLiteral("Bar");
+        });
+        m_print->failOn({QStringLiteral("Bar")});
+        frmOutSale *w = openFromToolbar();
+        if (!w)
+            return nullptr;
+        sell(w, "pj 2");
+        sell(w, "gp 1");
+        pay(w, "100");
+        QTest::keyClick(w, Qt::Key_F4);
+        return w;
+    }
+
     frmOutSale *openFromToolbar()
     {
         if (!MainCommands::runToolbarKey("OutSale"))
@@ -1282,19 +1303,9 @@ private slots:
     {
         QFETCH(bool, escape);
         QFETCH(bool, close);
-        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
-            s.station(2).enabled = true;
-            s.station(2).copies = 1;
-            s.station(2).printer = QStringLiteral("Bar");
-        });
         TestSupport::MessageRecorder boxes;
-        m_print->failOn({QStringLiteral("Bar")});
-        frmOutSale *w = openFromToolbar();
+        frmOutSale *w = saleWhoseBarTicketFailed();
         QVERIFY(w);
-        sell(w, "pj 2");
-        sell(w, "gp 1");
-        pay(w, "100");
-        QTest::keyClick(w, Qt::Key_F4);
         QVERIFY(!w->result());
         boxes.clear();
         boxes.answers << (close ? QMessageBox::Yes : QMessageBox::No);
@@ -1334,19 +1345,9 @@ private slots:
     void ticketsThatWentOutAreNotPrintedTwice()
     {
         QFETCH(bool, again);
-        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
-            s.station(2).enabled = true;
-            s.station(2).copies = 1;
-            s.station(2).printer = QStringLiteral("Bar");
-        });
         TestSupport::MessageRecorder boxes;
-        m_print->failOn({QStringLiteral("Bar")});
-        frmOutSale *w = openFromToolbar();
+        frmOutSale *w = saleWhoseBarTicketFailed();
         QVERIFY(w);
-        sell(w, "pj 2");
-        sell(w, "gp 1");
-        pay(w, "100");
-        QTest::keyClick(w, Qt::Key_F4);
         QVERIFY(!w->result());
         QCOMPARE(jobReports(), (QStringList{"DROutSale@Receipt", "DRExpenseThisHC@Kitchen"}));
         QCOMPARE(m_print->jobs[1].caption, QStringLiteral("H1_20240531-00001"));

@@ -126,6 +126,34 @@ class TestRoomRoad : public QObject
         QCOMPARE(driver.shown, QStringList{"frmExpenseDetail"});
     }
 
+    // What bill E2's goods list shows for a mnemonic (sale and list price,
+    // the whole-venue banner) and the boxes after input is typed with Enter,
+    // lines added at once.
+    struct SaleTry
+    {
+        QString sale, list, banner;
+        QStringList boxes;
+    };
+    SaleTry trySelling(const QString &mnemonic, const QString &input)
+    {
+        ConfigIni::write(ConfigIni::Id::IsAutoAddMode, "1");
+        TestSupport::MessageRecorder rec;
+        SaleTry t;
+        withDetail([&](frmExpenseDetail *w) {
+            rec.clear(); // what the opening told
+            w->chkPrintThis->setChecked(false);
+            t.banner = w->lblAllDiscount->text();
+            const int row = rowOf(w->lvwWare, 0, mnemonic);
+            t.sale = w->lvwWare->text(row, GoodsPicker::Column::SalePrice);
+            t.list = w->lvwWare->text(row, GoodsPicker::Column::Price);
+            QTest::keyClicks(w->txtInput, input);
+            pressEnter(w->txtInput);
+            w->cmdClose->click();
+        });
+        t.boxes = rec.texts();
+        return t;
+    }
+
     // Quick entry on bill E2 as a cashier types it, each input then Enter;
     // answers the boxes shown after the opening, and the lines listed at the end.
     QStringList typeLines(const QStringList &inputs, int *listed = nullptr)
@@ -848,28 +876,16 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(QString, shown);
         ExecuteSQL("update Ware set Price=? where WareID='W2'", {stored});
-        ConfigIni::write(ConfigIni::Id::IsAutoAddMode, "1");
-        TestSupport::MessageRecorder rec;
-        QStringList cells;
-        withDetail([&](frmExpenseDetail *w) {
-            rec.clear();
-            w->chkPrintThis->setChecked(false);
-            const int row = rowOf(w->lvwWare, 0, "hs");
-            cells << w->lvwWare->text(row, GoodsPicker::Column::SalePrice)
-                  << w->lvwWare->text(row, GoodsPicker::Column::Price);
-            QTest::keyClicks(w->txtInput, "hs 2");
-            pressEnter(w->txtInput);
-            w->cmdClose->click();
-        });
-        QCOMPARE(cells, (QStringList{shown, shown}));
+        const SaleTry tried = trySelling("hs", "hs 2");
+        QCOMPARE((QStringList{tried.sale, tried.list}), (QStringList{shown, shown}));
         if (shown == "数据已损坏") {
-            QCOMPARE(rec.texts(),
+            QCOMPARE(tried.boxes,
                      QStringList{"商品 W2（花生）的“单价”数据已损坏，不是有效的数字，本次操作没有保存！"
                                  "请先修正这个数据。"});
             QCOMPARE(value("select count(*) from ExpenseDetail"), QStringLiteral("1"));
             QCOMPARE(number("select nownum from Ware where WareID='W2'"), 50.0);
         } else {
-            QVERIFY(rec.texts().isEmpty());
+            QVERIFY(tried.boxes.isEmpty());
             QCOMPARE(value("select count(*) from ExpenseDetail where wareID='W2' and Price=1000"), QStringLiteral("1"));
             QCOMPARE(number("select nownum from Ware where WareID='W2'"), 48.0);
         }
@@ -894,27 +910,15 @@ private slots:
                    "Discount2, start3, end3, Discount3, start4, end4, Discount4) "
                    "values ('T3', '果盘时段', 0, 24, ?, 0, 0, 1, 0, 0, 1, 0, 0, 1)",
                    {stored});
-        ConfigIni::write(ConfigIni::Id::IsAutoAddMode, "1");
-        TestSupport::MessageRecorder rec;
-        QStringList cells;
-        withDetail([&](frmExpenseDetail *w) {
-            rec.clear();
-            w->chkPrintThis->setChecked(false);
-            const int row = rowOf(w->lvwWare, 0, "sg");
-            cells << w->lvwWare->text(row, GoodsPicker::Column::SalePrice)
-                  << w->lvwWare->text(row, GoodsPicker::Column::Price);
-            QTest::keyClicks(w->txtInput, "sg 1");
-            pressEnter(w->txtInput);
-            w->cmdClose->click();
-        });
-        QCOMPARE(cells, (QStringList{shown, "38.00"}));
+        const SaleTry tried = trySelling("sg", "sg 1");
+        QCOMPARE((QStringList{tried.sale, tried.list}), (QStringList{shown, "38.00"}));
         if (shown == "数据已损坏") {
-            QCOMPARE(rec.texts(),
+            QCOMPARE(tried.boxes,
                      QStringList{"商品折扣时段 果盘时段的“时段1折扣”数据已损坏，不是有效的数字，"
                                  "本次操作没有保存！请先修正这个数据。"});
             QCOMPARE(value("select count(*) from ExpenseDetail where wareID='W3'"), QStringLiteral("0"));
         } else {
-            QVERIFY(rec.texts().isEmpty());
+            QVERIFY(tried.boxes.isEmpty());
             QCOMPARE(value("select count(*) from ExpenseDetail where wareID='W3' and Price=30.4"), QStringLiteral("1"));
         }
     }
@@ -1401,24 +1405,11 @@ private slots:
         QVERIFY(SettingsStore::SaveSetupValue("IsAllDiscount", "1"));
         QVERIFY(SettingsStore::SaveSetupValue("AllDiscount", "0,8"));
         QVERIFY(SystemInfo::LoadSetupValue());
-        ConfigIni::write(ConfigIni::Id::IsAutoAddMode, "1");
-        TestSupport::MessageRecorder rec;
-        QString banner, sale, list;
-        withDetail([&](frmExpenseDetail *w) {
-            rec.clear();
-            w->chkPrintThis->setChecked(false);
-            banner = w->lblAllDiscount->text();
-            const int beer = rowOf(w->lvwWare, 0, "pj");
-            sale = w->lvwWare->text(beer, GoodsPicker::Column::SalePrice);
-            list = w->lvwWare->text(beer, GoodsPicker::Column::Price);
-            QTest::keyClicks(w->txtInput, "pj 1");
-            pressEnter(w->txtInput);
-            w->cmdClose->click();
-        });
-        QCOMPARE(banner, QStringLiteral("当前全场商品折扣: 数据已损坏"));
-        QCOMPARE(sale, QStringLiteral("数据已损坏"));
-        QCOMPARE(list, QStringLiteral("12.00"));
-        QCOMPARE(rec.texts(),
+        const SaleTry tried = trySelling("pj", "pj 1");
+        QCOMPARE(tried.banner, QStringLiteral("当前全场商品折扣: 数据已损坏"));
+        QCOMPARE(tried.sale, QStringLiteral("数据已损坏"));
+        QCOMPARE(tried.list, QStringLiteral("12.00"));
+        QCOMPARE(tried.boxes,
                  QStringList{"营业设置的“全场折扣”数据已损坏，不是有效的数字，本次操作没有保存！"
                              "请先修正这个数据。"});
         QCOMPARE(value("select count(*) from ExpenseDetail where wareID='W1'"), QStringLiteral("0"));
