@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -1190,14 +1189,9 @@ void tst_Backup::partialCopiesOfEndedProgramsGo()
     const auto reap = qScopeGuard([zombie] { ::waitpid(zombie, nullptr, 0); });
     QTest::qWait(200);
     // A running program; its id on a file from an hour before it started.
-    QProcess running;
-    running.start("sleep", {"30"});
-    QVERIFY(running.waitForStarted());
-    const auto stop = qScopeGuard([&running] {
-        running.kill();
-        running.waitForFinished();
-    });
-    const QString runningPid = QString::number(running.processId());
+    const TestSupport::RunningProcess running;
+    QVERIFY(running.started());
+    const QString runningPid = QString::number(running.id());
 
     QStringList gone;
     const QString ownPid = QString::number(QCoreApplication::applicationPid());
@@ -1274,11 +1268,8 @@ void tst_Backup::otherProgramsPartialFilesStay()
     const QDir place(dir.file(folder));
     QVERIFY(QDir().mkpath(place.path()));
     // An ended program's id, as a download cut off by a crash leaves it.
-    const pid_t ended = ::fork();
-    if (ended == 0)
-        ::_exit(0);
+    const qint64 ended = TestSupport::endedProcessId();
     QVERIFY(ended > 0);
-    ::waitpid(ended, nullptr, 0);
     const QString endedPid = QString::number(ended);
     const QStringList others{
         "holiday.mp4.part-999999",         QStringLiteral("会议记录.docx.part-30003"), "holiday.mp4.part-" + endedPid,

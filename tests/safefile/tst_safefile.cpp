@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,7 +20,6 @@
 #include <dlfcn.h>
 #include <optional>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -307,20 +305,12 @@ private slots:
     {
         QFETCH(QString, when);
         TestSupport::ProgramDir dir;
-        const pid_t ended = ::fork();
-        if (ended == 0)
-            ::_exit(0);
+        const qint64 ended = TestSupport::endedProcessId();
         QVERIFY(ended > 0);
-        ::waitpid(ended, nullptr, 0);
-        QProcess running;
-        running.start("sleep", {"30"});
-        QVERIFY(running.waitForStarted());
-        const auto stop = qScopeGuard([&running] {
-            running.kill();
-            running.waitForFinished();
-        });
+        const TestSupport::RunningProcess running;
+        QVERIFY(running.started());
         const QString dead = QStringLiteral(".qinghe-part-") + QString::number(ended);
-        const QString live = QStringLiteral(".qinghe-part-") + QString::number(running.processId());
+        const QString live = QStringLiteral(".qinghe-part-") + QString::number(running.id());
         QVERIFY(QDir().mkpath(dir.file("Export")));
         const QStringList goneAtWrite{"config.ini" + dead};
         // A name that merely ends like config.ini's partial is another
@@ -381,18 +371,10 @@ private slots:
     void killedRunsTemporaryFilesGo()
     {
         TestSupport::ProgramDir dir;
-        const pid_t ended = ::fork();
-        if (ended == 0)
-            ::_exit(0);
+        const qint64 ended = TestSupport::endedProcessId();
         QVERIFY(ended > 0);
-        ::waitpid(ended, nullptr, 0);
-        QProcess running;
-        running.start("sleep", {"30"});
-        QVERIFY(running.waitForStarted());
-        const auto stop = qScopeGuard([&running] {
-            running.kill();
-            running.waitForFinished();
-        });
+        const TestSupport::RunningProcess running;
+        QVERIFY(running.started());
         const QDir temp = QDir::temp();
         const QString app = QCoreApplication::applicationName();
         QVERIFY(!app.isEmpty());
@@ -400,7 +382,7 @@ private slots:
                     .fileName()
                     .startsWith(QStringLiteral("%1-%2-").arg(app).arg(QCoreApplication::applicationPid())));
         const QString dead = QStringLiteral("%1-%2-").arg(app).arg(ended);
-        const QString live = QStringLiteral("%1-%2-").arg(app).arg(running.processId());
+        const QString live = QStringLiteral("%1-%2-").arg(app).arg(running.id());
         const QStringList goneFolders{dead + "Ab12Cd"};
         const QStringList goneFiles{dead + "Xy34Zw.pdf"};
         const QStringList keptFolders{live + "Ab12Cd", app + "-Qr56St", dead + "Ab12Cd-x", "other-" + dead + "Ab12Cd"};

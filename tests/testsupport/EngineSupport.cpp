@@ -19,6 +19,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -272,6 +274,39 @@ bool failPrintJobs(const QString &folder)
     blocker.close();
     qputenv("PRINT_TO_PDF_DIR", (blocker.fileName() + QStringLiteral("/out")).toUtf8());
     return true;
+}
+
+qint64 endedProcessId()
+{
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    if (ended < 0)
+        return -1;
+    ::waitpid(ended, nullptr, 0);
+    return ended;
+}
+
+RunningProcess::RunningProcess()
+{
+    m_process.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    m_process.waitForStarted();
+}
+
+RunningProcess::~RunningProcess()
+{
+    m_process.kill();
+    m_process.waitForFinished();
+}
+
+bool RunningProcess::started() const
+{
+    return m_process.state() == QProcess::Running;
+}
+
+qint64 RunningProcess::id() const
+{
+    return m_process.processId();
 }
 
 bool atAnotherStation(const QStringList &statements)

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -152,6 +153,26 @@ QString pdfText(const QString &file);
 QString zipMember(const QString &file, const QString &member);
 // The text without any blanks: pdftotext drops or adds blanks between CJK characters.
 QString squeezed(QString text);
+
+// The id of a program that ran and ended (reaped): what a crashed run
+// leaves on its files. -1 when no process could be made.
+qint64 endedProcessId();
+
+// A program running while it lives (a sleep), killed at the end: the id a
+// running copy leaves on its files.
+class RunningProcess
+{
+public:
+    RunningProcess();
+    ~RunningProcess();
+    RunningProcess(const RunningProcess &) = delete;
+    RunningProcess &operator=(const RunningProcess &) = delete;
+    bool started() const;
+    qint64 id() const;
+
+private:
+    QProcess m_process;
+};
 
 // Runs statements as another station would, on a connection of its own to
 // the current database file; false (with the statement's error as a
