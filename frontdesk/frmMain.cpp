@@ -784,8 +784,11 @@ void frmMain::UnloadOtherForms()
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (w == this || w->windowType() == Qt::Desktop || !w->isWindow())
             continue;
-        if (w->isVisible())
-            w->close();
+        if (!w->isVisible())
+            continue;
+        w->setProperty(FormHelpers::UnloadingProperty, true);
+        w->close();
+        w->setProperty(FormHelpers::UnloadingProperty, QVariant());
     }
 }
 

@@ -554,8 +554,12 @@ void frmOutSale::ClearForm()
 
 void frmOutSale::reject()
 {
-    if (m_sent.any() && !Dialogs::askYesNo(OutSaleQueries::askCloseText(m_sent), QMessageBox::No))
-        return;
+    if (m_sent.any()) {
+        if (property(FormHelpers::UnloadingProperty).toBool())
+            ErrorTrap::show(Failure::refusal(OutSaleQueries::unloadedText(m_sent)), this);
+        else if (!Dialogs::askYesNo(OutSaleQueries::askCloseText(m_sent), QMessageBox::No))
+            return;
+    }
     QDialog::reject();
 }
 

@@ -81,6 +81,12 @@ QString askCloseText(const Sent &sent)
         + QStringLiteral("\n关闭窗口后这笔外卖不会入帐。确定要关闭吗？");
 }
 
+QString unloadedText(const Sent &sent)
+{
+    return QStringLiteral("这笔外卖还没有结帐，但以下单据已经打印出去：\n") + sentLines(sent)
+        + QStringLiteral("\n窗口已关闭，这笔外卖没有入帐。");
+}
+
 Result<Sold> save(const SaveRequest &request)
 {
     Sent none;

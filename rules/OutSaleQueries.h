@@ -43,6 +43,8 @@ QString sentLines(const Sent &sent);
 QString askReprintText(const Sent &sent);
 // The question before closing the window on such a sale.
 QString askCloseText(const Sent &sent);
+// What the cashier is told when the program closes the window on one.
+QString unloadedText(const Sent &sent);
 
 // Under a failed check-out's error box: the cashier must know the sale is not
 // in the books and is still there to check out again.

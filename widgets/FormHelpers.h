@@ -20,6 +20,10 @@ class QWidget;
 // with the text selected, Enter to the next field and file choice.
 namespace FormHelpers {
 
+// Set on a window while the main window closes it with all others (exit, a
+// new sign-in): a question whose "no" could not keep it open is not asked.
+inline constexpr const char *UnloadingProperty = "qelUnloading";
+
 // Image/<window name without "frm">.ico, else Image/Default.ico. False when
 // neither could be loaded (the icon is left as it was).
 bool SetFormIcon(QWidget *window);

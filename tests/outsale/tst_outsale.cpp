@@ -1324,6 +1324,26 @@ private slots:
             QCOMPARE(w->lvwDetail->itemCount(), 2);
     }
 
+    // The main window unloading every window (exit, a new sign-in) asks
+    // nothing it could not honour: the window closes, and the cashier is
+    // told which papers of the unsaved sale went out.
+    void unloadingAfterPapersWentOutTells()
+    {
+        TestSupport::MessageRecorder boxes;
+        frmOutSale *w = saleWhoseBarTicketFailed();
+        QVERIFY(w);
+        QVERIFY(!w->result());
+        boxes.clear();
+        m->UnloadOtherForms();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(boxes.texts(),
+                 QStringList{"这笔外卖还没有结帐，但以下单据已经打印出去：\n"
+                             "外卖结帐单 20240531-00001\n"
+                             "后厨单 H1_20240531-00001（后厨打印机1已收到这笔外卖）\n"
+                             "窗口已关闭，这笔外卖没有入帐。"});
+        QCOMPARE(boxes.shown[0].icon, QMessageBox::Warning);
+    }
+
     // A window with nothing sent closes without a question.
     void closingWithNothingSentAsksNothing()
     {
