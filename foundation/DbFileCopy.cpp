@@ -103,6 +103,21 @@ void removeScratchDatabase(const QString &file)
         QFile::remove(file + QLatin1String(suffix));
 }
 
+QString inResolvedFolder(const QString &file)
+{
+    const QFileInfo info(file);
+    const QString canonical = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : QDir(canonical).filePath(info.fileName());
+}
+
+int openOwnDatabase(const QString &file, sqlite3 **db, int flags)
+{
+    // SQLite's NOFOLLOW refuses a link anywhere in the path, not only in
+    // the last name.
+    return sqlite3_open_v2(QFile::encodeName(inResolvedFolder(file)).constData(), db, flags | SQLITE_OPEN_NOFOLLOW,
+                           nullptr);
+}
+
 namespace {
 
 // Copies src into target, a file makeScratchDatabase made.
@@ -111,8 +126,7 @@ QString copyDatabase(sqlite3 *src, const QString &target, const Progress &progre
     if (!src)
         return QStringLiteral("数据库没有打开");
     sqlite3 *dst = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &dst,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    const int rc = openOwnDatabase(target, &dst, SQLITE_OPEN_READWRITE);
     if (rc != SQLITE_OK) {
         const QString msg = sqliteMessage(dst, rc);
         sqlite3_close(dst);

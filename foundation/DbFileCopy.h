@@ -31,6 +31,15 @@ QString copyPages(sqlite3 *src, sqlite3 *dst, const Progress &progress);
 QString makeScratchDatabase(const QString &file);
 // Removes file and its companions (a link itself, never what it leads to).
 void removeScratchDatabase(const QString &file);
+// file with the links in the folders above it resolved (as far as the
+// folders exist); its own name is kept as it is.
+QString inResolvedFolder(const QString &file);
+// Opens file, a database the program made itself, with SQLite's flags: the
+// folders above it are resolved first (links there are the user's and are
+// followed), and a link under its own name is refused, never written
+// through. SQLite's answer; *db is to be closed whatever it is. A database
+// attached to it later is held to the same: no link anywhere in its name.
+int openOwnDatabase(const QString &file, sqlite3 **db, int flags);
 
 // What copyLiveDatabase does around the copy.
 struct Steps

@@ -308,6 +308,8 @@ private:
         const QString folder = QFileInfo(m_scratch).absolutePath();
         if (!QDir().mkpath(folder))
             return QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(folder));
+        // The rebuild attaches the copy with no link allowed in its name.
+        m_scratch = DbFileCopy::inResolvedFolder(m_scratch);
         removeScratch();
         return QString();
     }
@@ -373,8 +375,7 @@ private:
     static bool settle(const QString &file)
     {
         sqlite3 *db = nullptr;
-        int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
-                                 nullptr);
+        int rc = DbFileCopy::openOwnDatabase(file, &db, SQLITE_OPEN_READWRITE);
         if (rc == SQLITE_OK)
             rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
         sqlite3_close(db);
@@ -615,9 +616,7 @@ QString buildFromRows(const QByteArray &sourceUri, const QString &target, int pa
 {
     *out = Rebuilt();
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW,
-                             nullptr);
+    int rc = DbFileCopy::openOwnDatabase(target, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI);
     QString error = rc == SQLITE_OK ? QString() : DbFileCopy::sqliteMessage(db, rc);
     if (error.isEmpty()) {
         // Nothing of the source's schema runs while its rows are read.

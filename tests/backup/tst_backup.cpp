@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <csignal>
@@ -385,6 +386,8 @@ private slots:
     void unreadableJournalIsAReadProblem();
     void linksInTheWayAreNeverFollowed_data();
     void linksInTheWayAreNeverFollowed();
+    void linkedFoldersAreFollowed_data();
+    void linkedFoldersAreFollowed();
 
 private:
     static void setValue(const QString &name, const QString &value)
@@ -2059,4 +2062,99 @@ void tst_Backup::linksInTheWayAreNeverFollowed()
         QCOMPARE(queryValue("SELECT sum(factpay) FROM Outsale").toDouble(), 1199988.0);
     else if (operation == "journal" || operation == "plain")
         QCOMPARE(queryValue("SELECT sum(factpay) FROM Outsale").toDouble(), 120.0);
+}
+
+// Links the user or the system made in the folders above a file (a venue
+// kept on a second disk, DBBackup on another one, a mounted share picked)
+// are followed: backups and restores work through them and leave them be.
+void tst_Backup::linkedFoldersAreFollowed_data()
+{
+    QTest::addColumn<QString>("placement"); // "program": its folder reached through a link; "DBBackup"; "picked"
+    QTest::addColumn<QString>("operation"); // "auto", "named" (into DBBackup), "picked" (into stick/), "restore"
+    for (const char *operation : {"auto", "named", "picked", "restore"})
+        QTest::addRow("program folder through a link, %s", operation) << "program" << operation;
+    for (const char *operation : {"auto", "named", "restore"})
+        QTest::addRow("DBBackup a link, %s", operation) << "DBBackup" << operation;
+    for (const char *operation : {"picked", "restore"})
+        QTest::addRow("picked folder through a link, %s", operation) << "picked" << operation;
+}
+
+void tst_Backup::linkedFoldersAreFollowed()
+{
+    QFETCH(QString, placement);
+    QFETCH(QString, operation);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    const QString saved = outside.filePath("saved.db");
+    setValue("probe", "saved");
+    QVERIFY(DbBackup::BackupDB(saved));
+    setValue("probe", "live");
+
+    // The program folder as the program knows it; its real place is dir.
+    QString program = dir.path();
+    QString linkName; // the link that must stay a link
+    if (placement == "program") {
+        // venue/ reached as via/venue, via a link to the disk that holds it.
+        DbConnection::closeDB();
+        linkName = outside.filePath("via");
+        QVERIFY(QFile::link(QFileInfo(dir.path()).absolutePath(), linkName));
+        program = linkName + '/' + QFileInfo(dir.path()).fileName();
+        AppState::InitAppInfo(program);
+        QVERIFY(DbLinkComponent::OpenDB());
+    } else if (placement == "DBBackup") {
+        QVERIFY(QDir(dir.file("DBBackup")).removeRecursively());
+        QVERIFY(QDir().mkpath(outside.filePath("disk2/backups")));
+        linkName = dir.file("DBBackup");
+        QVERIFY(QFile::link(outside.filePath("disk2/backups"), linkName));
+    }
+    QVERIFY(QDir().mkpath(outside.filePath("usb")));
+    if (placement == "picked") {
+        linkName = dir.file("stick");
+        QVERIFY(QFile::link(outside.filePath("usb"), linkName));
+    } else {
+        QVERIFY(QDir().mkpath(dir.file("stick")));
+    }
+    const auto restoreFolder = qScopeGuard([&dir] { AppState::InitAppInfo(dir.path()); });
+
+    const QString stick = program + "/stick";
+    QString written;
+    Result<void> done = Result<void>();
+    if (operation == "auto") {
+        done = DbBackup::BackupDB();
+        written = DbBackup::autoBackupFileName();
+    } else if (operation == "named") {
+        written = program + "/DBBackup/named.db";
+        done = DbBackup::BackupDB(written);
+    } else if (operation == "picked") {
+        written = stick + "/copy.db";
+        done = DbBackup::BackupDB(written);
+    } else {
+        // A crashed writer's journal beside it: rolled back on a scratch
+        // copy in DBBackup.
+        QVERIFY(QFile::copy(saved, stick + "/saved.db"));
+        crashWriter(stick + "/saved.db", false, CrashChange);
+        if (QTest::currentTestFailed())
+            return;
+        done = DbRestore::RestoreDB(stick + "/saved.db");
+    }
+    QVERIFY2(done, qPrintable(TestSupport::whyFailed(done)));
+    QVERIFY(boxes.shown.isEmpty());
+    if (operation == "restore") {
+        QCOMPARE(value("probe"), QString("saved"));
+        QCOMPARE(queryValue("SELECT count(*) FROM s_log WHERE logid LIKE 'crash-%'").toInt(), 0);
+        // What was replaced is kept in DBBackup, wherever it lies.
+        QCOMPARE(QDir(program + "/DBBackup").entryList({"restore-*.db"}, QDir::Files).size(), 1);
+    } else {
+        QVERIFY(!QFileInfo(written).isSymLink());
+        QCOMPARE(valueIn(written, "probe"), QString("live"));
+        QCOMPARE(value("probe"), QString("live"));
+    }
+    if (!linkName.isEmpty())
+        QVERIFY(QFileInfo(linkName).isSymLink());
+    for (const QString &folder : {program + "/DBBackup", stick}) {
+        const QStringList partial = QDir(folder).entryList({"*.qinghe-part-*"}, QDir::Files | QDir::Hidden);
+        QVERIFY2(partial.isEmpty(), qPrintable(folder + ": " + partial.join(' ')));
+    }
 }
