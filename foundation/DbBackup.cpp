@@ -34,6 +34,10 @@ namespace {
 QStringList listedAutoBackups()
 {
     QStringList names;
+    // A link there is not the list this program wrote: what it names was
+    // never backed up here, and none of it may be pruned.
+    if (QFileInfo(autoBackupListFile()).isSymLink())
+        return names;
     QFile f(autoBackupListFile());
     if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QTextStream in(&f);
@@ -47,10 +51,12 @@ QStringList listedAutoBackups()
     return names;
 }
 
-// A list the disk refuses stays as it was; the backup itself is made.
+// A list the disk refuses stays as it was; the backup itself is made. A
+// link under its name is replaced, never written through.
 void writeAutoBackupList(const QStringList &names)
 {
-    (void)SafeFile::write(autoBackupListFile(), names.join(QLatin1Char('\n')).toUtf8() + '\n');
+    (void)SafeFile::write(autoBackupListFile(), names.join(QLatin1Char('\n')).toUtf8() + '\n',
+                          SafeFile::AtLink::Replace);
 }
 
 // Names an automatic backup in the list before the file takes its name: a

@@ -356,6 +356,7 @@ private slots:
     void restoreDamagedSourceInShort_data();
     void restoreDamagedSourceInShort();
     void autoBackupsKeepTheNewest30();
+    void autoBackupListThroughALinkIsNotOurs();
     void copiesTellTheirProgress();
     void stoppedCopiesLeaveAllAsItWas();
     void partialCopiesOfEndedProgramsGo_data();
@@ -1105,6 +1106,45 @@ void tst_Backup::stoppedCopiesLeaveAllAsItWas()
         QVERIFY(restore.failure().text().startsWith(QStringLiteral("数据恢复时出错！")));
         QCOMPARE(value("probe"), QString("live"));
     }
+}
+
+// The list of automatic backups made a link to a file of the user's: the
+// link is replaced by the program's own list, the user's file keeps its
+// lines, and none of the files those lines name is taken for an automatic
+// backup to prune.
+void tst_Backup::autoBackupListThroughALinkIsNotOurs()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    const QDir backups(dir.file("DBBackup"));
+    QStringList theirs;
+    for (int day = 1; day <= 31; ++day) {
+        const QString name = QStringLiteral("202301%1").arg(day, 2, 10, QLatin1Char('0')) + "0000.db";
+        QFile f(backups.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("kept by hand");
+        theirs << name;
+    }
+    const QByteArray users = theirs.join('\n').toUtf8() + '\n';
+    const QString usersFile = dir.file("mine.txt");
+    {
+        QFile f(usersFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(users);
+    }
+    QVERIFY(QFile::link(usersFile, DbBackup::autoBackupListFile()));
+
+    QVERIFY(DbBackup::BackupDB());
+    QVERIFY(boxes.shown.isEmpty());
+    QFile mine(usersFile);
+    QVERIFY(mine.open(QIODevice::ReadOnly));
+    QCOMPARE(mine.readAll(), users);
+    QVERIFY(!QFileInfo(DbBackup::autoBackupListFile()).isSymLink());
+    QFile list(DbBackup::autoBackupListFile());
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    QCOMPARE(list.readAll(), QFileInfo(DbBackup::autoBackupFileName()).fileName().toUtf8() + '\n');
+    for (const QString &name : std::as_const(theirs))
+        QVERIFY2(backups.exists(name), qPrintable(name));
 }
 
 void tst_Backup::autoBackupsKeepTheNewest30()
@@ -2014,6 +2054,8 @@ void tst_Backup::linksInTheWayAreNeverFollowed_data()
                                            << "usb/copy.db";
     QTest::newRow("automatic backup") << "auto"
                                       << "DBBackup/202405062300.db";
+    QTest::newRow("automatic backups' list") << "auto"
+                                             << "DBBackup/autobackup.lst";
     QTest::newRow("automatic backups' list, partial") << "auto"
                                                       << "DBBackup/autobackup.lst.qinghe-part-%1";
 }
@@ -2041,7 +2083,7 @@ void tst_Backup::linksInTheWayAreNeverFollowed()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("the user's own");
     }
-    const QString name = dir.file(linked.arg(QCoreApplication::applicationPid()));
+    const QString name = dir.file(linked.contains("%1") ? linked.arg(QCoreApplication::applicationPid()) : linked);
     QVERIFY(QFile::link(victim, name));
     ExecuteSQL("UPDATE Outsale SET factpay = 5");
 
