@@ -3,6 +3,7 @@
 #include "DbAccess.h"
 #include "DbBackup.h"
 #include "DbConnection.h"
+#include "DbFileCopy.h"
 #include "DbLinkComponent.h"
 #include "DbRestore.h"
 #include "Password.h"
@@ -389,6 +390,8 @@ private slots:
     void linksInTheWayAreNeverFollowed();
     void linkedFoldersAreFollowed_data();
     void linkedFoldersAreFollowed();
+    void scratchDatabaseReplacesLinks_data();
+    void scratchDatabaseReplacesLinks();
 
 private:
     static void setValue(const QString &name, const QString &value)
@@ -2040,6 +2043,9 @@ void tst_Backup::linksInTheWayAreNeverFollowed_data()
                                          << "DBBackup/restore-copy.db.qinghe-part-%1-journal";
     QTest::newRow("restore's new content") << "plain"
                                            << "DBBackup/restore-source.db.qinghe-part-%1";
+    // The journal rows below hold by SQLite's doing as well: it deletes a
+    // journal it finds beside an empty database, a link there included.
+    // scratchDatabaseReplacesLinks proves the program's own removal.
     QTest::newRow("its journal") << "plain"
                                  << "DBBackup/restore-source.db.qinghe-part-%1-journal";
     QTest::newRow("the replaced content kept") << "plain"
@@ -2199,4 +2205,45 @@ void tst_Backup::linkedFoldersAreFollowed()
         const QStringList partial = QDir(folder).entryList({"*.qinghe-part-*"}, QDir::Files | QDir::Hidden);
         QVERIFY2(partial.isEmpty(), qPrintable(folder + ": " + partial.join(' ')));
     }
+}
+
+// A scratch database is made anew under its name and its companions' with
+// no link left at any of them, whatever SQLite would make of one; and it
+// goes the same way. The file a link leads to keeps its bytes.
+void tst_Backup::scratchDatabaseReplacesLinks_data()
+{
+    QTest::addColumn<QString>("suffix"); // of the name the link lies under
+    QTest::newRow("its own name") << "";
+    for (const char *companion : DbFileCopy::Companions)
+        QTest::newRow(companion) << companion;
+}
+
+void tst_Backup::scratchDatabaseReplacesLinks()
+{
+    QFETCH(QString, suffix);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString victim = folder.filePath("victim.txt");
+    {
+        QFile f(victim);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("the user's own");
+    }
+    const QString scratch = folder.filePath("scratch.db");
+    const QString linked = scratch + suffix;
+    QVERIFY(QFile::link(victim, linked));
+    QCOMPARE(DbFileCopy::makeScratchDatabase(scratch), QString());
+    QVERIFY(!QFileInfo(linked).isSymLink());
+    QVERIFY(!QFileInfo(scratch).isSymLink());
+    QCOMPARE(QFileInfo(scratch).size(), 0);
+
+    // Removed the same way: the link itself, never what it leads to.
+    QFile::remove(linked);
+    QVERIFY(QFile::link(victim, linked));
+    DbFileCopy::removeScratchDatabase(scratch);
+    QVERIFY(!QFileInfo(linked).isSymLink());
+    QVERIFY(!QFileInfo::exists(scratch));
+    QFile f(victim);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("the user's own"));
 }
