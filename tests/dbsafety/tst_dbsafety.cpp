@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -32,11 +33,23 @@ class TestDbSafety : public QObject
     };
 
     static Run runChild(const QStringList &args, const QString &killKind = QString(), long at = 0,
-                        const QString &countsFile = QString())
+                        const QString &countsFile = QString(),
+                        const QString &killLibrary = QStringLiteral(QEL_KILLPOINT_LIB))
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QEL_KILLPOINT_LIB));
+        // The loader splits LD_PRELOAD at blanks and colons, and a clone may
+        // lie under "my projects": the library goes by a link of the test's
+        // own whose name holds neither.
+        QTemporaryDir preload;
+        const QString preloaded = preload.filePath(QStringLiteral("killpoint.so"));
+        if (!QFile::link(killLibrary, preloaded) || preloaded.contains(QLatin1Char(' '))
+            || preloaded.contains(QLatin1Char(':'))) {
+            Run r;
+            r.errors = QStringLiteral("no link to the kill library without blanks: ") + preloaded;
+            return r;
+        }
+        env.insert(QStringLiteral("LD_PRELOAD"), preloaded);
         if (!killKind.isEmpty())
             env.insert(killKind, QString::number(at));
         if (!countsFile.isEmpty())
@@ -70,8 +83,10 @@ class TestDbSafety : public QObject
             return points;
         }
         QFile f(counts);
-        if (!f.open(QIODevice::ReadOnly))
+        if (!f.open(QIODevice::ReadOnly)) {
+            qWarning("the kill library did not count: %s", qPrintable(dry.errors));
             return points;
+        }
         const QStringList n = QString::fromLatin1(f.readAll()).split(QLatin1Char(' '));
         const long meta = n.value(0).toLong();
         const long writes = n.value(1).trimmed().toLong();
@@ -231,6 +246,20 @@ private slots:
         QCOMPARE(driver.version, DbLinkComponent::linkedSqlite().version);
         QCOMPARE(driver.sourceId, DbLinkComponent::linkedSqlite().sourceId);
         QCOMPARE(DbLinkComponent::sqliteLibraryProblem(), QString());
+    }
+
+    // The kill library is preloaded from a folder whose name holds a blank
+    // (a clone under "my projects") and kills the child at its first step.
+    void killLibraryLoadsFromAFolderWithABlank()
+    {
+        TestSupport::ProgramDir dir(false);
+        QTemporaryDir folder;
+        QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("my projects"))));
+        const QString library = folder.filePath(QStringLiteral("my projects/libdbsafety_killpoint.so"));
+        QVERIFY(QFile::copy(QStringLiteral(QEL_KILLPOINT_LIB), library));
+        const Run run = runChild({QStringLiteral("create"), dir.path()}, QStringLiteral("QEL_KILL_META"), 1, QString(),
+                                 library);
+        QVERIFY2(run.killed, qPrintable(run.errors));
     }
 
     // Two copies on one file. The first signs in, signs in again and has
@@ -402,9 +431,20 @@ private slots:
     // exit and its list) killed at each: after the next start and sign-in
     // nothing half-written is left in the program folder or DBBackup, every
     // automatic backup on the disk is one the pruning knows, and copies made
-    // by hand are never removed.
+    // by hand are never removed. The steps go in two halves, each well
+    // within Qt Test's time for one row on a busy machine; the last row runs
+    // the exit to its end.
+    void exitKilledAtEveryStep_data()
+    {
+        QTest::addColumn<int>("half"); // of the kill points; -1 for none, the exit run whole
+        QTest::newRow("first half of the steps") << 0;
+        QTest::newRow("second half of the steps") << 1;
+        QTest::newRow("run to its end") << -1;
+    }
+
     void exitKilledAtEveryStep()
     {
+        QFETCH(int, half);
         TestSupport::ProgramDir dir;
         setProbe(QStringLiteral("live"));
         ExecuteSQL(QStringLiteral("DELETE FROM pSetup WHERE setupname='IsDBBackup'"));
@@ -481,18 +521,24 @@ private slots:
         };
 
         const QStringList args{QStringLiteral("exit"), dir.path()};
-        const auto points = killPoints(args, reset, 10);
-        QVERIFY(points.size() > 10);
-        qInfo("%lld kill points", static_cast<long long>(points.size()));
-        int killed = 0;
-        for (const auto &point : points) {
-            reset();
-            killed += runChild(args, point.first, point.second).killed ? 1 : 0;
-            const QString at = point.first + QLatin1Char(' ') + QString::number(point.second);
-            const QString why = afterStart();
-            QVERIFY2(why.isEmpty(), qPrintable(at + QStringLiteral(": ") + why));
+        if (half >= 0) {
+            const auto points = killPoints(args, reset, 10);
+            QVERIFY(points.size() > 10);
+            const qsizetype middle = points.size() / 2;
+            const auto mine = half == 0 ? points.mid(0, middle) : points.mid(middle);
+            qInfo("%lld of %lld kill points", static_cast<long long>(mine.size()),
+                  static_cast<long long>(points.size()));
+            int killed = 0;
+            for (const auto &point : mine) {
+                reset();
+                killed += runChild(args, point.first, point.second).killed ? 1 : 0;
+                const QString at = point.first + QLatin1Char(' ') + QString::number(point.second);
+                const QString why = afterStart();
+                QVERIFY2(why.isEmpty(), qPrintable(at + QStringLiteral(": ") + why));
+            }
+            QVERIFY(killed > 0);
+            return;
         }
-        QVERIFY(killed > 0);
 
         // Run to its end, the exit keeps the newest 30 of its own.
         reset();
