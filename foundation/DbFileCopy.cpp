@@ -20,6 +20,16 @@ namespace {
 // How long a backup waits for a lock another program holds.
 constexpr int BusyWaitMs = 10000;
 
+QString stoppedText()
+{
+    return QStringLiteral("操作已取消");
+}
+
+QString lockedOutText()
+{
+    return QStringLiteral("数据库正被其他程序锁定，请稍候再试");
+}
+
 } // namespace
 
 // The engine's failure as a box tells it: the Chinese sentence, then SQLite's words.
@@ -74,12 +84,17 @@ QString copyPages(sqlite3 *src, sqlite3 *dst, const Progress &progress)
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     sqlite3_backup_finish(backup);
     if (stopped)
-        return QStringLiteral("操作已取消");
+        return stoppedText();
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        return QStringLiteral("数据库正被其他程序锁定，请稍候再试");
+        return lockedOutText();
     if (rc != SQLITE_DONE)
         return sqliteMessage(dst, rc);
     return QString();
+}
+
+bool stoppedOrLockedOut(const QString &why)
+{
+    return why == stoppedText() || why == lockedOutText();
 }
 
 // Makes file anew, empty, for SQLite to fill: whatever lay under its name

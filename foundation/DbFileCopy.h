@@ -25,6 +25,10 @@ QString sqliteMessage(sqlite3 *db, int rc);
 // A lock held elsewhere is waited for, up to ten seconds. Empty when done.
 QString copyPages(sqlite3 *src, sqlite3 *dst, const Progress &progress);
 
+// Whether why, a copy's failure, is no fault: the caller stopped it, or
+// another program's lock held it off longer than the copy waits.
+bool stoppedOrLockedOut(const QString &why);
+
 // Makes file anew, empty, for SQLite to fill: whatever lay under its name
 // or its companions' (a link included, never followed) goes first, and the
 // file is created exclusively. Empty when done, else why.

@@ -7,6 +7,8 @@
 #include "DbFileCopy.h"
 #include "DbLinkComponent.h"
 #include "DbSchemaCheck.h"
+#include "ErrorText.h"
+#include "Failure.h"
 #include "Result.h"
 #include "SafeFile.h"
 
@@ -51,16 +53,22 @@ QString readProblem(const QString &file, int error)
 }
 
 // Copies the bytes of one file to a new one of ours (never through a link
-// lying under its name); empty when done, else why.
-QString copyBytes(const QString &from, const QString &to)
+// lying under its name); empty when done, else why. *ioError tells a
+// failure of the disk or of our own file from one of the file read (gone,
+// not ours to read), which is the user's to mend.
+QString copyBytes(const QString &from, const QString &to, bool *ioError)
 {
+    *ioError = false;
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    if (in < 0) {
+        *ioError = errno == EIO;
         return readProblem(from, errno);
+    }
     const int out = SafeFile::createNew(to);
     if (out < 0) {
         const int error = errno;
         ::close(in);
+        *ioError = true;
         return QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(to), SafeFile::reasonText(error));
     }
     QByteArray buffer(1 << 20, Qt::Uninitialized);
@@ -70,6 +78,7 @@ QString copyBytes(const QString &from, const QString &to)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            *ioError = errno == EIO;
             why = readProblem(from, errno);
             break;
         }
@@ -79,18 +88,22 @@ QString copyBytes(const QString &from, const QString &to)
             const ssize_t w = ::write(out, buffer.constData() + done, size_t(n - done));
             if (w < 0 && errno == EINTR)
                 continue;
-            if (w <= 0)
+            if (w <= 0) {
+                *ioError = true;
                 why = QStringLiteral("无法写入文件 %1：%2")
                           .arg(QDir::toNativeSeparators(to), SafeFile::reasonText(w < 0 ? errno : EIO));
-            else
+            } else {
                 done += w;
+            }
         }
         if (!why.isEmpty())
             break;
     }
     ::close(in);
-    if (::close(out) != 0 && why.isEmpty())
+    if (::close(out) != 0 && why.isEmpty()) {
+        *ioError = true;
         why = QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(to), SafeFile::reasonText(errno));
+    }
     return why;
 }
 
@@ -249,6 +262,9 @@ public:
     }
 
     QByteArray uri() const { return m_uri; }
+    // Whether open's problem was the program's own (its scratch copies, the
+    // disk) rather than the file's.
+    bool ioError() const { return m_ioError; }
     // The file read: the picked name with its links resolved.
     QString file() const { return m_file; }
 
@@ -306,8 +322,10 @@ private:
     QString makeScratchFolder()
     {
         const QString folder = QFileInfo(m_scratch).absolutePath();
-        if (!QDir().mkpath(folder))
+        if (!QDir().mkpath(folder)) {
+            m_ioError = true;
             return QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(folder));
+        }
         // The rebuild attaches the copy with no link allowed in its name.
         m_scratch = DbFileCopy::inResolvedFolder(m_scratch);
         removeScratch();
@@ -321,7 +339,7 @@ private:
         for (const char *suffix : {"", "-wal", "-shm"}) {
             const QString from = m_file + QLatin1String(suffix);
             if (why.isEmpty() && (!*suffix || QFileInfo::exists(from)))
-                why = copyBytes(from, m_scratch + QLatin1String(suffix));
+                why = copyBytes(from, m_scratch + QLatin1String(suffix), &m_ioError);
         }
         m_uri = DbSchemaCheck::readOnlyUri(m_scratch);
         return why;
@@ -338,13 +356,15 @@ private:
     {
         QString why = makeScratchFolder();
         if (why.isEmpty())
-            why = copyBytes(m_file, m_scratch);
+            why = copyBytes(m_file, m_scratch, &m_ioError);
         if (why.isEmpty())
-            why = copyBytes(journal(), m_scratch + QStringLiteral("-journal"));
+            why = copyBytes(journal(), m_scratch + QStringLiteral("-journal"), &m_ioError);
         if (!why.isEmpty())
             return why;
         const bool played = settle(m_scratch);
         const bool unchanged = played && sameBytes(m_file, m_scratch, &why);
+        // Both were read a moment ago.
+        m_ioError = !why.isEmpty();
         if (!why.isEmpty())
             return why;
         m_uri = DbSchemaCheck::readOnlyUri(m_scratch, true);
@@ -387,6 +407,7 @@ private:
     QString m_scratch;
     QByteArray m_uri;
     JournalRead m_journalRead = JournalRead::None;
+    bool m_ioError = false;
 };
 
 QString scratchFolder()
@@ -427,6 +448,7 @@ struct Rebuilt
     QStringList leftOut; // what of the source stayed out ("索引 idx_x", "表 Member 的改动")
     QStringList emptied; // unused tables the source lacks or has without all their columns
     QString versionNote; // a missing or older version read as the program's
+    bool sourcesFault = false; // a failure is the source's (its tables or rows), not the program's
 };
 
 // The source's schema name while it is attached.
@@ -501,10 +523,12 @@ QString constraintText(sqlite3 *db, const QString &sqliteText)
 
 // Copies the rows of one of the program's tables from the source. Every
 // name in the statement comes from the program's own schema. *absent tells
-// a refusal because the source lacks the table or one of its columns.
-QString copyTable(sqlite3 *db, const QString &table, bool *absent)
+// a refusal because the source lacks the table or one of its columns;
+// *sourcesFault any failure that is the source's, not the disk's.
+QString copyTable(sqlite3 *db, const QString &table, bool *absent, bool *sourcesFault)
 {
     *absent = false;
+    *sourcesFault = true;
     QString error;
     const QList<QStringList> found = rows(
         db,
@@ -557,8 +581,11 @@ QString copyTable(sqlite3 *db, const QString &table, bool *absent)
     if (error.isEmpty())
         return error;
     // A full disk or a read error is not the rows' fault.
-    if ((sqlite3_extended_errcode(db) & 0xff) != SQLITE_CONSTRAINT)
-        return DbErrorText::describeEngineError(sqlite3_extended_errcode(db), error);
+    const int code = sqlite3_extended_errcode(db);
+    if ((code & 0xff) != SQLITE_CONSTRAINT) {
+        *sourcesFault = (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
+        return DbErrorText::describeEngineError(code, error);
+    }
     return QStringLiteral("恢复文件中表 %1 的数据不符合本系统的要求：%2").arg(table, constraintText(db, error));
 }
 
@@ -566,8 +593,10 @@ QString copyRows(sqlite3 *db, const QByteArray &sourceUri, Rebuilt *out)
 {
     QString error;
     rows(db, QByteArray("ATTACH ? AS ") + kSource, {QString::fromUtf8(sourceUri)}, &error);
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
+        out->sourcesFault = true;
         return QStringLiteral("无法读取恢复文件：") + error;
+    }
     const QList<QStringList> tables = rows(
         db, "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name", {},
         &error);
@@ -577,12 +606,14 @@ QString copyRows(sqlite3 *db, const QByteArray &sourceUri, Rebuilt *out)
         if (!error.isEmpty())
             break;
         bool absent = false;
-        error = copyTable(db, table.first(), &absent);
+        error = copyTable(db, table.first(), &absent, &out->sourcesFault);
         // Nothing reads it: the table stays as the schema made it, empty.
         if (absent && unusedTables().contains(table.first(), Qt::CaseInsensitive)) {
             out->emptied << table.first();
             error.clear();
         }
+        if (error.isEmpty())
+            out->sourcesFault = false;
     }
     if (error.isEmpty())
         out->leftOut = foreignObjects(db, &error);
@@ -642,12 +673,16 @@ QString buildFromRows(const QByteArray &sourceUri, const QString &target, int pa
     }
     if (error.isEmpty()) {
         const QStringList broken = column(db, "PRAGMA foreign_key_check", &error);
-        if (error.isEmpty() && !broken.isEmpty())
+        if (error.isEmpty() && !broken.isEmpty()) {
+            out->sourcesFault = true;
             error = QStringLiteral("恢复文件中表 %1 的数据不符合本系统的要求：引用的数据不存在").arg(broken.first());
+        }
     }
     const QString subject = QStringLiteral("恢复文件");
-    if (error.isEmpty())
+    if (error.isEmpty()) {
         error = contentProblem(db, readOnlyUri(target), subject);
+        out->sourcesFault = !error.isEmpty();
+    }
     // The rows now stand in the program's own schema: a missing or older
     // version becomes the program's, as a new database is made.
     const QString stored = error.isEmpty() ? storedVersion(db, &error) : QString();
@@ -705,9 +740,20 @@ QString leftOutSentence(const QStringList &objects)
 
 Result<void> RestoreDB(const QString &source, QString *notes, const Progress &progress)
 {
-    auto fail = [](const QString &why) {
-        return Result<void>(
-            Failure::refusal(QStringLiteral("数据恢复时出错！\n错误描述：") + why, Failure::Icon::Critical));
+    // Both tell the same box. A refusal is what the user mends: the file
+    // picked, its rows, a moment to wait. An error is a step of the
+    // program's own that failed: a full disk, a failing device, a folder or
+    // file it could not make.
+    const auto told = [](const QString &why) { return QStringLiteral("数据恢复时出错！\n错误描述：") + why; };
+    const auto refuse = [&told](const QString &why) {
+        return Result<void>(Failure::refusal(told(why), Failure::Icon::Critical));
+    };
+    const auto fail = [&told, &refuse](const QString &why) {
+        if (DbFileCopy::stoppedOrLockedOut(why))
+            return refuse(why);
+        return Result<void>(Failure::error(ErrorText::GeneralErrorNumber, why, QStringLiteral("RestoreDB"),
+                                           QStringLiteral("ZRmdDBBackup"), ErrorText::ErrorPlace::Module)
+                                .toldAs(told(why), Failure::Icon::Critical));
     };
     if (notes)
         notes->clear();
@@ -716,16 +762,16 @@ Result<void> RestoreDB(const QString &source, QString *notes, const Progress &pr
         return fail(QStringLiteral("数据库没有打开"));
     // Before the source is looked at: the live file is read by SQLite only.
     if (DbConnection::isDatabaseFile(source))
-        return fail(QStringLiteral("不能用正在使用的数据库恢复自己"));
+        return refuse(QStringLiteral("不能用正在使用的数据库恢复自己"));
     const QString backups = scratchFolder();
     SourceFile sourceFile(source, backups);
     QString check = sourceFile.open();
     if (check.isEmpty())
         check = DbSchemaCheck::uriProblem(sourceFile.uri(), sourceFile.file(), DbSchemaCheck::Depth::Sound, true);
     if (!check.isEmpty())
-        return fail(sourceFile.explain(check));
+        return sourceFile.ioError() ? fail(sourceFile.explain(check)) : refuse(sourceFile.explain(check));
     if (DbConnection::inTransaction())
-        return fail(QStringLiteral("数据库正在写入，请稍候再试"));
+        return refuse(QStringLiteral("数据库正在写入，请稍候再试"));
     const int livePage = pageSize(DbConnection::rawHandle());
     if (livePage <= 0)
         return fail(QStringLiteral("无法读取数据库的页大小"));
@@ -743,7 +789,7 @@ Result<void> RestoreDB(const QString &source, QString *notes, const Progress &pr
         error = buildFromRows(sourceFile.uri(), rebuilt, livePage, &taken);
     if (!error.isEmpty()) {
         removeRebuilt();
-        return fail(sourceFile.explain(error));
+        return taken.sourcesFault ? refuse(sourceFile.explain(error)) : fail(sourceFile.explain(error));
     }
 
     // Keeping the old content is the first half of the work, the copy the second.

@@ -30,7 +30,9 @@ using Progress = DbFileCopy::Progress;
 // transaction, so every program connected to it sees the restored data. The
 // caller ends the program after. A failure leaves the database as it was and
 // hands back the text the window shows in its error box ("数据恢复时出错！"
-// and the reason).
+// and the reason): a refusal for what the user mends (the file picked, its
+// rows, a lock to wait out), an error for a step of its own that failed (a
+// full disk, a failing device, a folder or file it could not make).
 Result<void> RestoreDB(const QString &source, QString *notes = nullptr, const Progress &progress = {});
 
 // Answers an empty text when RestoreDB would take fileName, or why not.

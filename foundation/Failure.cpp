@@ -93,9 +93,11 @@ QString Failure::text() const
 {
     if (m_kind == Kind::Refusal)
         return m_text;
-    if (m_read && m_procedure.isEmpty())
+    if (m_read && m_procedure.isEmpty() && !m_told)
         return readText();
-    QString text = m_text + ErrorText::unexpectedErrorText(m_number, m_description, m_procedure, m_holder, m_place);
+    QString text = m_told
+        ? m_text
+        : m_text + ErrorText::unexpectedErrorText(m_number, m_description, m_procedure, m_holder, m_place);
     if (!m_outcome.isEmpty())
         text += QLatin1Char('\n') + m_outcome;
     return text;
@@ -156,6 +158,17 @@ Failure Failure::within(const QString &procedure, const QString &holder, ErrorTe
     return f;
 }
 
+Failure Failure::toldAs(const QString &text, Icon icon) const
+{
+    if (m_kind != Kind::Error)
+        return *this;
+    Failure f = *this;
+    f.m_text = text;
+    f.m_icon = icon;
+    f.m_told = true;
+    return f;
+}
+
 Failure Failure::under(const QString &message, Icon icon) const
 {
     if (m_kind != Kind::Error)
@@ -164,6 +177,7 @@ Failure Failure::under(const QString &message, Icon icon) const
     f.m_text = message;
     f.m_icon = icon;
     f.m_read = false;
+    f.m_told = false;
     return f;
 }
 

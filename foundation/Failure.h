@@ -113,6 +113,10 @@ public:
     // refusal stay as they are.
     Failure within(const QString &procedure, const QString &holder,
                    ErrorText::ErrorPlace place = ErrorText::ErrorPlace::Form) const;
+    // An error whose box the failing module words itself: text in an icon's
+    // box in place of "Error n (...) in procedure ...", its number and
+    // description kept for a catch that reads them. A refusal stays as it is.
+    Failure toldAs(const QString &text, Icon icon) const;
     // The error told after a message of the window's own ("换台失败！\n"
     // and then "Error n (...) in procedure ..."), in a box of icon; as the
     // window tells it, the read's own box is left out. A refusal stays as it is.
@@ -130,7 +134,8 @@ private:
     Kind m_kind = Kind::Refusal;
     Source m_source = Source::Program;
     Icon m_icon = Icon::Warning;
-    QString m_text; // a refusal's text, an error's lead
+    QString m_text; // a refusal's text, an error's lead (or whole text, told)
+    bool m_told = false; // an error whose m_text is its whole text
     QString m_caption;
     QString m_details;
     QString m_outcome;

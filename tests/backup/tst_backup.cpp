@@ -392,6 +392,8 @@ private slots:
     void linkedFoldersAreFollowed();
     void scratchDatabaseReplacesLinks_data();
     void scratchDatabaseReplacesLinks();
+    void restoreTellsWhatFailedApartFromWhatItRefuses_data();
+    void restoreTellsWhatFailedApartFromWhatItRefuses();
 
 private:
     static void setValue(const QString &name, const QString &value)
@@ -2246,4 +2248,72 @@ void tst_Backup::scratchDatabaseReplacesLinks()
     QFile f(victim);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("the user's own"));
+}
+
+// A restore refuses what the user mends (the file picked, its rows) and
+// tells a failed step of its own (a folder it cannot make, a full disk) as
+// an error; both in the same box.
+void tst_Backup::restoreTellsWhatFailedApartFromWhatItRefuses_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<QString>("told"); // after "数据恢复时出错！\n错误描述："
+    QTest::newRow("the source gone") << "gone" << false << "文件不存在";
+    QTest::newRow("the source not a database") << "text" << false << "不是有效的数据库文件";
+    QTest::newRow("the source lacking a table") << "no table" << false << "缺少表 Member";
+    QTest::newRow("the source of a newer version") << "newer" << false << "比本系统的版本 1.0 新";
+    QTest::newRow("DBBackup cannot be made") << "no DBBackup" << true << "无法创建文件夹";
+    QTest::newRow("DBBackup cannot be made for a WAL source's copy") << "wal, no DBBackup" << true << "无法创建文件夹";
+    QTest::newRow("the disk full making the new content") << "DBBackup full" << true << "磁盘已满";
+    QTest::newRow("the disk full writing the live file") << "Data full" << true << "磁盘已满";
+}
+
+void tst_Backup::restoreTellsWhatFailedApartFromWhatItRefuses()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, error);
+    QFETCH(QString, told);
+    TestSupport::ProgramDir dir;
+    TestSupport::MessageRecorder boxes;
+    addTwelveSales();
+    QVERIFY(QDir().mkpath(dir.file("usb")));
+    const QString source = dir.file("usb/source.db");
+    QVERIFY(DbBackup::BackupDB(source));
+    if (how == "gone") {
+        QVERIFY(QFile::remove(source));
+    } else if (how == "text") {
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a database at all\n");
+    } else if (how == "no table") {
+        QVERIFY(runOn(source, {"DROP TABLE Member"}));
+    } else if (how == "newer") {
+        QVERIFY(runOn(source, {"UPDATE pSetup SET setupvalue = '1.1' WHERE setupname = 'dbver'"}));
+    } else if (how.endsWith("no DBBackup")) {
+        if (how.startsWith("wal")) {
+            crashWriter(source, true, CrashChange);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(QFileInfo::exists(source + "-wal"));
+        }
+        QVERIFY(QDir(dir.file("DBBackup")).removeRecursively());
+        QFile blocker(dir.file("DBBackup"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    setValue("probe", "live");
+    Result<void> restore = Result<void>();
+    if (how.endsWith(" full")) {
+        const FullDisk full(dir.file(how.section(' ', 0, 0)));
+        restore = DbRestore::RestoreDB(source);
+    } else {
+        restore = DbRestore::RestoreDB(source);
+    }
+    QVERIFY(!restore);
+    QVERIFY(boxes.shown.isEmpty());
+    const QString text = restore.failure().text();
+    QVERIFY2(text.startsWith(QStringLiteral("数据恢复时出错！\n错误描述：")), qPrintable(text));
+    QVERIFY2(text.contains(told), qPrintable(text));
+    QCOMPARE(restore.failure().isError(), error);
+    QCOMPARE(restore.failure().icon(), Failure::Icon::Critical);
+    QCOMPARE(value("probe"), QString("live"));
 }

@@ -30,6 +30,8 @@ private slots:
     void afterKeepsTheOrderOfTheBoxes();
     void withinPlacesOnlyAnErrorNotPlacedYet_data();
     void withinPlacesOnlyAnErrorNotPlacedYet();
+    void toldErrorKeepsItsWords_data();
+    void toldErrorKeepsItsWords();
 };
 
 void tst_Failure::afterKeepsTheOrderOfTheBoxes_data()
@@ -100,6 +102,42 @@ void tst_Failure::withinPlacesOnlyAnErrorNotPlacedYet()
     const Failure refusal = box("不能保存").within(QStringLiteral("SaveData"), QStringLiteral("frmOutSale"));
     QCOMPARE(refusal.procedure(), QString());
     QCOMPARE(refusal.text(), QStringLiteral("不能保存"));
+}
+
+void tst_Failure::toldErrorKeepsItsWords_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QString>("shown");
+    const QString told = QStringLiteral("数据恢复时出错！\n错误描述：磁盘已满");
+    QTest::newRow("as it is") << "" << told;
+    QTest::newRow("placed in a window") << "within" << told;
+    QTest::newRow("with its outcome") << "outcome" << told + QStringLiteral("\n数据没有改动");
+    QTest::newRow("told under a window's message")
+        << "under" << QStringLiteral("恢复失败！\nError 5 (磁盘已满) in procedure RestoreDB of Module ZRmdDBBackup");
+}
+
+void tst_Failure::toldErrorKeepsItsWords()
+{
+    QFETCH(QString, then);
+    QFETCH(QString, shown);
+    Failure f = Failure::error(5, QStringLiteral("磁盘已满"), QStringLiteral("RestoreDB"),
+                               QStringLiteral("ZRmdDBBackup"), ErrorText::ErrorPlace::Module)
+                    .toldAs(QStringLiteral("数据恢复时出错！\n错误描述：磁盘已满"), Failure::Icon::Critical);
+    if (then == "within")
+        f = f.within(QStringLiteral("cmdResume_Click"), QStringLiteral("frmSetup"));
+    else if (then == "outcome")
+        f = f.withOutcome(QStringLiteral("数据没有改动"));
+    else if (then == "under")
+        f = f.under(QStringLiteral("恢复失败！\n"), Failure::Icon::Warning);
+    QVERIFY(f.isError());
+    QCOMPARE(f.number(), 5);
+    QCOMPARE(f.description(), QStringLiteral("磁盘已满"));
+    QCOMPARE(f.text(), shown);
+
+    // A refusal is told by its own text already.
+    const Failure refusal = box("不能恢复").toldAs(QStringLiteral("别的话"), Failure::Icon::Critical);
+    QVERIFY(refusal.isRefusal());
+    QCOMPARE(refusal.text(), QStringLiteral("不能恢复"));
 }
 
 QEL_ENGINE_TEST_MAIN(tst_Failure)
