@@ -1,4 +1,4 @@
-# Copies the delivered files into the program folder (run with -DSRC and -DST).
+# Copies the delivered files into the program folder (run with -DSRC and -DDST).
 foreach(dir Data Image webface help layouts DBBackup Export Other)
     file(MAKE_DIRECTORY ${DST}/${dir})
 endforeach()
