@@ -17,7 +17,8 @@
 # any call outside the files allowed below.
 # Usage: check-failpath.sh [tree] (the repository when none is named).
 set -euo pipefail
-cd "${1:-$(dirname "$0")/..}"
+SCRIPTS="$(cd "$(dirname "$0")" && pwd)"
+cd "${1:-$SCRIPTS/..}"
 
 # Files still being moved to the error trap, allowed for now. An entry
 # ending in / allows a whole folder. This list only shrinks: an entry with
@@ -35,8 +36,9 @@ list_files() {
     fi
 }
 
-list_files | ALLOWED="${ALLOWED[*]}" python3 -c '
+list_files | ALLOWED="${ALLOWED[*]}" PYTHONPATH="$SCRIPTS" PYTHONDONTWRITEBYTECODE=1 python3 -c '
 import os, re, sys
+from cpptext import blank, closing
 
 allowed = os.environ["ALLOWED"].split()
 own = {"widgets/Dialogs.h", "widgets/Dialogs.cpp", "widgets/ErrorTrap.h", "widgets/ErrorTrap.cpp"}
@@ -46,44 +48,9 @@ files = [f for f in files if not f.startswith("tests/") and f not in own]
 def is_allowed(f):
     return any(f.startswith(a) if a.endswith("/") else f == a for a in allowed)
 
-def blank(text):
-    # Comments and string literals become spaces, lines kept, so a call
-    # named in a comment or a text is not one.
-    out, i, n = [], 0, len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            j = n if j < 0 else j
-            out.append(" " * (j - i))
-            i = j
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            out.append(re.sub(r"[^\n]", " ", text[i:j]))
-            i = j
-        elif c == "\"" or (c == "\x27" and not text[i - 1 : i].isalnum()):
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            out.append(c + " " * (min(j, n) - i - 1) + (c if j < n else ""))
-            i = j + 1
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
-
 def arguments(text, start):
     # The text between the parenthesis at start and the one that closes it.
-    depth = 0
-    for j in range(start, len(text)):
-        if text[j] == "(":
-            depth += 1
-        elif text[j] == ")":
-            depth -= 1
-            if depth == 0:
-                return text[start + 1 : j]
-    return text[start + 1 :]
+    return text[start + 1 : closing(text, start)]
 
 question = re.compile(r"^\s*QMessageBox::Question\b")
 information = re.compile(r"^\s*QMessageBox::Information\b")

@@ -123,6 +123,24 @@ private slots:
                                           {{QStringLiteral("desk/frmOther.cpp"), QStringLiteral("void g() {}\n")}});
     }
 
+    // Each word that makes an information box a refusal, alone in its text:
+    // one dropped from the script would let its boxes past the trap.
+    void refusalWords_data()
+    {
+        TestSupport::addOneFileVerdictColumns();
+        const char *words[] = {"没有", "没找到", "未找到", "找不到", "不能", "不可", "无法",   "失败",
+                               "错误", "不存在", "不正确", "有误",   "已被", "请先", "请输入", "请选择"};
+        for (const char *word : words) {
+            const QString w = QString::fromUtf8(word);
+            QTest::newRow(word) << "desk/frmRoom.cpp"
+                                << QStringLiteral("void f() { Dialogs::information(tr(\"会员%1。\")); }\n").arg(w) << 1
+                                << QStringLiteral("desk/frmRoom.cpp:1: Dialogs::information shows a refusal past the "
+                                                  "error trap (ErrorTrap::show): its text reads \u201c%1\u201d")
+                                       .arg(w);
+        }
+    }
+    void refusalWords() { TestSupport::verifyOneFileVerdict(QStringLiteral("check-failpath.sh")); }
+
     // Every window of the program shows its failures through the trap.
     void theProgramPasses() { TestSupport::verifyProgramPasses(QStringLiteral("check-failpath.sh")); }
 };

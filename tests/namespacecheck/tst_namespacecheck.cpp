@@ -35,6 +35,27 @@ private slots:
             << "widgets/Lists.h"
             << "#pragma once\nnamespace Lists {\nnamespace Detail {\nint a();\n}\n} // namespace Lists\n"
             << 0 << clean;
+        QTest::newRow("closed after a function returning a struct")
+            << "rules/Rules.h"
+            << "#pragma once\nnamespace Other {\nstruct Totals sum(int a);\n}\n"
+            << 1 << "rules/Rules.h: namespace Other";
+        QTest::newRow("its brace on the next line") << "rules/Rules.h"
+                                                    << "#pragma once\nnamespace Other\n{\nint b();\n}\n"
+                                                    << 1 << "rules/Rules.h: namespace Other";
+        QTest::newRow("all on one line") << "rules/Rules.h"
+                                         << "#pragma once\nnamespace Other { int b(); }\n"
+                                         << 1 << "rules/Rules.h: namespace Other";
+        QTest::newRow("a nested name") << "rules/Rules.h"
+                                       << "#pragma once\nnamespace Other::Detail {\nint b();\n}\n"
+                                       << 1 << "rules/Rules.h: namespace Other::Detail";
+        QTest::newRow("several forward declarations")
+            << "foundation/Settings.h"
+            << "#pragma once\nnamespace SystemInfo {\nclass A;\nstruct B;\nenum class C : int;\n}\n"
+            << 0 << clean;
+        QTest::newRow("named in a comment and a text")
+            << "foundation/Settings.h"
+            << "#pragma once\n// namespace Other {\nconst char *s = \"namespace Other { int b(); }\";\n"
+            << 0 << clean;
         QTest::newRow("tests are no program headers") << "tests/box/Box.h"
                                                       << "#pragma once\nnamespace TestSupport {\nint a();\n}\n"
                                                       << 0 << clean;

@@ -94,14 +94,14 @@ class TestProgramFolder : public QObject
     QString configHome() const { return m_tmp.filePath(QStringLiteral("config")); }
     // The program an entry starts: its Exec value with the entry's and the
     // quoting's escapes undone as the desktop does (the rows' paths hold
-    // blanks and "$", no other escape).
+    // blanks, "$" and "%", no other escape).
     static QString startedBy(const QString &entry)
     {
         QString exec = IniFile::ReadIniFile(QStringLiteral("Desktop Entry"), QStringLiteral("Exec"), entry)
                            .replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
         if (exec.startsWith(QLatin1Char('"')) && exec.endsWith(QLatin1Char('"')))
             exec = exec.mid(1, exec.size() - 2).replace(QStringLiteral("\\$"), QStringLiteral("$"));
-        return exec;
+        return exec.replace(QStringLiteral("%%"), QStringLiteral("%"));
     }
 
     static QByteArray bytes(const QString &file)
@@ -329,6 +329,8 @@ private slots:
                                                     << "auto/new place" << true;
         QTest::newRow("the same folder again") << "auto/same"
                                                << "auto/same" << true;
+        QTest::newRow("the same folder again, with %") << "auto/50%"
+                                                       << "auto/50%" << true;
         QTest::newRow("option off") << "auto/off"
                                     << "auto/off-new" << false;
     }
