@@ -87,13 +87,20 @@ function(qel_check_engine target)
     endforeach()
 endfunction()
 
+# qel_add_test_program(target source...): a program of the tests, in
+# build/tests, keeping the user's folders in one of its own from before its
+# main runs (tests/testsupport/OwnFolders.h), whatever main it has.
+function(qel_add_test_program target)
+    add_executable(${target} ${ARGN} ${PROJECT_SOURCE_DIR}/tests/testsupport/OwnFoldersAtStart.cpp)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+endfunction()
+
 # qel_add_test(name [ENGINE] LIBS lib...): tests/<name>/tst_<name>.cpp as a
 # CTest entry. An ENGINE test links the engine's test help only (testengine),
 # no widget library, and starts no QApplication (tests/testsupport/EngineMain.h).
 function(qel_add_test name)
     cmake_parse_arguments(ARG "ENGINE" "" "LIBS;SOURCES" ${ARGN})
-    add_executable(tst_${name} tst_${name}.cpp ${ARG_SOURCES})
-    set_target_properties(tst_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    qel_add_test_program(tst_${name} tst_${name}.cpp ${ARG_SOURCES})
     if(ARG_ENGINE)
         target_link_libraries(tst_${name} PRIVATE Qt6::Test testengine ${ARG_LIBS})
         qel_check_engine(tst_${name})

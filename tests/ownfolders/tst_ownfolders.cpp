@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -81,6 +82,46 @@ private slots:
         }
         const QString own = m_own + QStringLiteral("/config/QtProject.conf");
         QVERIFY2(bytes(own).contains(QFile::encodeName(chosen.path())), bytes(own).constData());
+        QCOMPARE(QFileInfo::exists(m_userFile), m_userExisted);
+        QCOMPARE(bytes(m_userFile), m_userBefore);
+    }
+
+    // A program a test starts, or one with a main of its own started bare
+    // (as CTest starts a benchmark), keeps Qt's settings out of the user's
+    // folders: a benchmark's children once wrote the user's QtProject.conf.
+    void childProgramKeepsItsFilesInside_data()
+    {
+        QTest::addColumn<bool>("bare"); // started without the test's variables
+        QTest::newRow("started by a test") << false;
+        QTest::newRow("started bare") << true;
+    }
+    void childProgramKeepsItsFilesInside()
+    {
+        QFETCH(bool, bare);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (bare) {
+            const QStringList keys = env.keys();
+            for (const QString &key : keys)
+                if (key.startsWith(QStringLiteral("XDG_")) || key.startsWith(QStringLiteral("QEL_")))
+                    env.remove(key);
+            env.insert(QStringLiteral("HOME"), home.path());
+        }
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QStringLiteral(QEL_OWNFOLDERS_CHILD), QStringList());
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 0);
+        const QString written = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
+        if (bare) {
+            QVERIFY2(inside(written, QDir::tempPath()), qPrintable(written));
+            QVERIFY2(!inside(written, home.path()), qPrintable(written));
+            QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral(".config"))));
+        } else {
+            QVERIFY2(inside(written, m_own), qPrintable(written + QStringLiteral(" outside ") + m_own));
+            QVERIFY(bytes(written).contains("file:///child"));
+        }
         QCOMPARE(QFileInfo::exists(m_userFile), m_userExisted);
         QCOMPARE(bytes(m_userFile), m_userBefore);
     }
