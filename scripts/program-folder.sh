@@ -10,6 +10,12 @@
 #                               inside the trees, can be made and written) and
 #                               prints it; run.sh calls it before building.
 set -euo pipefail
+say() { echo "program-folder: $*" >&2; }
+# A "~" the shell left as it is (quoted) is a folder named "~" here.
+case "${QINGHE_HOME:-}" in
+    "~"*) say "注意：QINGHE_HOME（${QINGHE_HOME}）以 ~ 开头，但引号里的 ~ 不代表主目录，程序文件夹将在当前文件夹下的 ~ 里；" \
+        "要用主目录请写 QINGHE_HOME=\"\$HOME/${QINGHE_HOME#\~/}\"" ;;
+esac
 # A relative QINGHE_HOME means the folder the command was started in, as for
 # any other shell tool, so it is resolved before moving to the source tree.
 DEST="${QINGHE_HOME:-$HOME/qinghe}"
@@ -19,8 +25,6 @@ case "$DEST" in
 esac
 cd "$(dirname "$0")/.."
 SRC="$(pwd -P)"
-
-say() { echo "program-folder: $*" >&2; }
 
 CHECK_ONLY=0
 [ "${1:-}" = "--check" ] && CHECK_ONLY=1
@@ -85,7 +89,26 @@ if [ ! -w "$probe" ] || [ ! -x "$probe" ]; then
     fi
     exit 1
 fi
+# Files in it of another owner (root's, after a "sudo cp -a") cannot be
+# refreshed: the copy would stop at the end of the build.
+if [ -d "$DEST" ] && [ "$(id -u)" != 0 ]; then
+    stranger="$(find "$DEST" ! -user "$me" -print -quit 2>/dev/null || true)"
+    if [ -n "$stranger" ]; then
+        owner="$(stat -c %U "$stranger" 2>/dev/null || echo '?')"
+        say "程序文件夹 $DEST 里有不属于用户 $me 的文件（例如 $stranger，属于用户 $owner），程序和它的文件无法更新。"
+        say "请把整个文件夹交给您自己后再运行：sudo chown -R \"$me:\" \"$DEST\""
+        exit 1
+    fi
+fi
+# The desktop's launcher (GLib) opens no menu entry whose path holds "%",
+# though the entry is written by the rules.
 if [ "$CHECK_ONLY" = 1 ]; then
+    case "$DEST" in
+        *%*)
+            say "程序文件夹 $DEST 的路径里有 %：桌面打不开这样的菜单项；请选择路径里没有 % 的文件夹。"
+            exit 1
+            ;;
+    esac
     echo "$DEST"
     exit 0
 fi

@@ -9,18 +9,13 @@ if [ $# -gt 0 ]; then
         "例如 QINGHE_HOME=~/ktv bash scripts/run.sh" >&2
     exit 2
 fi
-# A relative QINGHE_HOME is taken from the folder the command was started in.
-if [ -n "${QINGHE_HOME:-}" ]; then
-    case "$QINGHE_HOME" in
-        /*) ;;
-        *) QINGHE_HOME="$PWD/$QINGHE_HOME" ;;
-    esac
-    export QINGHE_HOME
-fi
-cd "$(dirname "$0")/.."
 # The program folder and the display are checked before anything is
 # installed or built: either missing would only show once the build is over.
-bash scripts/program-folder.sh --check >/dev/null
+# The folder is checked from where the command was started (a relative
+# QINGHE_HOME is taken from there) and then named as the check answered it.
+QINGHE_HOME="$(bash "$(dirname "$0")/program-folder.sh" --check)"
+export QINGHE_HOME
+cd "$(dirname "$0")/.."
 if ! bash scripts/display-check.sh; then
     echo "run: 程序没有编译，也没有启动。" >&2
     exit 1

@@ -269,6 +269,28 @@ private slots:
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(QStringLiteral("请选择源代码和编译目录之外的文件夹")), qPrintable(run.err));
         QVERIFY(!run.out.contains(QStringLiteral("ninja")));
+
+        // The desktop's launcher opens no entry whose path holds "%".
+        run = script(QStringLiteral("run.sh"), QStringLiteral("10%off/ktv"), {}, cwd);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("请选择路径里没有 % 的文件夹")), qPrintable(run.err));
+        QVERIFY(!run.out.contains(QStringLiteral("ninja")));
+        QVERIFY(!QFileInfo::exists(cwd + QStringLiteral("/10%off")));
+    }
+
+    // A "~" kept by quotes names a folder "~" where the command started: it
+    // is used, as typed, and told with the way to write the home folder.
+    void leadingTildeIsWarned()
+    {
+        const QString cwd = m_tmp.filePath(QStringLiteral("tilde"));
+        QVERIFY(QDir().mkpath(cwd));
+        const Run run = script(QStringLiteral("program-folder.sh"), QStringLiteral("~/ktv"),
+                               {QStringLiteral("--check")}, cwd);
+        QCOMPARE(run.code, 0);
+        QCOMPARE(run.out.trimmed(), cwd + QStringLiteral("/~/ktv"));
+        QVERIFY2(run.err.contains(QStringLiteral("引号里的 ~ 不代表主目录"))
+                     && run.err.contains(QStringLiteral("QINGHE_HOME=\"$HOME/ktv\"")),
+                 qPrintable(run.err));
     }
 
     // The menu entry is the venue's way in: moved away from a folder that
@@ -410,6 +432,9 @@ private slots:
         QTest::newRow("a place only root can make")
             << "root"
             << "sudo mkdir -p" << QStringList{QStringLiteral("chmod"), QStringLiteral("别人")};
+        QTest::newRow("own folder whose contents are root's")
+            << "root contents"
+            << "sudo chown -R" << QStringList{QStringLiteral("chmod"), QStringLiteral("别人")};
     }
     void refusedFolderAdvice()
     {
@@ -456,6 +481,13 @@ private slots:
                     QSKIP("no other user's private folder to try here");
                 home = QStringLiteral("/root/qinghe");
             }
+        } else if (kind == QLatin1String("root contents")) {
+            // The venue copied in by root with "sudo cp -a".
+            if (!root)
+                QSKIP("only root can leave files of root's here");
+            home = base + QStringLiteral("/venue");
+            QVERIFY(QDir().mkpath(home + QStringLiteral("/Image")));
+            QCOMPARE(QProcess::execute(QStringLiteral("chown"), {owner, home}), 0);
         } else {
             if (root) {
                 QVERIFY(QFile::setPermissions(
