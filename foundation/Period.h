@@ -24,8 +24,9 @@ struct Interval
 // day 00:00 to the first of the next month 00:00.
 Interval preset(int code, const QDateTime &now);
 
-// Start and end as the pickers give them, cut to the minute (seconds never
-// reach a query).
+// The time cut to the minute, seconds dropped: the one cut for what is kept
+// to the minute (bills, counter sales, locks, the log) and for the pickers'
+// start and end (seconds never reach a query).
 QDateTime toMinute(const QDateTime &dt);
 
 // The condition on a time column stored as "yyyy-MM-dd HH:mm:ss" text, the

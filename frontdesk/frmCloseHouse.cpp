@@ -18,6 +18,7 @@
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "ListView.h"
+#include "Period.h"
 #include "Result.h"
 #include "RightCheck.h"
 #include "Rights.h"
@@ -47,11 +48,6 @@ namespace {
 
 const QString CloseTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 const QString BillGoneText = QStringLiteral("此消费单已被其他用户结帐或删除，请关闭本窗口，刷新主窗口中的数据后再试！");
-
-QDateTime toMinute(const QDateTime &t)
-{
-    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute()));
-}
 
 QString payMoneyFormat()
 {
@@ -241,7 +237,7 @@ bool frmCloseHouse::Edit(const QString &expenseID)
     if (ctbThis->indexOf(fraPayAfter) >= 0)
         ctbThis->removeTab(ctbThis->indexOf(fraPayAfter));
     fraPayAfter->hide();
-    m_startCloseTime = toMinute(Clock::now());
+    m_startCloseTime = Period::toMinute(Clock::now());
     {
         const QSignalBlocker quiet(dtpCloseTime);
         dtpCloseTime->setDateTime(m_startCloseTime);
@@ -260,7 +256,7 @@ bool frmCloseHouse::DoPayAfter()
     if (ctbThis->indexOf(fraPayAfter) < 0)
         ctbThis->addTab(fraPayAfter, QStringLiteral("挂帐单据"));
     ctbThis->setCurrentWidget(fraPayAfter);
-    m_startCloseTime = toMinute(Clock::now());
+    m_startCloseTime = Period::toMinute(Clock::now());
     {
         const QSignalBlocker quiet(dtpCloseTime);
         dtpCloseTime->setDateTime(m_startCloseTime);
@@ -319,7 +315,7 @@ bool frmCloseHouse::loadBill()
 
     if (settling) {
         const QDateTime closed = bill.closeTime;
-        m_startCloseTime = closed.isValid() ? toMinute(closed) : m_startCloseTime;
+        m_startCloseTime = closed.isValid() ? Period::toMinute(closed) : m_startCloseTime;
         const QSignalBlocker quiet(dtpCloseTime);
         dtpCloseTime->setDateTime(m_startCloseTime);
     }
@@ -673,7 +669,7 @@ bool frmCloseHouse::CheckData()
 
 QDateTime frmCloseHouse::closeTimeToStore() const
 {
-    return m_mode == CheckoutQueries::Mode::Settlement ? toMinute(Clock::now()) : dtpCloseTime->dateTime();
+    return m_mode == CheckoutQueries::Mode::Settlement ? Period::toMinute(Clock::now()) : dtpCloseTime->dateTime();
 }
 
 Result<QString> frmCloseHouse::storeData()

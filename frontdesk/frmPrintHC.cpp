@@ -7,6 +7,7 @@
 #include "FormHelpers.h"
 #include "ListExport.h"
 #include "ListView.h"
+#include "Period.h"
 #include "PrintHCQueries.h"
 #include "PrinterSwitch.h"
 #include "RecordSet.h"
@@ -140,8 +141,7 @@ void frmPrintHC::LoadList()
     lvwThis->beginUpdate();
     lvwThis->clearItems();
     // Two hours back, cut to the minute.
-    QDateTime start = Clock::now().addSecs(-2 * 3600);
-    start.setTime(QTime(start.time().hour(), start.time().minute()));
+    const QDateTime start = Period::toMinute(Clock::now().addSecs(-2 * 3600));
     addTickets(false, start);
     addTickets(true, start);
     lvwThis->endUpdate();

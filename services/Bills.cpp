@@ -9,6 +9,7 @@
 #include "KitchenFlags.h"
 #include "Money.h"
 #include "NewID.h"
+#include "Period.h"
 #include "RecordSet.h"
 #include "RoomStates.h"
 #include "Settings.h"
@@ -27,8 +28,7 @@ namespace {
 
 QString minuteText(const QDateTime &dt)
 {
-    const QTime t = dt.time();
-    return toDbText(QDateTime(dt.date(), QTime(t.hour(), t.minute())));
+    return toDbText(Period::toMinute(dt));
 }
 
 const QString BillIsOpen = QStringLiteral("EXISTS (SELECT 1 FROM Expense WHERE ExpenseID = ? AND State = 1)");

@@ -6,6 +6,7 @@
 #include "Failure.h"
 #include "JoinedTransaction.h"
 #include "KitchenFlags.h"
+#include "Period.h"
 #include "StockCost.h"
 #include "SystemInfo.h"
 
@@ -16,11 +17,6 @@ using DbAccess::Params;
 namespace CounterSales {
 
 namespace {
-
-QDateTime toMinute(const QDateTime &t)
-{
-    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute()));
-}
 
 QDateTime toSecond(const QDateTime &t)
 {
@@ -59,7 +55,7 @@ void writeLine(const Sale &sale, const Line &line, const QString &lineTime)
 
 void write(const Sale &sale)
 {
-    const QString minute = toDbText(toMinute(sale.time));
+    const QString minute = toDbText(Period::toMinute(sale.time));
     JoinedTransaction transaction;
     DbAccess::insertRow(QStringLiteral("Outsale"),
                         {

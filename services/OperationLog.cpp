@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "Failure.h"
 #include "NewID.h"
+#include "Period.h"
 #include "RecordSet.h"
 #include "Settings.h"
 #include "Utils.h"
@@ -38,8 +39,7 @@ void addLogRow(const QDateTime &time, const QString &operatorName, const QString
     if (!DbConnection::isOpen())
         throw DbError::failed(-1, QStringLiteral("数据库没有打开"));
     // The log keeps minutes only.
-    QDateTime minute = time;
-    minute.setTime(QTime(time.time().hour(), time.time().minute()));
+    const QDateTime minute = Period::toMinute(time);
     // A text left out is stored as empty text like any other, never NULL.
     auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
     DbAccess::ExecuteSQL(
@@ -95,7 +95,7 @@ qint64 pruneLog(bool byRows, const QString &logSaveNumber, const QDateTime &now,
     // the run began in.
     QString runFrom;
     if (runStart.isValid())
-        runFrom = toDbText(QDateTime(runStart.date(), QTime(runStart.time().hour(), runStart.time().minute())));
+        runFrom = toDbText(Period::toMinute(runStart));
     if (byRows) {
         RecordSet rs = DbAccess::query(QStringLiteral("select count(*) as c from s_log"));
         rs.moveFirst();

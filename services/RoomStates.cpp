@@ -1,6 +1,7 @@
 #include "RoomStates.h"
 
 #include "DbAccess.h"
+#include "Period.h"
 #include "RecordSet.h"
 
 using DbAccess::ExecuteSQL;
@@ -9,12 +10,6 @@ using DbAccess::Params;
 namespace RoomStates {
 
 namespace {
-
-QDateTime toMinute(const QDateTime &dt)
-{
-    const QTime t = dt.time();
-    return QDateTime(dt.date(), QTime(t.hour(), t.minute()));
-}
 
 // Local wall-clock minutes, so a change of daylight-saving time does not
 // shift a lock by an hour.
@@ -92,7 +87,7 @@ State countsAs(const QVariant &state, const QString &lockUntil, const QDateTime 
 
 QString lockUntilText(const QDateTime &now, int minutes)
 {
-    return toMinute(now).addSecs(qint64(minutes) * 60).toString(LockTimeFormat);
+    return Period::toMinute(now).addSecs(qint64(minutes) * 60).toString(LockTimeFormat);
 }
 
 Room read(const QString &theID)
@@ -159,13 +154,13 @@ bool lockUntil(const QString &theID, const QString &expenseID, const QDateTime &
 {
     return exactlyOne(ExecuteSQL(QStringLiteral("UPDATE The SET State = 4, ExpenseID = '', Other1 = ? "
                                                 "WHERE theid = ? AND State = 1 AND ExpenseID = ?"),
-                                 Params{toMinute(until).toString(LockTimeFormat), theID, expenseID}));
+                                 Params{Period::toMinute(until).toString(LockTimeFormat), theID, expenseID}));
 }
 
 bool freeOrLock(const QString &theID, const QString &expenseID, int lockMinutes, const QDateTime &now)
 {
     if (lockMinutes >= 1)
-        return lockUntil(theID, expenseID, toMinute(now).addSecs(qint64(lockMinutes) * 60));
+        return lockUntil(theID, expenseID, Period::toMinute(now).addSecs(qint64(lockMinutes) * 60));
     return Free(theID, expenseID);
 }
 
