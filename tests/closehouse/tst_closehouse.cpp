@@ -19,6 +19,7 @@
 #include "RoomBoardList.h"
 #include "RoomStates.h"
 #include "RowBuilders.h"
+#include "SeparatedFigures.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
@@ -1563,38 +1564,7 @@ void tst_CloseHouse::fullWidthAmounts()
 // plates more at 53.30 (cost 10): due 1166, goods cost 219.
 void tst_CloseHouse::separatedFigures_data()
 {
-    QTest::addColumn<QString>("how"); // paste, keys, ime
-    QTest::addColumn<QString>("settle");
-    QTest::addColumn<QString>("cash");
-    QTest::addColumn<QStringList>("shown"); // 结算 left, 优惠, 折扣, 现金 left, 找零
-    QTest::addColumn<QString>("refusal"); // none: saved
-    QTest::addColumn<QString>("saved"); // ExpenseMoney/NoMoney/factpay/CashPay/Income
-    // 1100 of 1166: 66 off, 9.4339… tenths; 1200 in cash gives 100 back.
-    const QStringList paid{"1100", "66", "9.43", "1200", "100.00"};
-    const QString saved = "1166/66/1100/1100/881";
-    QTest::newRow("pasted") << "paste"
-                            << "1,100"
-                            << "1,200" << paid << QString() << saved;
-    QTest::newRow("full-width") << "ime" << QStringLiteral("１，１００") << QStringLiteral("１，２００") << paid
-                                << QString() << saved;
-    // 1100.50: 65.50 off, 9.4382… tenths, paid exactly.
-    QTest::newRow("typed with cents") << "keys"
-                                      << "1,100.50"
-                                      << "1,100.50" << QStringList{"1100.5", "65.5", "9.44", "1100.5", "0.00"}
-                                      << QString() << "1166/65.5/1100.5/1100.5/881.5";
-    const QString settleRefused = QStringLiteral("您输入的结算金额有误，请重新输入！");
-    QTest::newRow("结算 pasted misgrouped")
-        << "paste"
-        << "1,10"
-        << "1200" << QStringList{"1,10", "", "", "1200", ""} << settleRefused << QString();
-    QTest::newRow("结算 typed with a decimal comma")
-        << "keys"
-        << "1,5"
-        << "1200" << QStringList{"1,5", "", "", "1200", ""} << settleRefused << QString();
-    QTest::newRow("现金 misgrouped") << "paste"
-                                     << "1,100"
-                                     << "1,20" << QStringList{"1100", "66", "9.43", "1,20", ""}
-                                     << QStringLiteral("您输入的顾客支付金额有误，请重新输入！") << QString();
+    TestSupport::addSeparatedFigureRows("1166/66/1100/1100/881", "1166/65.5/1100.5/1100.5/881.5");
 }
 
 void tst_CloseHouse::separatedFigures()

@@ -1,6 +1,5 @@
 #include "AppState.h"
 #include "Board.h"
-#include "CheckoutRules.h"
 #include "Clock.h"
 #include "ConfigIni.h"
 #include "Controls.h"
@@ -13,11 +12,11 @@
 #include "MainCommands.h"
 #include "Money.h"
 #include "OutSaleQueries.h"
-#include "OutSaleRules.h"
 #include "PrintCapture.h"
 #include "RealBoxes.h"
 #include "Report.h"
 #include "RowBuilders.h"
+#include "SeparatedFigures.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
@@ -206,136 +205,6 @@ private slots:
         m = nullptr;
         m_print.reset();
         m_board.reset();
-    }
-
-    // ---- rules ---------------------------------------------------------------
-
-    // The rounding itself is the checkout rules' table; these rows are the
-    // counter sale's reading of the setting, which reaches it as text.
-    void amountDue_data()
-    {
-        QTest::addColumn<QString>("total");
-        QTest::addColumn<QString>("format");
-        QTest::addColumn<QString>("due");
-        QTest::newRow("setting read by its number") << "25.80"
-                                                    << " 1.0"
-                                                    << "25";
-        QTest::newRow("nearest yuan") << "25.80"
-                                      << "2"
-                                      << "26";
-        QTest::newRow("unset keeps") << "25.80"
-                                     << ""
-                                     << "25.8";
-    }
-
-    void amountDue()
-    {
-        QFETCH(QString, total);
-        QFETCH(QString, format);
-        QFETCH(QString, due);
-        QCOMPARE(CheckoutRules::plainText(OutSaleRules::amountDue(Money::fromText(total), format)), due);
-    }
-
-    void checkPay_data()
-    {
-        QTest::addColumn<QString>("cash");
-        QTest::addColumn<QString>("settle");
-        QTest::addColumn<int>("check");
-        QTest::addColumn<QString>("due");
-        const int ok = int(OutSaleRules::PayCheck::Ok);
-        const int junk = int(OutSaleRules::PayCheck::CashNotNumeric);
-        const int below = int(OutSaleRules::PayCheck::CashBelowSettle);
-        QTest::newRow("empty cash") << ""
-                                    << "0" << junk << "40";
-        QTest::newRow("text") << "abc"
-                              << "0" << junk << "40";
-        QTest::newRow("number then text") << "12a"
-                                          << "10" << junk << "40";
-        QTest::newRow("more") << "50"
-                              << "40" << ok << "40";
-        QTest::newRow("equal") << "40"
-                               << "40" << ok << "40";
-        QTest::newRow("a cent short") << "39.99"
-                                      << "40" << below << "40";
-        QTest::newRow("settle junk reads 0") << "0"
-                                             << "abc" << ok << "40";
-        QTest::newRow("blanks around") << " 40 "
-                                       << "40" << ok << "40";
-        QTest::newRow("negative cash") << "-1"
-                                       << "0" << below << "40";
-        // Past what the box takes: never 0, always the range message.
-        const int cashRange = int(OutSaleRules::PayCheck::CashOutOfRange);
-        const int settleRange = int(OutSaleRules::PayCheck::SettleOutOfRange);
-        QTest::newRow("settle 1e15") << "0"
-                                     << "1e15" << settleRange << "40";
-        QTest::newRow("settle 20 digits") << "0"
-                                          << "99999999999999999999" << settleRange << "40";
-        QTest::newRow("settle 12345e13") << "0"
-                                         << "12345e13" << settleRange << "40";
-        QTest::newRow("cash 1e15") << "1e15"
-                                   << "0" << cashRange << "40";
-        QTest::newRow("cash a fen past the box") << "100000000"
-                                                 << "0" << cashRange << "40";
-        // 结算 counts to the fen: 20.555 is 20.56.
-        QTest::newRow("half a fen short") << "20.555"
-                                          << "20.555" << below << "40";
-        QTest::newRow("settle to the fen") << "20.56"
-                                           << "20.555" << ok << "40";
-        // 结算 below 0 only pays back goods taken back.
-        const int belowZero = int(OutSaleRules::PayCheck::SettleBelowZero);
-        QTest::newRow("settle -5") << "0"
-                                   << "-5" << belowZero << "10";
-        QTest::newRow("settle a fen below 0, nothing due") << "0"
-                                                           << "-0.01" << belowZero << "0";
-        QTest::newRow("goods taken back") << "0"
-                                          << "-10" << ok << "-10";
-        // Counted to the fen first: -0.004 is 0, as the checkout takes it.
-        QTest::newRow("settle under half a fen below 0") << "0"
-                                                         << "-0.004" << ok << "0";
-        // Grouped by thousands, both boxes read the whole figure; grouped
-        // otherwise, each box refuses it, 结算 too, that counts text as 0.
-        QTest::newRow("grouped by thousands") << "1,200"
-                                              << "1,100" << ok << "1166";
-        QTest::newRow("grouped cash a yuan short") << "1,099"
-                                                   << "1,100" << below << "1166";
-        QTest::newRow("settle misgrouped") << "1200"
-                                           << "1,10" << int(OutSaleRules::PayCheck::SettleMisgrouped) << "1166";
-        QTest::newRow("settle with a decimal comma")
-            << "1200" << QStringLiteral("1，5") << int(OutSaleRules::PayCheck::SettleMisgrouped) << "1166";
-        QTest::newRow("cash misgrouped") << "1,20"
-                                         << "1,100" << junk << "1166";
-    }
-    void checkPay()
-    {
-        QFETCH(QString, cash);
-        QFETCH(QString, settle);
-        QFETCH(int, check);
-        QFETCH(QString, due);
-        QCOMPARE(int(OutSaleRules::CheckPay(cash, settle, Money::fromText(due))), check);
-    }
-
-    void quantityText_data()
-    {
-        QTest::addColumn<QString>("num");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("half") << "0.5"
-                              << "0.5";
-        QTest::newRow("minus half") << "-0.5"
-                                    << "-0.5";
-        QTest::newRow("whole") << "2"
-                               << "2";
-        QTest::newRow("below one, two places") << "0.125"
-                                               << "0.13";
-        QTest::newRow("above one, exact") << "1.125"
-                                          << "1.125";
-        QTest::newRow("minus whole") << "-3"
-                                     << "-3";
-    }
-    void quantityText()
-    {
-        QFETCH(QString, num);
-        QFETCH(QString, text);
-        QCOMPARE(OutSaleRules::quantityText(Quantity::fromText(num)), text);
     }
 
     // ---- lines and totals in the window ----------------------------------------
@@ -966,38 +835,7 @@ private slots:
     // whole yuan below); they cost 466.72.
     void separatedFigures_data()
     {
-        QTest::addColumn<QString>("how"); // paste, keys, ime
-        QTest::addColumn<QString>("settle");
-        QTest::addColumn<QString>("cash");
-        QTest::addColumn<QStringList>("shown"); // 结算 left, 优惠, 折扣, 现金 left, 找零
-        QTest::addColumn<QString>("refusal"); // none: saved
-        QTest::addColumn<QString>("saved"); // due/off/settled/cash, then Income
-        // 1100 of 1166: 66 off, 9.4339… tenths; 1200 in cash gives 100 back.
-        const QStringList paid{"1100", "66", "9.43", "1200", "100.00"};
-        const QString saved = "1166/66/1100/1100 633.28";
-        QTest::newRow("pasted") << "paste"
-                                << "1,100"
-                                << "1,200" << paid << QString() << saved;
-        QTest::newRow("full-width") << "ime" << QStringLiteral("１，１００") << QStringLiteral("１，２００") << paid
-                                    << QString() << saved;
-        // 1100.50: 65.50 off, 9.4382… tenths, paid exactly.
-        QTest::newRow("typed with cents") << "keys"
-                                          << "1,100.50"
-                                          << "1,100.50" << QStringList{"1100.5", "65.5", "9.44", "1100.5", "0.00"}
-                                          << QString() << "1166/65.5/1100.5/1100.5 633.78";
-        const QString settleRefused = QStringLiteral("您输入的结算金额有误，请重新输入！");
-        QTest::newRow("结算 pasted misgrouped")
-            << "paste"
-            << "1,10"
-            << "1200" << QStringList{"1,10", "", "", "1200", ""} << settleRefused << QString();
-        QTest::newRow("结算 typed with two separators")
-            << "keys"
-            << "1,,100"
-            << "1200" << QStringList{"1,,100", "", "", "1200", ""} << settleRefused << QString();
-        QTest::newRow("现金 misgrouped") << "paste"
-                                         << "1,100"
-                                         << "1,20" << QStringList{"1100", "66", "9.43", "1,20", ""}
-                                         << QStringLiteral("您输入的顾客支付金额有误，请重新输入！") << QString();
+        TestSupport::addSeparatedFigureRows("1166/66/1100/1100 633.28", "1166/65.5/1100.5/1100.5 633.78");
     }
     void separatedFigures()
     {

@@ -198,6 +198,10 @@ void tst_OutSaleRules::quantityText_data()
                          << "1";
     QTest::newRow("one and a half") << "1.5"
                                     << "1.5";
+    QTest::newRow("below one, rounded to two places") << "0.125"
+                                                      << "0.13";
+    QTest::newRow("above one, exact") << "1.125"
+                                      << "1.125";
 }
 
 void tst_OutSaleRules::quantityText()
@@ -271,6 +275,61 @@ void tst_OutSaleRules::payCheck_data()
                                 << "0"
                                 << "0"
                                 << "";
+    QTest::newRow("cash more than the settle") << "50"
+                                               << "40"
+                                               << "40"
+                                               << "";
+    QTest::newRow("cash with blanks around") << " 40 "
+                                             << "40"
+                                             << "40"
+                                             << "";
+    QTest::newRow("cash below 0") << "-1"
+                                  << "0"
+                                  << "40" << short_;
+    // Past what the box takes: never 0, always the range message.
+    QTest::newRow("settle 1e15") << "0"
+                                 << "1e15"
+                                 << "40" << range;
+    QTest::newRow("settle of 20 digits") << "0"
+                                         << "99999999999999999999"
+                                         << "40" << range;
+    QTest::newRow("settle 12345e13") << "0"
+                                     << "12345e13"
+                                     << "40" << range;
+    QTest::newRow("cash 1e15") << "1e15"
+                               << "0"
+                               << "40" << range;
+    // 结算 counts to the fen: 20.555 is 20.56.
+    QTest::newRow("cash half a fen short") << "20.555"
+                                           << "20.555"
+                                           << "40" << short_;
+    QTest::newRow("cash of the settle to the fen") << "20.56"
+                                                   << "20.555"
+                                                   << "40"
+                                                   << "";
+    QTest::newRow("settle a fen below 0, nothing due") << "0"
+                                                       << "-0.01"
+                                                       << "0"
+                                                       << "结算金额不能小于0，请重新输入！";
+    // Counted to the fen first: -0.004 is 0, as the checkout takes it.
+    QTest::newRow("settle under half a fen below 0") << "0"
+                                                     << "-0.004"
+                                                     << "0"
+                                                     << "";
+    // Grouped by thousands, both boxes read the whole figure; grouped
+    // otherwise, each box refuses it.
+    QTest::newRow("both grouped by thousands") << "1,200"
+                                               << "1,100"
+                                               << "1166"
+                                               << "";
+    QTest::newRow("grouped cash a yuan short") << "1,099"
+                                               << "1,100"
+                                               << "1166" << short_;
+    QTest::newRow("settle with a full-width decimal comma") << "1200" << QStringLiteral("1，5") << "1166"
+                                                            << "您输入的结算金额有误，请重新输入！";
+    QTest::newRow("cash misgrouped") << "1,20"
+                                     << "1,100"
+                                     << "1166" << cashWrong;
 }
 
 void tst_OutSaleRules::payCheck()
