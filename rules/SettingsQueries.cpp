@@ -27,25 +27,31 @@ namespace SettingsQueries {
 
 namespace {
 
-// A refused key is a failure of the whole save.
-struct Refused
+QString refusedText(Settings::Id id)
 {
-    Settings::Id id;
-};
+    return QStringLiteral("设置没有保存：") + Settings::name(id);
+}
 
 // The settings one save writes, in its order, each through the settings
 // table; once the save has committed, the current settings take what it
-// wrote as a load would read it.
+// wrote as a load would read it. A key the store refuses fails the whole
+// save: a DbError naming the key unless nameRefusedKey is off.
 class Writes
 {
 public:
+    explicit Writes(bool nameRefusedKey) : m_nameRefusedKey(nameRefusedKey) {}
+
     void put(Settings::Id id, const QString &text)
     {
-        if (!Settings::store(id, text))
-            throw Refused{id};
+        if (!Settings::store(id, text)) {
+            m_refused = id;
+            throw DbError::failed(RefusedNumber, m_nameRefusedKey ? refusedText(id) : QString());
+        }
         m_written.append({id, text});
     }
     void putFlag(Settings::Id id, bool on) { put(id, Settings::flagText(on)); }
+    // Whether the store refused this key.
+    bool refused(Settings::Id id) const { return m_refused == id; }
     // The current settings take `text` for the key in place of what was
     // written (the lock time is held as the box gives it).
     void hold(Settings::Id id, const QString &text) { m_held.append({id, text}); }
@@ -69,6 +75,8 @@ private:
                 return true;
         return false;
     }
+    bool m_nameRefusedKey;
+    std::optional<Settings::Id> m_refused;
     QList<QPair<Settings::Id, QString>> m_written;
     QList<QPair<Settings::Id, QString>> m_held;
 };
@@ -105,26 +113,24 @@ Result<void> guardedDelete(const QString &table, const QString &keyField, const 
     }
 }
 
-QString refusedText(Settings::Id id)
-{
-    return QStringLiteral("设置没有保存：") + Settings::name(id);
-}
-
 // Runs one settings save in a transaction (the caller's when one is open),
 // which rolls itself back when anything throws; the current settings take
-// what it wrote once it has committed. A key the store refused fails the
-// save as a DbError, its message naming the key unless nameRefusedKey is off.
-void saveAll(const std::function<void(Writes &)> &write, bool nameRefusedKey = true)
+// what it wrote once it has committed. Answers the database's failure, or a
+// refusal raised inside; any other error goes on up.
+Result<void> saveAll(const std::function<void(Writes &)> &write, bool nameRefusedKey = true)
 {
-    Writes writes;
+    Writes writes(nameRefusedKey);
     try {
         JoinedTransaction tr;
         write(writes);
         tr.commit();
-    } catch (const Refused &r) {
-        throw DbError::failed(RefusedNumber, nameRefusedKey ? refusedText(r.id) : QString());
+    } catch (const Failure::Raised &e) {
+        if (!DbError::isDatabase(e) && !e.failure().isRefusal())
+            throw;
+        return e.failure();
     }
     DbConnection::afterCommit([writes] { writes.adopt(); });
+    return {};
 }
 
 } // namespace
@@ -224,20 +230,17 @@ Result<void> deleteOperator(const QString &id)
 
 Result<void> saveSetting(Settings::Id id, const QString &text)
 {
-    try {
-        saveAll([&](Writes &w) { w.put(id, text); });
-    } catch (const Failure::Raised &e) {
-        if (!DbError::isDatabase(e))
-            throw;
+    const Result<void> saved = saveAll([&](Writes &w) { w.put(id, text); });
+    if (!saved)
         return Failure::error(SettingNotSavedNumber, QStringLiteral("设置保存失败：") + Settings::name(id))
-            .withDetails(e.failure().description());
-    }
+            .withDetails(saved.failure().description());
     return {};
 }
 
-void saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText, const QString &logContent)
+Result<void> saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText,
+                          const QString &logContent)
 {
-    saveAll(
+    return saveAll(
         [&](Writes &w) {
             w.put(Settings::Id::PayMoneyFormat, payMoneyFormat);
             w.putFlag(Settings::Id::IsAllDiscount, discountOn);
@@ -249,9 +252,9 @@ void saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString 
         false);
 }
 
-void saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox, bool keepLockTime)
+Result<void> saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox, bool keepLockTime)
 {
-    saveAll([&](Writes &w) {
+    return saveAll([&](Writes &w) {
         w.put(Settings::Id::HClose, hClose);
         if (keepLockTime)
             return;
@@ -261,9 +264,9 @@ void saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox, boo
     });
 }
 
-void saveLogRetention(bool byRows, const QString &number)
+Result<void> saveLogRetention(bool byRows, const QString &number)
 {
-    saveAll([&](Writes &w) {
+    return saveAll([&](Writes &w) {
         w.putFlag(Settings::Id::LogType, byRows);
         w.put(Settings::Id::LogSaveNumber, number);
     });
@@ -285,10 +288,10 @@ std::optional<QString> reloadLockTime(bool *damaged)
     return box;
 }
 
-void saveOtherSettings(const OtherSettings &v)
+Result<void> saveOtherSettings(const OtherSettings &v)
 {
     using Settings::Id;
-    saveAll([&](Writes &w) {
+    const Result<void> saved = saveAll([&](Writes &w) {
         // The venue: the first row when there is one, else a new row.
         const RecordSet rs = query(QStringLiteral("select rowid from CompanyInfo limit 1"));
         if (rs.isEmpty()) {
@@ -323,8 +326,10 @@ void saveOtherSettings(const OtherSettings &v)
         w.put(Id::IndustryCategory, QString::number(v.industryCategory));
         try {
             w.putFlag(Id::IsUseWareHouse, v.useWareHouse);
-        } catch (const Refused &r) {
-            throw DbError::failed(WareHouseRefusedNumber, refusedText(r.id));
+        } catch (const Failure::Raised &) {
+            if (!w.refused(Id::IsUseWareHouse))
+                throw;
+            throw Failure::Raised(Failure::refusal(QStringLiteral("库存管理设置未成功，请稍候再试！")));
         }
         OperationLog::addLogRow(Clock::now(), AppState::ThisOperatorName, QStringLiteral("营业设置"),
                                 QStringLiteral("库存设置"), OperationLog::LogChange, true,
@@ -332,11 +337,14 @@ void saveOtherSettings(const OtherSettings &v)
                                                : QStringLiteral(" 选择不使用库存管理等"));
         w.putFlag(Id::IsDBBackup, v.dbBackup);
     });
+    if (!saved)
+        return saved;
     DbConnection::afterCommit([v] {
         SystemInfo::ThisCompanyName = v.companyName;
         SystemInfo::ThisCompanyAddress = v.companyAddress;
         SystemInfo::ThisCompanyPhone = v.companyPhone;
     });
+    return {};
 }
 
 // ---- Price plans ----------------------------------------------------------
@@ -346,39 +354,42 @@ RecordSet payLevel(const QString &id)
     return query(QStringLiteral("select * from PayLevel where PayLevelID=?"), Params{id});
 }
 
-QString savePayLevel(const QString &id, const PayLevelRules::Row &r)
+Result<QString> savePayLevel(const QString &id, const PayLevelRules::Row &r)
 {
-    QString key = id;
-    if (!key.isEmpty() && !rowExists(QStringLiteral("PayLevel"), QStringLiteral("PayLevelID"), key))
-        return QString();
-    QStringList columns{QStringLiteral("PayLevelName"), QStringLiteral("Description"), QStringLiteral("payType")};
-    Params values{r.name, r.description, r.payType};
-    for (int i = 0; i < PayLevelRules::SlotCount; ++i) {
-        const QString n = QString::number(i + 1);
-        columns << QStringLiteral("start") + n << QStringLiteral("end") + n << QStringLiteral("Price") + n
-                << QStringLiteral("MinMoney") + n << QStringLiteral("Pricea") + n << QStringLiteral("MinMoneyA") + n;
-        values << r.start[i] << r.end[i] << r.price[i] << r.minMoney[i] << r.priceA[i] << r.minMoneyA[i];
-    }
-    columns << QStringLiteral("Unit") << QStringLiteral("NotOne") << QStringLiteral("PrivilegeTime")
-            << QStringLiteral("AfterTime");
-    values << r.unit << r.notOne << r.privilegeTime << r.afterTime;
-    if (key.isEmpty()) {
-        key = NewID::GetNewID();
-        columns.prepend(QStringLiteral("PayLevelID"));
-        values.prepend(key);
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        ExecuteSQL(QStringLiteral("insert into PayLevel (") + columns.join(QLatin1Char(','))
-                       + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
-                   values);
-        return key;
-    }
-    values << key;
-    const qint64 n = ExecuteSQL(QStringLiteral("update PayLevel set ") + columns.join(QStringLiteral("=?,"))
-                                    + QStringLiteral("=? where PayLevelID=?"),
-                                values);
-    return n > 0 ? key : QString();
+    return attempt([&]() -> QString {
+        QString key = id;
+        if (!key.isEmpty() && !rowExists(QStringLiteral("PayLevel"), QStringLiteral("PayLevelID"), key))
+            return QString();
+        QStringList columns{QStringLiteral("PayLevelName"), QStringLiteral("Description"), QStringLiteral("payType")};
+        Params values{r.name, r.description, r.payType};
+        for (int i = 0; i < PayLevelRules::SlotCount; ++i) {
+            const QString n = QString::number(i + 1);
+            columns << QStringLiteral("start") + n << QStringLiteral("end") + n << QStringLiteral("Price") + n
+                    << QStringLiteral("MinMoney") + n << QStringLiteral("Pricea") + n
+                    << QStringLiteral("MinMoneyA") + n;
+            values << r.start[i] << r.end[i] << r.price[i] << r.minMoney[i] << r.priceA[i] << r.minMoneyA[i];
+        }
+        columns << QStringLiteral("Unit") << QStringLiteral("NotOne") << QStringLiteral("PrivilegeTime")
+                << QStringLiteral("AfterTime");
+        values << r.unit << r.notOne << r.privilegeTime << r.afterTime;
+        if (key.isEmpty()) {
+            key = NewID::GetNewID();
+            columns.prepend(QStringLiteral("PayLevelID"));
+            values.prepend(key);
+            QStringList marks;
+            for (int i = 0; i < columns.size(); ++i)
+                marks << QStringLiteral("?");
+            ExecuteSQL(QStringLiteral("insert into PayLevel (") + columns.join(QLatin1Char(','))
+                           + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
+                       values);
+            return key;
+        }
+        values << key;
+        const qint64 n = ExecuteSQL(QStringLiteral("update PayLevel set ") + columns.join(QStringLiteral("=?,"))
+                                        + QStringLiteral("=? where PayLevelID=?"),
+                                    values);
+        return n > 0 ? key : QString();
+    });
 }
 
 // ---- Room types -----------------------------------------------------------
@@ -388,17 +399,19 @@ RecordSet houseAssort(const QString &id)
     return query(QStringLiteral("select * from theAssort where AssortID=?"), Params{id});
 }
 
-QString saveHouseAssort(const QString &id, const QString &name, const QString &payLevelID)
+Result<QString> saveHouseAssort(const QString &id, const QString &name, const QString &payLevelID)
 {
-    if (id.isEmpty()) {
-        const QString key = NewID::GetNewID();
-        ExecuteSQL(QStringLiteral("insert into TheAssort (AssortID, AssortName, PayLevelID) values (?, ?, ?)"),
-                   Params{key, name, payLevelID});
-        return key;
-    }
-    const qint64 n = ExecuteSQL(QStringLiteral("update TheAssort set AssortName=?, PayLevelID=? where AssortID=?"),
-                                Params{name, payLevelID, id});
-    return n > 0 ? id : QString();
+    return attempt([&]() -> QString {
+        if (id.isEmpty()) {
+            const QString key = NewID::GetNewID();
+            ExecuteSQL(QStringLiteral("insert into TheAssort (AssortID, AssortName, PayLevelID) values (?, ?, ?)"),
+                       Params{key, name, payLevelID});
+            return key;
+        }
+        const qint64 n = ExecuteSQL(QStringLiteral("update TheAssort set AssortName=?, PayLevelID=? where AssortID=?"),
+                                    Params{name, payLevelID, id});
+        return n > 0 ? id : QString();
+    });
 }
 
 // ---- Rooms ----------------------------------------------------------------

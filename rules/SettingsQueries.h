@@ -11,9 +11,10 @@
 
 // Queries and writes of the options window and the price-plan, room-type
 // and room editors. The windows hold no SQL; every write that touches more
-// than one row runs in one transaction here. Reads and saves raise DbError
-// and show no box; a failed read names its procedure, for the window to show
-// (ErrorTrap::runRead), and a failed save has rolled back before it raises.
+// than one row runs in one transaction here. Reads raise DbError and show no
+// box; a failed read names its procedure, for the window to show
+// (ErrorTrap::runRead). A save answers a Result and shows no box; when it
+// failed, it has rolled back.
 namespace SettingsQueries {
 
 // ---- Lists --------------------------------------------------------------
@@ -46,12 +47,11 @@ Result<void> deleteOperator(const QString &id);
 
 // Each save below brings the current settings (SystemInfo::SetupValue) and the
 // venue's details in memory up to date after its commit, and leaves them as
-// they were when it fails: it then raises DbError, nothing of it stored.
+// they were when it fails: it then answers the database's failure, nothing
+// of it stored.
 
 // A settings key the store refused; the description names the key.
 constexpr int RefusedNumber = 0;
-// The stock-keeping key refused (the options window says so in its own words).
-constexpr int WareHouseRefusedNumber = -2;
 
 // One setting written on its own, in a transaction (the caller's when one is
 // open). When the store refuses it, nothing of it is stored and it answers
@@ -60,17 +60,18 @@ constexpr int SettingNotSavedNumber = 5;
 Result<void> saveSetting(Settings::Id id, const QString &text);
 
 // The pricing panel: PayMoneyFormat, IsAllDiscount, AllDiscount in one
-// transaction with the 成功 log row. A refused key raises with an empty
+// transaction with the 成功 log row. A refused key fails with an empty
 // description. An empty factor leaves the stored one.
-void saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText, const QString &logContent);
+Result<void> saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText,
+                          const QString &logContent);
 
 // The checkout defaults: HClose and, from the lock-time box, LockTime together.
 // keepLockTime: the stored lock time stays as it is (one stored as no number).
-void saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox, bool keepLockTime = false);
+Result<void> saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox, bool keepLockTime = false);
 
 // The operation log's retention: LogType ("1" by rows, "0" by days) and
 // LogSaveNumber together.
-void saveLogRetention(bool byRows, const QString &number);
+Result<void> saveLogRetention(bool byRows, const QString &number);
 
 // The stored lock time as the options window's box shows it; the current
 // settings take it too, so a value changed in the store counts from the
@@ -104,21 +105,22 @@ struct OtherSettings
 };
 
 // Writes the venue row, every key and the 库存设置 log row in one
-// transaction; on any failure nothing stays written.
-void saveOtherSettings(const OtherSettings &values);
+// transaction; on any failure nothing stays written. The stock-keeping key
+// refused is a refusal: "库存管理设置未成功，请稍候再试！".
+Result<void> saveOtherSettings(const OtherSettings &values);
 
 // ---- Price plans --------------------------------------------------------
 
 RecordSet payLevel(const QString &id);
 // Adds (id empty: under a new key) or updates the plan; answers its key, or
-// "" when the plan to update no longer exists. Raises DbError.
-QString savePayLevel(const QString &id, const PayLevelRules::Row &row);
+// "" when the plan to update no longer exists, or the statement's error.
+Result<QString> savePayLevel(const QString &id, const PayLevelRules::Row &row);
 
 // ---- Room types ---------------------------------------------------------
 
 RecordSet houseAssort(const QString &id);
 // As savePayLevel.
-QString saveHouseAssort(const QString &id, const QString &name, const QString &payLevelID);
+Result<QString> saveHouseAssort(const QString &id, const QString &name, const QString &payLevelID);
 
 // ---- Rooms --------------------------------------------------------------
 

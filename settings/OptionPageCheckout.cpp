@@ -1,6 +1,5 @@
 #include "OptionPageCheckout.h"
 
-#include "DbError.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "Failure.h"
@@ -59,13 +58,9 @@ void OptionPageCheckout::saveCheckoutDefaults()
         ErrorTrap::show(Failure::refusal(OptionRules::LockTimeRangeText, Failure::Icon::Information), this);
         return;
     }
-    try {
-        // A lock time stored as no number is not carried back as 0.
-        SettingsQueries::saveCheckoutDefaults(QString::number(qMax(0, cmbCloseHouseCur->currentIndex())),
-                                              txtLockTime->text(), m_lockTimeDamaged);
-    } catch (const Failure::Raised &e) {
-        if (!DbError::isDatabase(e))
-            throw;
-        ErrorTrap::show(Failure::error(0, e.failure().description(), QStringLiteral("cmdSaveCZ_Click"), FormName));
-    }
+    // A lock time stored as no number is not carried back as 0.
+    const Result<void> saved = SettingsQueries::saveCheckoutDefaults(
+        QString::number(qMax(0, cmbCloseHouseCur->currentIndex())), txtLockTime->text(), m_lockTimeDamaged);
+    if (!saved)
+        ErrorTrap::show(Failure::error(0, saved.failure().description(), QStringLiteral("cmdSaveCZ_Click"), FormName));
 }

@@ -2,7 +2,6 @@
 
 #include "AppState.h"
 #include "Clock.h"
-#include "DbError.h"
 #include "ErrorTrap.h"
 #include "Failure.h"
 #include "FigureCells.h"
@@ -165,14 +164,10 @@ void OptionPagePayLevel::saveDiscount()
     // stored; the one stored before stays for the day it is switched on.
     const QString factor = OptionRules::discountFactorValid(text) ? OptionRules::discountFactorText(text) : QString();
     const QString content = on ? QStringLiteral("启用全场折扣为：") + factor : QStringLiteral("取消全场折扣");
-    try {
-        SettingsQueries::saveDiscount(format, on, factor, content);
+    const Result<void> saved = SettingsQueries::saveDiscount(format, on, factor, content);
+    if (saved)
         return;
-    } catch (const Failure::Raised &e) {
-        if (!DbError::isDatabase(e))
-            throw;
-        ErrorTrap::show(Failure::error(0, e.failure().description(), QStringLiteral("cmdAllDiscount_Click"), FormName));
-    }
+    ErrorTrap::show(Failure::error(0, saved.failure().description(), QStringLiteral("cmdAllDiscount_Click"), FormName));
     OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, Module, QStringLiteral("商品及服务设置"),
                            OperationLog::LogChange, false, content);
 }

@@ -201,7 +201,7 @@ bool frmLogSetup::SaveData()
         return false;
     }
     const bool saved = ErrorTrap::run(QStringLiteral("SaveData"), objectName(), [&] {
-        SettingsQueries::saveLogRetention(type == 1, Utils::plainNumberText(number));
+        return SettingsQueries::saveLogRetention(type == 1, Utils::plainNumberText(number));
     });
     if (!saved)
         return false;

@@ -2,7 +2,6 @@
 
 #include "AppState.h"
 #include "Clock.h"
-#include "DbError.h"
 #include "Dialogs.h"
 #include "DynamicHelp.h"
 #include "ErrorTrap.h"
@@ -151,13 +150,13 @@ void frmOption::LoadOption()
 
 namespace {
 
-// How a save that failed is told, after the rollback: the warehouse switch
-// refused; the venue row that could not be read (the read's box, then
-// this); any other error by its description.
+// How a save that failed is told, after the rollback: a refusal (the
+// warehouse switch refused) as it is; the venue row that could not be read
+// (the read's box, then this); any other error by its description.
 Failure saveFailure(const Failure &e)
 {
-    if (e.number() == SettingsQueries::WareHouseRefusedNumber)
-        return Failure::refusal(QStringLiteral("库存管理设置未成功，请稍候再试！"));
+    if (e.isRefusal())
+        return e;
     if (e.isRead())
         return Failure::refusal(QStringLiteral("单位信息不能读取"), Failure::Icon::Critical).after(e);
     return Failure::refusal(e.description(), Failure::Icon::Critical);
@@ -173,12 +172,8 @@ void frmOption::SaveOption()
         return;
 
     const SettingsQueries::OtherSettings v = otherPage->values();
-    try {
-        SettingsQueries::saveOtherSettings(v);
-    } catch (const Failure::Raised &e) {
-        if (!DbError::isDatabase(e))
-            throw;
-        ErrorTrap::show(saveFailure(e.failure()), this);
+    if (const Result<void> saved = SettingsQueries::saveOtherSettings(v); !saved) {
+        ErrorTrap::show(saveFailure(saved.failure()), this);
         OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, Module, QStringLiteral("其它设置"),
                                OperationLog::LogChange, false, QString());
         return;

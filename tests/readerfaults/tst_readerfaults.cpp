@@ -82,7 +82,14 @@ private slots:
             "settings: delete's in-use check", [] { (void)SettingsQueries::deleteWareType(QStringLiteral("none")); },
             fv);
         row(
-            "settings: venue row of the other settings", [] { SettingsQueries::saveOtherSettings({}); }, rs);
+            "settings: venue row of the other settings",
+            [] {
+                // The save answers the read's failure; raised again, it is checked as the readers' are.
+                const Result<void> saved = SettingsQueries::saveOtherSettings({});
+                if (!saved)
+                    throw Failure::Raised(saved.failure());
+            },
+            rs);
         const StockDocQueries::PeriodCondition period{QStringLiteral("1=1"), {}};
         for (StockDocQueries::DocKind kind :
              {StockDocQueries::DocKind::StockIn, StockDocQueries::DocKind::OverflowLoss}) {
