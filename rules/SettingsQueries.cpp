@@ -272,20 +272,20 @@ Result<void> saveLogRetention(bool byRows, const QString &number)
     });
 }
 
-std::optional<QString> reloadLockTime(bool *damaged)
+Result<StoredLockTime> reloadLockTime()
 {
     bool ok = false;
     const QString stored = Settings::text(Settings::Id::LockTime, &ok);
     if (!ok)
-        return std::nullopt;
+        return Failure::error(0, QStringLiteral("设置不能读取：") + Settings::name(Settings::Id::LockTime));
     // A missing key is no lock time; a text SQLite reads as no number is damaged.
-    if (damaged)
-        *damaged = StoredFigure::readSetting(stored).damaged;
-    const QString box = OptionRules::lockTimeText(stored);
+    StoredLockTime lock;
+    lock.damaged = StoredFigure::readSetting(stored).damaged;
+    lock.box = OptionRules::lockTimeText(stored);
     SystemInfo::SetupValueRecord next = SystemInfo::SetupValue();
-    Settings::adopt(next, Settings::Id::LockTime, box);
+    Settings::adopt(next, Settings::Id::LockTime, lock.box);
     SystemInfo::setSetupValue(next);
-    return box;
+    return lock;
 }
 
 Result<void> saveOtherSettings(const OtherSettings &v)

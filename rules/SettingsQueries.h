@@ -75,10 +75,14 @@ Result<void> saveLogRetention(bool byRows, const QString &number);
 
 // The stored lock time as the options window's box shows it; the current
 // settings take it too, so a value changed in the store counts from the
-// window's opening on. Nothing (and nothing changed) when the store cannot
-// be read.
-// damaged: the stored text is no number SQLite reads (StoredFigure).
-std::optional<QString> reloadLockTime(bool *damaged = nullptr);
+// window's opening on. Its failure (nothing changed) when the store cannot
+// be read; the window goes on without it and shows no box.
+struct StoredLockTime
+{
+    QString box;
+    bool damaged = false; // the stored text is no number SQLite reads (StoredFigure)
+};
+Result<StoredLockTime> reloadLockTime();
 
 // Everything the "其它设置" tab stores.
 struct StationValues

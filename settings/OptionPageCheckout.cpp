@@ -45,8 +45,10 @@ void OptionPageCheckout::load()
 {
     step([this] { cmbCloseHouseCur->setCurrentIndex(OptionRules::closeHouseIndex(stored(Settings::Id::HClose))); });
     step([this] {
-        if (const std::optional<QString> box = SettingsQueries::reloadLockTime(&m_lockTimeDamaged))
-            txtLockTime->setText(*box);
+        if (const Result<SettingsQueries::StoredLockTime> lock = SettingsQueries::reloadLockTime()) {
+            m_lockTimeDamaged = lock->damaged;
+            txtLockTime->setText(lock->box);
+        }
     });
 }
 

@@ -330,7 +330,10 @@ private slots:
     {
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.LockTime = 8; });
         QVERIFY(SettingsStore::SaveSetupValue(QStringLiteral("LockTime"), QStringLiteral("12.5")));
-        QCOMPARE(SettingsQueries::reloadLockTime().value_or("none"), QStringLiteral("12.5"));
+        const Result<SettingsQueries::StoredLockTime> lock = SettingsQueries::reloadLockTime();
+        QVERIFY(lock);
+        QCOMPARE(lock->box, QStringLiteral("12.5"));
+        QVERIFY(!lock->damaged);
         QCOMPARE(SystemInfo::SetupValue().LockTime, 12);
 
         // A store that cannot be read changes nothing.
