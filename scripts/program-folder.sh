@@ -7,7 +7,8 @@
 # removed; config.ini is copied from the delivered default only when none is
 # there. Prints the folder it laid out.
 #   program-folder.sh --check   only checks that the folder can be used (not
-#                               inside the trees, can be made and written) and
+#                               inside the trees, can be made and written, its
+#                               files the user's own, no "%" in its path) and
 #                               prints it; run.sh calls it before building.
 set -euo pipefail
 say() { echo "program-folder: $*" >&2; }
