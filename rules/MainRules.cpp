@@ -87,8 +87,10 @@ QString toolbarKeyOfMenu(const QString &menuName)
 QString timeUsedText(const QDateTime &openTime, const QDateTime &now)
 {
     const qint64 n = minuteBoundaries(openTime, now);
-    const qint64 hours = static_cast<qint64>(std::floor(static_cast<double>(n) / 60.0));
-    const qint64 minutes = n % 60; // keeps the sign of n
+    if (n < 0)
+        return QStringLiteral("未知");
+    const qint64 hours = n / 60;
+    const qint64 minutes = n % 60;
     return QString::number(hours) + QStringLiteral("小时") + QString::number(minutes) + QStringLiteral("分钟");
 }
 

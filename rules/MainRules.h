@@ -46,9 +46,9 @@ QMap<QString, bool> commandEnabling(const QString &iconKey);
 // The toolbar key that mirrors a menu item, or "" for none.
 QString toolbarKeyOfMenu(const QString &menuName);
 
-// Time used since the bill opened: hours, "小时", minutes, "分钟"; minutes
-// keep the sign of the whole, hours are rounded down (-5 minutes read
-// -1小时-5分钟).
+// Time used since the bill opened: hours, "小时", minutes, "分钟". A bill
+// opened after now (a station's clock ahead) has used no time that can be
+// told: "未知", never negative minutes.
 QString timeUsedText(const QDateTime &openTime, const QDateTime &now);
 
 // The longest interval the refresh timer takes, in seconds.

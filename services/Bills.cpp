@@ -11,6 +11,7 @@
 #include "NewID.h"
 #include "Period.h"
 #include "RecordSet.h"
+#include "RoomCharge.h"
 #include "RoomStates.h"
 #include "Settings.h"
 #include "StockCost.h"
@@ -295,6 +296,14 @@ Result<void> moveTo(const Move &m)
     return Result<void>::done();
 }
 
+QString mergeBeforeOpenText(const QString &mergedCode, const QDateTime &at, const QDateTime &openTime)
+{
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    return QStringLiteral("并台时间 %1 早于要并台的包厢 %2 的开台时间 %3，不能并台！\n"
+                          "可能是开台或并台的站点电脑时钟不准，请先核对各站点的时钟。")
+        .arg(at.toString(format), mergedCode, openTime.toString(format));
+}
+
 Result<void> merge(const Merging &m)
 {
     const Failure mergedNotInUse = wrongRoom(MergedNotInUseText, QStringLiteral("txt1"));
@@ -331,6 +340,9 @@ Result<void> merge(const Merging &m)
     const std::optional<BillRow> from = openBill(mergedBill);
     if (!from)
         return mergedNotInUse;
+    // A stay that began after the merge's moment would carry nothing over.
+    if (from->openTime.isValid() && RoomCharge::minutesBetween(from->openTime, m.at) < 0)
+        return Failure::refusal(mergeBeforeOpenText(merged->theCode, m.at, from->openTime));
     // Its room charge was worked out for this bill only.
     if (receivingBill != m.receivingBill)
         return receivingNotInUse;

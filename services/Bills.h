@@ -49,6 +49,10 @@ inline const QString ReturnBarredText = QStringLiteral(
 inline const QString MergedNotInUseText = QStringLiteral("请检查要并台的包厢号是否正确，或者是此包厢并没有开台消费！");
 inline const QString ReceivingNotInUseText = QStringLiteral(
     "请检查要并入的包厢号是否正确，或者是此包厢并没有开台消费！");
+// The merge's moment lies before the merged bill's opening (by minute marks):
+// its stay cannot be charged up to it. Names both times and the room, and
+// that a station's clock may be wrong.
+QString mergeBeforeOpenText(const QString &mergedCode, const QDateTime &at, const QDateTime &openTime);
 // A bill whose room charge cannot be worked out is neither checked out nor merged.
 inline const QString ChargeFailedText = QStringLiteral(
     "无法计算这个帐单的包厢费：计费标准的数值超出范围或已损坏，或读取帐单时出错。"
@@ -201,7 +205,8 @@ Result<void> moveTo(const Move &move);
 // setting) within what an amount box takes.
 // Refused, with nothing moved: no room in use under the first number
 // (MergedNotInUseText, focus txt1) or the second (ReceivingNotInUseText,
-// focus txt2), both captioned WrongRoomCaption; the receiving bill past the
+// focus txt2), both captioned WrongRoomCaption; `at` before the merged bill's
+// opening (mergeBeforeOpenText); the receiving bill past the
 // range (Money::entryRangeText()); a room charge that cannot be worked out
 // (ChargeFailedText). Raises DbError when a row cannot be written (nothing is
 // left changed).
@@ -307,7 +312,7 @@ struct BasisLine
 };
 struct Basis
 {
-    bool read = false; // false: the bill or its lines could not be read
+    bool read = false; // false: the bill, its lines or (charged) its plan could not be read
     std::vector<BasisLine> lines; // by key
     Money oldMoney;
     QDateTime openTime;

@@ -204,6 +204,48 @@ private slots:
         QVERIFY(!DbConnection::inTransaction());
     }
 
+    void mergeBeforeTheMergedOpening_data()
+    {
+        QTest::addColumn<QString>("openTime");
+        QTest::addColumn<QString>("timeShown");
+        QTest::addColumn<bool>("refused");
+        // Opened on a station whose clock runs an hour and a half ahead.
+        QTest::newRow("89 minutes ahead") << "2024-05-31 15:35"
+                                          << "未知" << true;
+        QTest::newRow("the same minute") << "2024-05-31 14:05"
+                                         << "0小时0分钟" << false;
+    }
+
+    // A101's bill opens after the merge's moment: its stay cannot be charged
+    // up to it, so nothing is merged (it would carry 0) and both times are
+    // told. The board shows such a stay's time as unknown, not negative.
+    void mergeBeforeTheMergedOpening()
+    {
+        QFETCH(QString, openTime);
+        QFETCH(QString, timeShown);
+        QFETCH(bool, refused);
+        ExecuteSQL("update Expense set OpenTime = ? where ExpenseID = 'E1'", {openTime});
+        m->board->RefreshNow();
+        QVERIFY(m_board->select("A101"));
+        QCOMPARE(m->board->lblExpendtime->text(), timeShown);
+        QCOMPARE(m->board->lblHouseMoney->text(), QStringLiteral("￥0.00"));
+        TestSupport::MessageRecorder rec;
+        const TestSupport::TableSnapshot before(MergeTables);
+        const bool open = mergeFromBoard("A101", "A102");
+        QCOMPARE(open, refused);
+        if (!refused) {
+            QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+            QCOMPARE(value("select count(*) from Expense where ExpenseID='E1'"), QStringLiteral("0"));
+            return;
+        }
+        QCOMPARE(rec.texts(),
+                 QStringList{"并台时间 2024-05-31 14:05:59 早于要并台的包厢 A101 的开台时间 2024-05-31 15:35:00，"
+                             "不能并台！\n可能是开台或并台的站点电脑时钟不准，请先核对各站点的时钟。"});
+        const TestSupport::TableSnapshot after(MergeTables);
+        QVERIFY2(after == before, qPrintable(before.differences(after)));
+        QVERIFY(!DbConnection::inTransaction());
+    }
+
     // One bill, one minimum. Plan P2: 1 yuan a minute, minimum 400. At
     // 14:05:59 A101 has run 125 minutes (125) with goods 24, A102 65 minutes
     // with goods 12: 12 + 65 short of 400 gives 388. A101 carries its 125 of

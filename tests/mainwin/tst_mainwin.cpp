@@ -944,7 +944,9 @@ private slots:
         QTest::newRow("125") << 125 << "2小时5分钟";
         QTest::newRow("45") << 45 << "0小时45分钟";
         QTest::newRow("0") << 0 << "0小时0分钟";
-        QTest::newRow("5 ahead") << -5 << "-1小时-5分钟";
+        // Opened on a station whose clock runs ahead: no negative time.
+        QTest::newRow("5 ahead") << -5 << "未知";
+        QTest::newRow("89 ahead") << -89 << "未知";
         QTest::newRow("60") << 60 << "1小时0分钟";
     }
     void timeUsed()
