@@ -111,12 +111,13 @@ GoodsPicker::GoodsPicker(Kind kind, QLabel *banner, const QString &formName, QWi
 
 void GoodsPicker::LoadWares()
 {
-    const SalePrice::WholeVenue venue = SalePrice::currentWholeVenue();
-    // A failed goods read still leaves the type folders; a failed type read
-    // shows nothing.
+    // A failed goods or discount read still leaves the type folders; a
+    // failed type read shows nothing. Without the discount nothing is priced.
+    SalePrice::WholeVenue venue;
     QVector<SalePrice::GoodsType> types;
     SalePrice::GoodsList list;
-    if (ErrorTrap::runRead([&] { types = SalePrice::loadTypes(); }))
+    if (ErrorTrap::runRead([&] { types = SalePrice::loadTypes(); })
+        && ErrorTrap::runRead([&] { venue = SalePrice::currentWholeVenue(); }))
         ErrorTrap::runRead([&] { list = SalePrice::loadGoods(Clock::now(), venue); });
 
     tvWare->clear();

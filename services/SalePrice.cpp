@@ -1,6 +1,7 @@
 #include "SalePrice.h"
 
 #include "DbAccess.h"
+#include "DbError.h"
 #include "Failure.h"
 #include "Money.h"
 #include "RecordSet.h"
@@ -19,8 +20,19 @@ WholeVenue currentWholeVenue()
     WholeVenue v;
     v.on = SystemInfo::SetupValue().IsAllDiscount;
     v.factor = SystemInfo::SetupValue().AllDiscount;
-    if (v.on)
-        v.damaged = StoredFigure::readSetting(Settings::text(Settings::Id::AllDiscount)).damaged;
+    if (!v.on)
+        return v;
+    // The factor and whether it is damaged from one read of the store: a
+    // factor mended or spoilt at another station counts here at once, never
+    // the start-up copy's number beside a state read now.
+    bool ok = false;
+    const QString stored = Settings::text(Settings::Id::AllDiscount, &ok);
+    if (!ok)
+        throw DbError::failed(-1, QStringLiteral("全场折扣读取失败"), QStringLiteral("currentWholeVenue"));
+    v.damaged = StoredFigure::readSetting(stored).damaged;
+    Settings::SetupValueRecord read;
+    Settings::adopt(read, Settings::Id::AllDiscount, stored);
+    v.factor = read.AllDiscount;
     return v;
 }
 

@@ -35,7 +35,10 @@ struct WholeVenue
     // The factor is stored as no number SQLite reads: it prices nothing.
     bool damaged = false;
 };
-// As the settings mirror holds it now; damaged asks the store.
+// Whether it is on as the settings copy holds it; the factor and whether it
+// is damaged as the store holds them now, from one read (a station that
+// started with it damaged prices by it once another station mended it).
+// Raises DbError when that read fails.
 WholeVenue currentWholeVenue();
 
 struct Priced

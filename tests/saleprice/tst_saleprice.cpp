@@ -1,7 +1,11 @@
 #include "DbAccess.h"
+#include "EngineSupport.h"
 #include "Money.h"
 #include "RowBuilders.h"
 #include "SalePrice.h"
+#include "Settings.h"
+#include "StoredFigure.h"
+#include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
@@ -210,6 +214,60 @@ private slots:
         const SalePrice::GoodsList half = SalePrice::loadGoods(QDateTime(QDate(2024, 6, 1), QTime(21, 0)),
                                                                WholeVenue{true, 0.5});
         QCOMPARE(half.goods[0].salePrice, yuan("3.34"));
+    }
+
+    void wholeVenueChangedAtAnotherStation_data()
+    {
+        QTest::addColumn<QString>("atStart");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("price"); // of goods listed at 10; "" for none
+        // A start-up copy that read the damaged text as 0.
+        QTest::newRow("mended") << "九折"
+                                << "0.9"
+                                << "9.00";
+        QTest::newRow("mended, full-width digits") << "０.９"
+                                                   << "0.9"
+                                                   << "9.00";
+        QTest::newRow("spoilt") << "0.9"
+                                << "0,8"
+                                << "";
+        QTest::newRow("changed") << "0.9"
+                                 << "0.8"
+                                 << "8.00";
+        QTest::newRow("left damaged") << "０.９"
+                                      << "０.８"
+                                      << "";
+    }
+
+    // This station starts with the whole-venue discount on and its factor as
+    // stored then; another station stores a new factor. The goods are priced
+    // by the factor stored now and marked damaged only when that one is,
+    // never priced 0.00 by the start-up copy of a damaged one.
+    void wholeVenueChangedAtAnotherStation()
+    {
+        QFETCH(QString, atStart);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, price);
+        TestSupport::ProgramDir dir;
+        TestSupport::newGoodsType("T1").name("酒水").discounted(false).make();
+        TestSupport::newGoods("W1").name("啤酒").price(10).type("T1").make();
+        QVERIFY(Settings::store(Settings::Id::IsAllDiscount, "1"));
+        QVERIFY(Settings::store(Settings::Id::AllDiscount, atStart));
+        QVERIFY(SystemInfo::LoadSetupValue());
+        QVERIFY(TestSupport::atAnotherStation(
+            {"UPDATE pSetup SET setupvalue = '" + meanwhile + "' WHERE setupname = 'AllDiscount'"}));
+        const WholeVenue venue = SalePrice::currentWholeVenue();
+        QVERIFY(venue.on);
+        QCOMPARE(venue.damaged, price.isEmpty());
+        const SalePrice::GoodsList list = SalePrice::loadGoods(QDateTime(QDate(2024, 6, 1), QTime(21, 0)), venue);
+        QCOMPARE(list.goods.size(), 1);
+        QCOMPARE(list.goods[0].venueDiscountDamaged, price.isEmpty());
+        if (!price.isEmpty()) {
+            QCOMPARE(list.goods[0].salePrice.toString(2), price);
+            QCOMPARE(SalePrice::wholeVenueBanner(venue), "当前全场商品折扣: " + meanwhile + "0");
+        } else {
+            QCOMPARE(SalePrice::wholeVenueBanner(venue), "当前全场商品折扣: " + StoredFigure::mark());
+        }
     }
 };
 
