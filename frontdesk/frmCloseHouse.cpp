@@ -18,6 +18,7 @@
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "ListView.h"
+#include "MemberCards.h"
 #include "Period.h"
 #include "Result.h"
 #include "RightCheck.h"
@@ -497,6 +498,8 @@ Money frmCloseHouse::GetMemberOught(Money money, double factor)
         Money excluded;
         if (!ErrorTrap::runRead([&] { excluded = CheckoutQueries::excludedFromMemberDiscount(m_billKey); }))
             throw DbError::failed(-1, QStringLiteral("会员全价商品的金额汇总失败"));
+        const MemberCards::Member &member = memberPanel->member();
+        m_memberPrice = CheckoutQueries::MemberPrice{member.code, member.discount, member.discountDamaged, excluded};
         return memberOught(money, factor, excluded);
     } catch (...) {
         ErrorTrap::show(Failure::caught().within(QStringLiteral("GetMemberOught"), objectName()));
@@ -506,6 +509,7 @@ Money frmCloseHouse::GetMemberOught(Money money, double factor)
 
 void frmCloseHouse::LoadMember()
 {
+    m_memberPrice.reset();
     memberPanel->forgetMember();
     setAmounts(withSettle(m_amounts, m_amounts.due)); // the member price undone
     if (!memberPanel->lookUp(objectName()))
@@ -701,6 +705,8 @@ Result<QString> frmCloseHouse::storeData()
         r.memberCode = memberPanel->member().code;
     r.basis = m_basis;
     r.chargedAt = m_chargedAt;
+    if (memberPanel->taken() && m_memberPrice && m_memberPrice->code == memberPanel->member().code)
+        r.memberPrice = m_memberPrice;
 
     const Result<CheckoutQueries::Saved> saved = [&] {
         FailedReads::Collector reads;

@@ -8,6 +8,7 @@
 #include "Money.h"
 
 #include <QDateTime>
+#include <optional>
 
 class CloseHouseMember;
 class CloseHousePayAfter;
@@ -141,6 +142,8 @@ private:
     // were charged to: the save closes the bill only while they still hold.
     Bills::Basis m_basis;
     QDateTime m_chargedAt;
+    // What the member price of the last lookup came from, for the save.
+    std::optional<CheckoutQueries::MemberPrice> m_memberPrice;
     // The bill was not there at the last load (not merely settled meanwhile).
     bool m_billMissing = false;
     Bills::Settlement m_kind = Bills::Paid;

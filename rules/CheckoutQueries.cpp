@@ -57,11 +57,31 @@ Failure refused(const QString &text, const QString &field = QString())
     return Failure::refusal(text).focusOn(field);
 }
 
+// What the member price was worked out from and differs now. A member gone
+// or stopped is the booking's to refuse; the points rule needs no check, as
+// the booking reads it inside the save.
+QStringList memberPriceChanges(const MemberPrice &was, const QString &expenseID)
+{
+    QStringList changed;
+    const MemberCards::Member now = MemberCards::read(was.code);
+    if (now.found && (now.discount != was.discount || now.discountDamaged != was.discountDamaged))
+        changed << QStringLiteral("会员等级的折扣");
+    Money excluded;
+    if (!FailedReads::tolerate([&] { excluded = excludedFromMemberDiscount(expenseID); }))
+        throw DbError::failed(-1, QStringLiteral("会员全价商品的金额汇总失败"));
+    if (excluded != was.excluded)
+        changed << QStringLiteral("不参与会员折扣的商品");
+    return changed;
+}
+
 // The writes, inside the transaction: done (saved, or the bill gone) or
 // the refusal that rolls it back.
 Result<Saved> writeAll(const SaveRequest &r)
 {
     Saved saved;
+    // The figures hold for the time they were worked out at only.
+    if (r.mode == Mode::Checkout && r.entry.closeTime != r.chargedAt)
+        return refused(CheckoutRules::chargedAtOtherTimeText(r.entry.closeTime, r.chargedAt), QStringLiteral("cmdcal"));
     Bills::Closing closing = CheckoutRules::closingFor(r.kind, r.entry);
     if (!closingInRange(closing))
         return refused(Money::entryRangeText());
@@ -74,6 +94,10 @@ Result<Saved> writeAll(const SaveRequest &r)
     // The bill as it stands now, read inside the transaction: it closes only
     // as the figures the cashier saw were worked out from it.
     const bool settling = r.mode == Mode::Settlement;
+    // Figures worked out from a failed read are no basis to compare with:
+    // what differs then is the read, not the bill.
+    if (!r.basis.read)
+        throw DbError::failed(-1, QStringLiteral("帐单读取失败"));
     const Bills::BillCharge now = settling ? Bills::goodsCharge(r.expenseID)
                                            : Bills::charge(r.expenseID, r.chargedAt, Bills::PlanWarning::Never);
     if (!now.billRead || (now.bill && !now.basis.read))
@@ -89,6 +113,8 @@ Result<Saved> writeAll(const SaveRequest &r)
     // The same plan with other figures gives another charge.
     if (saved.changed.isEmpty() && !settling && now.roomCharge != std::optional<Money>(r.entry.roomCharge))
         saved.changed << QStringLiteral("收费方案");
+    if (saved.changed.isEmpty() && r.memberPrice)
+        saved.changed << memberPriceChanges(*r.memberPrice, r.expenseID);
     if (!saved.changed.isEmpty())
         return saved;
     const QDateTime closeTime = settling ? r.now : r.entry.closeTime;

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // The data side of checkout and of settling bills put on account: the
@@ -35,6 +36,16 @@ QString fieldKey(OnAccountField field);
 
 enum class Mode { Checkout, Settlement };
 
+// The looked-up member's figures the window's member price came from: the
+// level's factor and the goods members pay in full (excludedFromMemberDiscount).
+struct MemberPrice
+{
+    QString code;
+    double discount = 1;
+    bool discountDamaged = false;
+    Money excluded;
+};
+
 struct SaveRequest
 {
     Mode mode = Mode::Checkout;
@@ -51,6 +62,9 @@ struct SaveRequest
     // save closes the bill only while both still give those figures.
     Bills::Basis basis;
     QDateTime chargedAt;
+    // A member looked up: the save closes the bill only while the level's
+    // factor and the goods members pay in full are still those.
+    std::optional<MemberPrice> memberPrice;
 };
 
 // The checkout's own refusals: a save that failed, whatever broke it (it
@@ -65,13 +79,17 @@ struct Saved
     bool billGone = false;
     // The bill was changed at another station since the window worked its
     // figures out: what changed (Bills::basisChanges; 收费方案 too when its
-    // plan's figures give another room charge). Nothing was written; the
+    // plan's figures give another room charge; 会员等级的折扣 and
+    // 不参与会员折扣的商品 for the member price). Nothing was written; the
     // window works the figures out again for the cashier to settle anew.
     QStringList changed;
     QString printError; // the final bill's print failed: its text
 };
 
-// The save in its order: the bill read again (gone, or no longer open or on
+// The save in its order: at checkout, a close time other than chargedAt
+// refused (CheckoutRules::chargedAtOtherTimeText, focus on 重新计费), the
+// window's figures worked out from a failed read told as a failed save, the
+// bill read again (gone, or no longer open or on
 // account: billGone; changed since the window's figures: changed), a close
 // time before its opening refused (CheckoutRules::closeBeforeOpenText, focus
 // on the close time), the bill's amounts checked against what an amount

@@ -118,6 +118,14 @@ QString closeBeforeOpenText(const QDateTime &closeTime, const QDateTime &openTim
     return text;
 }
 
+QString chargedAtOtherTimeText(const QDateTime &closeTime, const QDateTime &chargedAt)
+{
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm");
+    return QStringLiteral("结帐时间已改为 %1，窗口中的费用却是按 %2 计算的，本次没有结帐！\n"
+                          "请先点“重新计费”，核对按新结帐时间计算的费用后再结帐。")
+        .arg(closeTime.toString(format), chargedAt.toString(format));
+}
+
 QString changedElsewhereText(const QStringList &changed, Money shownDue, Money newDue)
 {
     const QString due = shownDue == newDue

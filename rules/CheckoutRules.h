@@ -70,6 +70,11 @@ bool closesBeforeOpening(const QDateTime &closeTime, const QDateTime &openTime);
 // wrong; where the close time can be set (checkout), how to go on.
 QString closeBeforeOpenText(const QDateTime &closeTime, const QDateTime &openTime, bool closeTimeSettable);
 
+// The box of a save whose close time is not the one its figures were worked
+// out at (the close time changed since the last 重新计费): the charge of one
+// time is never stored under another.
+QString chargedAtOtherTimeText(const QDateTime &closeTime, const QDateTime &chargedAt);
+
 // The box of a save that found the bill changed at another station since the
 // window worked its figures out (what changed, as Bills::basisChanges names
 // it), with the amount due it showed and the one worked out again.

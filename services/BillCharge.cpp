@@ -149,6 +149,8 @@ BillCharge charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warn
     if (!FailedReads::tolerate(
             [&] { plan = query(QStringLiteral("SELECT * FROM PayLevel WHERE PayLevelID = ?"), Params{planKey}); })) {
         ok = false;
+        // No charge for want of a read is no sign the plan changed.
+        c.basis.read = false;
     } else if (plan.isEmpty() && c.bill) {
         // A window refreshing by itself warns once per bill; a person each time.
         if (warning != PlanWarning::Never) {

@@ -6,6 +6,7 @@
 #include "EngineMain.h"
 #include "EngineSupport.h"
 #include "FailedReads.h"
+#include "MemberCards.h"
 #include "Money.h"
 #include "PrintCapture.h"
 #include "RecordSet.h"
@@ -80,6 +81,16 @@ CheckoutQueries::SaveRequest shown(CheckoutQueries::SaveRequest r)
     return r;
 }
 
+// The request with the member price the window offered for `code`, worked
+// out from the level and goods as they stand now.
+CheckoutQueries::SaveRequest withMemberPrice(CheckoutQueries::SaveRequest r, const QString &code = "M1")
+{
+    const MemberCards::Member member = MemberCards::read(code);
+    r.memberPrice = CheckoutQueries::MemberPrice{member.code, member.discount, member.discountDamaged,
+                                                 CheckoutQueries::excludedFromMemberDiscount(r.expenseID)};
+    return r;
+}
+
 // A save's answer as the desk tells it: "saved", "bill gone", "changed:"
 // and what changed, or the
 // refusal's boxes in order and, after " → ", the box it puts the focus in.
@@ -127,11 +138,17 @@ private slots:
     void printFailureStillCommits();
     void failedReadsAreHandedBack_data();
     void failedReadsAreHandedBack();
+    void figuresFromAFailedReadCloseNothing();
     void topUpFromAnotherStationIsKept();
     void billChangedSinceShownClosesNothing_data();
     void billChangedSinceShownClosesNothing();
     void closeBeforeTheOpeningIsRefused_data();
     void closeBeforeTheOpeningIsRefused();
+    void closeTimeChangedSinceChargedClosesNothing_data();
+    void closeTimeChangedSinceChargedClosesNothing();
+    void memberPriceChangedSinceShownClosesNothing_data();
+    void memberPriceChangedSinceShownClosesNothing();
+    void pointsFollowTheRuleStoredAtTheSave();
 };
 
 void tst_CheckoutData::excludedGoods()
@@ -481,12 +498,13 @@ void tst_CheckoutData::failedReadsAreHandedBack()
     QFETCH(QString, meanwhile);
     CheckoutQueries::SaveRequest r = request(Bills::Free);
     r.print = meanwhile.isEmpty();
+    r.entry.customerCode = "M1";
     int n = 1;
     for (;; ++n) {
         TestSupport::ProgramDir dir;
         TestSupport::PrintCapture print;
         fixture();
-        const CheckoutQueries::SaveRequest asShown = shown(r);
+        const CheckoutQueries::SaveRequest asShown = withMemberPrice(shown(r));
         if (!meanwhile.isEmpty())
             ExecuteSQL(meanwhile);
         TestSupport::PresentedFailures boxes;
@@ -499,7 +517,9 @@ void tst_CheckoutData::failedReadsAreHandedBack()
         QVERIFY(!DbConnection::inTransaction());
         if (!reached)
             break;
-        const QString at = QStringLiteral("read %1: ").arg(n) + boxes.texts.join(" | ");
+        const QString at = QStringLiteral("read %1: ").arg(n) + boxes.texts.join(" | ") + " / " + answer(result);
+        // A read that failed is no change at another station.
+        QVERIFY2(!answer(result).startsWith("changed"), qPrintable(at));
         const bool handedBack = !failedReads.empty();
         const bool shown = !boxes.texts.isEmpty() && boxes.texts.first().startsWith("Error 9999 ");
         QVERIFY2(handedBack || shown, qPrintable(at));
@@ -507,6 +527,30 @@ void tst_CheckoutData::failedReadsAreHandedBack()
             QCOMPARE(failedReads.front().number(), 9999);
     }
     QVERIFY(n > 1);
+}
+
+// The window's figures came from a read that failed (a bill on account
+// whose lines could not be read shows no goods): the save closes nothing
+// and tells a failed save, not a bill changed elsewhere.
+void tst_CheckoutData::figuresFromAFailedReadCloseNothing()
+{
+    for (const bool settlement : {false, true}) {
+        TestSupport::ProgramDir dir;
+        fixture();
+        CheckoutQueries::SaveRequest r = request(Bills::Free);
+        if (settlement) {
+            r.mode = CheckoutQueries::Mode::Settlement;
+            r.expenseID = "P";
+            r.theID = "R9";
+        }
+        r = shown(r);
+        r.basis.read = false;
+        r.basis.lines.clear();
+        const TestSupport::TableSnapshot before(Tables);
+        QCOMPARE(answer(CheckoutQueries::save(r)), NotSaved);
+        QVERIFY(!DbConnection::inTransaction());
+        QVERIFY(TestSupport::TableSnapshot(Tables) == before);
+    }
 }
 
 void tst_CheckoutData::topUpFromAnotherStationIsKept()
@@ -651,6 +695,93 @@ void tst_CheckoutData::closeBeforeTheOpeningIsRefused()
     QVERIFY(!DbConnection::inTransaction());
     if (told != SavedText)
         QVERIFY(TestSupport::TableSnapshot(Tables) == before);
+}
+
+void tst_CheckoutData::closeTimeChangedSinceChargedClosesNothing_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("minutesMoved");
+    for (const Bills::Settlement kind : {Bills::Paid, Bills::Free, Bills::OnAccount}) {
+        const QByteArray name = kind == Bills::Paid ? "paid" : kind == Bills::Free ? "free" : "on account";
+        QTest::newRow(name + ", four days later") << int(kind) << 4 * 24 * 60;
+        QTest::newRow(name + ", a minute earlier") << int(kind) << -1;
+    }
+}
+
+// Checked inside the save: the charge worked out at one close time is never
+// stored under another.
+void tst_CheckoutData::closeTimeChangedSinceChargedClosesNothing()
+{
+    QFETCH(int, kind);
+    QFETCH(int, minutesMoved);
+    TestSupport::ProgramDir dir;
+    fixture();
+    CheckoutQueries::SaveRequest r = shown(request(Bills::Settlement(kind)));
+    r.entry.jzr = "赵六";
+    r.entry.closeTime = r.chargedAt.addSecs(60 * minutesMoved);
+    const TestSupport::TableSnapshot before(Tables);
+    QCOMPARE(answer(CheckoutQueries::save(r)),
+             "结帐时间已改为 " + r.entry.closeTime.toString("yyyy-MM-dd HH:mm")
+                 + "，窗口中的费用却是按 2024-05-01 21:55 计算的，本次没有结帐！\n"
+                   "请先点“重新计费”，核对按新结帐时间计算的费用后再结帐。 → cmdcal");
+    QVERIFY(!DbConnection::inTransaction());
+    QVERIFY(TestSupport::TableSnapshot(Tables) == before);
+}
+
+void tst_CheckoutData::memberPriceChangedSinceShownClosesNothing_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("the level's factor") << "UPDATE MemberSetup SET discount = 0.9 WHERE SetupID = 'GOLD'"
+                                        << "changed: 会员等级的折扣";
+    QTest::newRow("another level") << "UPDATE Member SET SetupID = 'ODD' WHERE MemberCode = 'M1'"
+                                   << "changed: 会员等级的折扣";
+    QTest::newRow("the factor spoilt") << "UPDATE MemberSetup SET discount = '0,8' WHERE SetupID = 'GOLD'"
+                                       << "changed: 会员等级的折扣";
+    QTest::newRow("a type now paid in full") << "UPDATE WareType SET isNomember = 1 WHERE WareTypeID = 'T1'"
+                                             << "changed: 不参与会员折扣的商品";
+    QTest::newRow("a type no longer paid in full") << "UPDATE WareType SET isNomember = 0 WHERE WareTypeID = 'T2'"
+                                                   << "changed: 不参与会员折扣的商品";
+    QTest::newRow("goods moved to such a type") << "UPDATE Ware SET WareTypeID = 'T2' WHERE wareID = 'W1'"
+                                                << "changed: 不参与会员折扣的商品";
+    QTest::newRow("both") << "UPDATE MemberSetup SET discount = 0.9 WHERE SetupID = 'GOLD';"
+                             "UPDATE WareType SET isNomember = 1 WHERE WareTypeID = 'T1'"
+                          << "changed: 会员等级的折扣、不参与会员折扣的商品";
+    // Nothing the member price came from.
+    QTest::newRow("the level's name") << "UPDATE MemberSetup SET SetupName = '白金卡' WHERE SetupID = 'GOLD'"
+                                      << SavedText;
+}
+
+// Another station changed what the member price was worked out from
+// between the lookup and the save: nothing is written, whatever the kind,
+// and the save says what changed.
+void tst_CheckoutData::memberPriceChangedSinceShownClosesNothing()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, told);
+    for (const Bills::Settlement kind : {Bills::Paid, Bills::Free, Bills::OnAccount}) {
+        TestSupport::ProgramDir dir;
+        fixture();
+        const CheckoutQueries::SaveRequest r = withMemberPrice(shown(request(kind)));
+        QVERIFY(TestSupport::atAnotherStation(meanwhile.split(';')));
+        const TestSupport::TableSnapshot before(Tables);
+        QCOMPARE(answer(CheckoutQueries::save(r)), told);
+        QVERIFY(!DbConnection::inTransaction());
+        if (told != SavedText)
+            QVERIFY(TestSupport::TableSnapshot(Tables) == before);
+    }
+}
+
+// The points rule is no figure the window shows: the booking reads it inside
+// the save, so a rule changed after the lookup books by the rule stored then.
+void tst_CheckoutData::pointsFollowTheRuleStoredAtTheSave()
+{
+    TestSupport::ProgramDir dir;
+    fixture();
+    const CheckoutQueries::SaveRequest r = withMemberPrice(shown(request(Bills::Paid)));
+    QVERIFY(TestSupport::atAnotherStation({"UPDATE MemberSetup SET StepValue = 4 WHERE SetupID = 'GOLD'"}));
+    QCOMPARE(answer(CheckoutQueries::save(r)), SavedText);
+    QCOMPARE(member("MemberValue"), QStringLiteral("25")); // 100 at 4 a point
 }
 
 QEL_PAINTING_TEST_MAIN(tst_CheckoutData)

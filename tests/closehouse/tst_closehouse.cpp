@@ -254,6 +254,10 @@ private slots:
     void closeTimeMovedBeforeTheOpening_data();
     void closeTimeMovedBeforeTheOpening();
     void billOnAccountOpenedLaterThanNow();
+    void closeTimeChangedSinceCharged_data();
+    void closeTimeChangedSinceCharged();
+    void memberPriceChangedElsewhere_data();
+    void memberPriceChangedElsewhere();
 };
 
 void tst_CloseHouse::init()
@@ -2210,6 +2214,131 @@ void tst_CloseHouse::billOnAccountOpenedLaterThanNow()
                  QStringLiteral("结帐时间 2024-04-01 19:00:00 早于这个帐单的开台时间 2024-04-01 20:00:00，不能结帐！\n"
                                 "可能是开台或结帐的站点电脑时钟不准，请先核对各站点的时钟。")});
     QCOMPARE(billValue("P", "VoucherState"), QStringLiteral("2"));
+}
+
+void tst_CloseHouse::closeTimeChangedSinceCharged_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("minutesMoved");
+    QTest::addColumn<QString>("closeTime");
+    QTest::addColumn<QString>("roomCharge"); // charged again at the new time
+    for (const Bills::Settlement kind : {Bills::Paid, Bills::Free, Bills::OnAccount}) {
+        const QByteArray name = kind == Bills::Paid ? "结帐" : kind == Bills::Free ? "免单" : "挂帐";
+        QTest::newRow(name + ", four days later") << int(kind) << 4 * 24 * 60 << "2026-12-20 16:00"
+                                                  << "5940";
+        QTest::newRow(name + ", 15 minutes earlier") << int(kind) << -15 << "2026-12-16 15:45"
+                                                     << "120";
+    }
+}
+
+// A bill opened 13:00 and charged by the hour (60 an hour) shows 180 at
+// 16:00. The close time is changed and a save pressed before 重新计费: the
+// charge of 16:00 is not stored under the new time. After 重新计费 the bill
+// closes at the new time with the charge worked out at it.
+void tst_CloseHouse::closeTimeChangedSinceCharged()
+{
+    QFETCH(int, kind);
+    QFETCH(int, minutesMoved);
+    QFETCH(QString, closeTime);
+    QFETCH(QString, roomCharge);
+    const auto settlement = Bills::Settlement(kind);
+    Clock::set(QDateTime(QDate(2026, 12, 16), QTime(16, 0, 20)));
+    ExecuteSQL("UPDATE Expense SET OpenTime = '2026-12-16 13:00', payLevelType = 1 WHERE ExpenseID = 'E1'");
+    ExecuteSQL("UPDATE PayLevel SET Price1 = 60 WHERE PayLevelID = 'P1'");
+    TestSupport::MessageRecorder rec;
+    QString chargedFirst;
+    QStringList told;
+    QString focus;
+    QString stateAfterRefusal;
+    QString chargedAgain;
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        shownForTyping(w, false);
+        chargedFirst = child<QLabel>(w, "lblHouseMoney")->text();
+        typeOverCommitted(box(w, "txtjzr"), "赵六");
+        w->dtpCloseTime->setDateTime(w->dtpCloseTime->dateTime().addSecs(60 * minutesMoved));
+        closeAs(w, settlement);
+        told = rec.texts();
+        focus = focused() ? focused()->objectName() : QString();
+        stateAfterRefusal = billValue("E1", "State");
+        mouseClick(w->cmdcal);
+        chargedAgain = child<QLabel>(w, "lblHouseMoney")->text();
+        if (settlement == Bills::Paid)
+            typeOver(box(w, "txtFactPay"), "99999");
+        if (settlement == Bills::OnAccount)
+            typeOverCommitted(box(w, "txtjzr"), "赵六");
+        closeAs(w, settlement);
+    });
+    QCOMPARE(chargedFirst, QStringLiteral("180.00"));
+    if (settlement == Bills::Paid) {
+        // F4 greys out as the time changes: nothing is pressed at all.
+        QCOMPARE(told, QStringList{});
+    } else {
+        QCOMPARE(told,
+                 (QStringList{questionOf(settlement),
+                              "结帐时间已改为 " + closeTime
+                                  + "，窗口中的费用却是按 2026-12-16 16:00 计算的，本次没有结帐！\n"
+                                    "请先点“重新计费”，核对按新结帐时间计算的费用后再结帐。"}));
+        QCOMPARE(focus, QStringLiteral("cmdcal"));
+    }
+    QCOMPARE(stateAfterRefusal, QStringLiteral("1"));
+    QCOMPARE(chargedAgain, roomCharge + ".00");
+    QVERIFY2(saved, qPrintable(rec.texts().join('|')));
+    QCOMPARE(billValue("E1", "CloseTime"), closeTime + ":00");
+    QCOMPARE(billValue("E1", "theMoney"), roomCharge);
+    QCOMPARE(Money::fromText(billValue("E1", "ExpenseMoney")), Money::fromText(roomCharge) + m("54"));
+    QCOMPARE(billValue("E1", "VoucherState"), QString::number(kind));
+}
+
+void tst_CloseHouse::memberPriceChangedElsewhere_data()
+{
+    QTest::addColumn<QString>("otherStation");
+    QTest::addColumn<QString>("changed");
+    QTest::addColumn<QString>("settle"); // the member price of a new lookup
+    // 0.9 x 70 + 30.
+    QTest::newRow("the level's factor") << "UPDATE MemberSetup SET discount = 0.9 WHERE SetupID = 'GOLD'"
+                                        << "会员等级的折扣"
+                                        << "93";
+    // All 54 in goods paid in full: 0.8 x 46 + 54.
+    QTest::newRow("beer now paid in full") << "UPDATE WareType SET isNomember = 1 WHERE WareTypeID = 'T1'"
+                                           << "不参与会员折扣的商品"
+                                           << "90.8";
+}
+
+// M1's gold card takes 0.8 off all but the 30 in fruit: 86 to settle. Another
+// station changes what that price came from before 结帐: nothing is closed,
+// the box says what changed, and a new lookup offers the price as stored now.
+void tst_CloseHouse::memberPriceChangedElsewhere()
+{
+    QFETCH(QString, otherStation);
+    QFETCH(QString, changed);
+    QFETCH(QString, settle);
+    TestSupport::MessageRecorder rec;
+    QString offered;
+    QString stateAfterRefusal;
+    QString offeredAgain;
+    const bool saved = checkout([&](frmCloseHouse *w) {
+        w->chkPrint->setChecked(false);
+        box(w, "txtCustomerCode")->setText("M1");
+        w->LoadMember();
+        offered = box(w, "txtOughtMoney")->text();
+        box(w, "txtpw")->setText("123");
+        box(w, "txtFactPay")->setText("86");
+        QVERIFY(TestSupport::atAnotherStation({otherStation}));
+        clickEnabled(w, "OKButton");
+        stateAfterRefusal = billValue("E1", "State");
+        box(w, "txtCustomerCode")->setText("M1");
+        w->LoadMember();
+        offeredAgain = box(w, "txtOughtMoney")->text();
+        box(w, "txtpw")->setText("123");
+        box(w, "txtFactPay")->setText(settle);
+        clickEnabled(w, "OKButton");
+    });
+    QCOMPARE(offered, QStringLiteral("86"));
+    QCOMPARE(rec.texts(), QStringList{changedText(changed, QStringLiteral("应收金额仍为100.00元。"))});
+    QCOMPARE(stateAfterRefusal, QStringLiteral("1"));
+    QCOMPARE(offeredAgain, settle);
+    QVERIFY(saved);
+    QCOMPARE(billValue("E1", "factpay"), settle);
 }
 
 QEL_TEST_MAIN(tst_CloseHouse)
