@@ -23,7 +23,8 @@ namespace {
 const QDateTime At(QDate(2024, 5, 1), QTime(18, 20, 45));
 
 // Two goods (W1 with a type sending it to kitchen station 1), three rooms:
-// R1 in use with bill E1, R2 in use with bill E2, R3 idle; bill C closed.
+// R1 in use with bill E1, R2 in use with bill E2 (both opened an hour
+// before At), R3 idle; bill C closed.
 void fixture()
 {
     using namespace TestSupport;
@@ -33,8 +34,14 @@ void fixture()
     newRoom("R1").code("101").inUse("E1").make();
     newRoom("R2").code("102").inUse("E2").make();
     newRoom("R3").code("103").make();
-    newBill("E1").room("R1").set("PayLevelID", "P1").description("旧备注").openOperator("甲").make();
-    newBill("E2").room("R2").set("PayLevelID", "P1").make();
+    newBill("E1")
+        .room("R1")
+        .openedAt(At.addSecs(-3600))
+        .set("PayLevelID", "P1")
+        .description("旧备注")
+        .openOperator("甲")
+        .make();
+    newBill("E2").room("R2").openedAt(At.addSecs(-3600)).set("PayLevelID", "P1").make();
     newBill("C").room("R3").state(0).settlement(0).make();
 }
 

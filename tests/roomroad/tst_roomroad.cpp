@@ -15,6 +15,7 @@
 #include "Rights.h"
 #include "RowBuilders.h"
 #include "SalePrice.h"
+#include "Settings.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
@@ -1380,6 +1381,8 @@ private slots:
     // The whole-venue discount prices everything and shows its banner.
     void wholeVenueDiscount()
     {
+        // As the options' save leaves it: stored, and in the settings copy.
+        QVERIFY(Settings::store(Settings::Id::AllDiscount, "0.8"));
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
             s.IsAllDiscount = true;
             s.AllDiscount = 0.8;
