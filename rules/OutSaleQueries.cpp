@@ -34,18 +34,29 @@ void undoKeepingNumbers(DbConnection::Transaction &transaction, const QString &s
     transaction.commit();
 }
 
-void addSent(Sent &sent, const QString &saleID, bool receipt, const std::vector<mdThisPrint::KitchenTicket> &printed)
+void addSent(Sent &sent, const CounterSales::Sale &sale, bool receipt,
+             const std::vector<mdThisPrint::KitchenTicket> &printed)
 {
-    sent.saleID = saleID;
-    sent.receipt = sent.receipt || receipt;
-    for (const mdThisPrint::KitchenTicket &t : printed) {
-        const auto same = std::find_if(sent.tickets.begin(), sent.tickets.end(),
-                                       [&](const mdThisPrint::KitchenTicket &s) { return s.station == t.station; });
-        if (same != sent.tickets.end())
-            *same = t; // printed again: the kitchen's latest ticket
-        else
-            sent.tickets.push_back(t);
+    sent.saleID = sale.saleID;
+    if (receipt)
+        sent.receipt = sale;
+    sent.tickets.insert(sent.tickets.end(), printed.begin(), printed.end());
+}
+
+// Whether a receipt of `now` reads as the one that went out: the same goods
+// at the same figures, and the same total.
+bool sameReceipt(const CounterSales::Sale &was, const CounterSales::Sale &now)
+{
+    if (was.settle != now.settle || was.due != now.due || was.lines.size() != now.lines.size())
+        return false;
+    for (int i = 0; i < was.lines.size(); ++i) {
+        const CounterSales::Line &a = was.lines[i];
+        const CounterSales::Line &b = now.lines[i];
+        if (a.wareID != b.wareID || a.num != b.num || a.price != b.price || a.amount != b.amount
+            || a.isFree != b.isFree)
+            return false;
     }
+    return true;
 }
 
 QString notSavedText(const Sent &sent)
@@ -97,14 +108,11 @@ Result<Sold> save(const SaveRequest &request, Sent &sent)
 {
     Sold sold;
     CounterSales::Sale sale = request.sale;
-    const bool printReceipt = request.printReceipt && (request.reprintSent || !sent.receipt);
+    const bool printReceipt = request.printReceipt
+        && (request.reprintSent || !sent.receipt || !sameReceipt(*sent.receipt, request.sale));
     mdThisPrint::KitchenRun kitchen;
-    std::vector<int> leaveOut;
-    if (!request.reprintSent) {
-        kitchen.sent = sent.tickets;
-        for (const mdThisPrint::KitchenTicket &t : sent.tickets)
-            leaveOut.push_back(t.station);
-    }
+    kitchen.sent = sent.tickets;
+    kitchen.copies = request.reprintSent;
     bool receiptOut = false;
     std::optional<Failure> failure;
     try {
@@ -120,7 +128,7 @@ Result<Sold> save(const SaveRequest &request, Sent &sent)
             // A flags read fails during the write, so it is told before the receipt's.
             CounterSales::write(sale);
             // No kitchen gets an order that another printer then stops.
-            const QStringList unready = mdThisPrint::unreadyQueues(true, sale.saleID, printReceipt, leaveOut);
+            const QStringList unready = mdThisPrint::unreadyQueues(true, sale.saleID, printReceipt, kitchen);
             if (!unready.isEmpty()) {
                 QString told = QStringLiteral("以下打印机现在不能打印，还没有打印任何单据：\n")
                     + unready.join(QLatin1Char('\n'));
@@ -138,12 +146,15 @@ Result<Sold> save(const SaveRequest &request, Sent &sent)
             if (SystemInfo::SetupValue().IsUseHC)
                 mdThisPrint::printKitchenTickets(true, sale.saleID, kitchen);
             sold.kitchenWarnings = kitchen.warnings;
+            const QString takenOff = mdThisPrint::takenOffText(kitchen.takenOff);
+            if (!takenOff.isEmpty())
+                sold.kitchenWarnings.push_back(Failure::refusal(takenOff));
             DbAccess::ExecuteSQL(QStringLiteral("RELEASE ") + Savepoint);
             transaction.commit();
         } catch (...) {
             failure = Failure::caught();
             if (receiptOut || !kitchen.printed.empty()) {
-                addSent(sent, sale.saleID, receiptOut, kitchen.printed);
+                addSent(sent, sale, receiptOut, kitchen.printed);
                 undoKeepingNumbers(transaction, sale.saleID, kitchen.printed);
             }
         }

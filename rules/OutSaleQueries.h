@@ -6,6 +6,7 @@
 #include "mdThisPrint.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 // The counter sale's check-out without the window: one transaction holding
@@ -21,7 +22,9 @@ namespace OutSaleQueries {
 struct Sent
 {
     QString saleID;
-    bool receipt = false;
+    // The sale as the last receipt that went out shows it.
+    std::optional<CounterSales::Sale> receipt;
+    // Each paper the kitchens have, with its lines.
     std::vector<mdThisPrint::KitchenTicket> tickets;
 
     bool any() const { return receipt || !tickets.empty(); }
@@ -31,8 +34,11 @@ struct SaveRequest
 {
     CounterSales::Sale sale; // saleID left empty: the save numbers it
     bool printReceipt = false;
-    // Print again what earlier tries of this sale sent (Sent below); by
-    // default those documents are left out.
+    // Print again what earlier tries of this sale sent (Sent below): the
+    // receipt, and each kitchen paper under its number marked "补". By
+    // default a paper is left out unless the sale changed since: the
+    // receipt prints again when its lines or total did, and a kitchen gets
+    // a new ticket only for lines none of its papers lists.
     bool reprintSent = false;
 };
 
@@ -54,7 +60,9 @@ struct Sold
 {
     QString saleID;
     QString receiptError; // the receipt failed: its description
-    std::vector<Failure> kitchenWarnings; // stations that could not print, a box each
+    // Stations that could not print, and lines taken off papers that went
+    // out, a box each.
+    std::vector<Failure> kitchenWarnings;
 };
 
 // The save in its order: number ("Out", "-"), header and lines, the receipt

@@ -13,6 +13,11 @@
 
 namespace CupsQueue {
 
+QString missingText(const QString &queue)
+{
+    return QStringLiteral("找不到打印机“%1”，请检查打印机是否已安装。").arg(queue);
+}
+
 namespace {
 
 // A print server that does not answer must not hold the cashier's window
@@ -77,7 +82,7 @@ QString statusText(const QString &queue, ipp_status_t status)
 {
     switch (status) {
     case IPP_STATUS_ERROR_NOT_FOUND:
-        return QStringLiteral("找不到打印机“%1”，请检查打印机是否已安装。").arg(queue);
+        return missingText(queue);
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
         return QStringLiteral("打印机“%1”拒绝接收打印任务，请在打印服务（CUPS）中设置它接收任务。").arg(queue);
     case IPP_STATUS_ERROR_NOT_AUTHORIZED:

@@ -24,6 +24,9 @@ struct QueueState
 // and stopping left out); empty when it will print.
 QString refusal(const QString &queue, const QueueState &state);
 
+// Why a job on a queue the server does not have cannot print.
+QString missingText(const QString &queue);
+
 // The queue a job on `printer` goes to: the printer's own queue (an
 // instance "queue/name" prints on its queue), or the server's default
 // destination when the name is empty. Raises ReportError when there is

@@ -1,6 +1,7 @@
 #include "PrinterSwitch.h"
 
 #include "CupsQueue.h"
+#include "ReportError.h"
 #include "ReportLayout.h"
 #include "Settings.h"
 #include "SystemInfo.h"
@@ -47,14 +48,19 @@ QString pdfDir()
     return qEnvironmentVariable("PRINT_TO_PDF_DIR").trimmed();
 }
 
+bool hasQueue(const QString &name)
+{
+    const QString stripped = name.trimmed();
+    // PDF files take any name, unless a test gave the installed printers.
+    return stripped.isEmpty() || (pdfMode() && !g_testPrinters) || isInstalled(stripped);
+}
+
 bool SelectPrinter(const QString &name)
 {
     ++g_selectCount;
-    const QString stripped = name.trimmed();
-    // PDF files take any name, unless a test gave the installed printers.
-    if (!stripped.isEmpty() && (!pdfMode() || g_testPrinters) && !isInstalled(stripped))
+    if (!hasQueue(name))
         return false;
-    g_current = stripped;
+    g_current = name.trimmed();
     return true;
 }
 
@@ -99,20 +105,23 @@ void SetPrinter(const QString &name)
     if (chosen == PrinterSwitch::currentPrinterName())
         return;
     // A printer that is not installed (a station's printer taken away, a
-    // setting from another machine) leaves the default as it is: the job
-    // prints there, with no message, rather than failing a sale.
-    PrinterSwitch::SelectPrinter(chosen);
+    // setting from another machine) fails the job: printed on another
+    // printer, the order would reach the wrong kitchen and count as done.
+    if (!PrinterSwitch::SelectPrinter(chosen))
+        throw ReportError::failed(CupsQueue::missingText(chosen.trimmed()));
 }
 
 QString queueRefusal(const QString &name)
 {
-    if (pdfMode())
-        return QString();
     // The printer the job would print on, as SetPrinter and SelectPrinter
     // would choose it.
     const QString chosen = name.isEmpty() ? receiptPrinterName() : name;
+    if (!hasQueue(chosen))
+        return CupsQueue::missingText(chosen.trimmed());
+    if (pdfMode())
+        return QString();
     QString target = PrinterSwitch::currentPrinterName();
-    if (!chosen.trimmed().isEmpty() && chosen != target && isInstalled(chosen.trimmed()))
+    if (!chosen.trimmed().isEmpty())
         target = chosen.trimmed();
     try {
         CupsQueue::readyQueue(target);

@@ -30,6 +30,10 @@ bool SelectPrinter(const QString &name);
 // test list.
 QStringList installedPrinters();
 bool isInstalled(const QString &name);
+// Whether a job on `name` has a queue to go to: an installed printer, or
+// empty for the system's default; when printing to PDF files any name
+// (unless a test list of installed printers is set).
+bool hasQueue(const QString &name);
 
 // Printing to PDF files: on when the environment variable PRINT_TO_PDF_DIR
 // names a folder; every job then becomes a PDF file in it.
@@ -48,14 +52,14 @@ namespace PrinterSwitch {
 // Makes the job's printer the default when it is not already. An empty name
 // means the receipt printer, the setting "Printer"; a name that is blank
 // after that leaves the default as it is. The name is compared exactly with
-// the current default. A printer that is not installed changes nothing,
-// silently: the job prints on the default printer of that moment.
+// the current default. A printer that is not installed raises ReportError
+// naming it: a job never prints on another printer instead.
 void SetPrinter(const QString &name = QString());
 
 // Why a job on `name` (taken as SetPrinter takes it: empty for the receipt
-// printer, one not installed for the default of the moment) would not print
-// now, as the print server says, in Chinese; empty when it would. Printing
-// to PDF files nothing is asked and the answer is empty.
+// printer) would not print now, as the print server says, in Chinese; empty
+// when it would. A printer that is not installed is named as missing.
+// Printing to PDF files the server is not asked.
 QString queueRefusal(const QString &name = QString());
 
 // Makes the start-up default printer (SystemInfo::DefaultPrinterName, remembered

@@ -80,8 +80,9 @@ QString kitchenTicketFailure(const QString &number, int station, const QString &
 
 // Prints, for each station 1..5 in use that has lines in the batch, its
 // kitchen ticket on the station's printer with the station's copies. New
-// tickets take a new number per station (NewPrintNo); a reprint shows the
-// numbers stored on the lines and the mark "补". A station's number is
+// tickets take a new number per station (NewPrintNo); a reprint prints one
+// ticket per number stored on the station's lines, each with its lines and
+// the mark "补". A station's number is
 // stored before its ticket prints; a ticket that fails to print keeps it (the
 // reprint window lists it) and the other stations still print, then a
 // ReportError names the failed ones (kitchenTicketFailure, a line each).
@@ -94,38 +95,72 @@ QString kitchenTicketFailure(const QString &number, int station, const QString &
 // first.
 void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, std::vector<Failure> &warnings);
 
+// A line as a kitchen ticket listed it.
+struct PaperLine
+{
+    QString detailID;
+    QString wareID;
+    QString name;
+    QString num;
+    QString remark;
+
+    // The kitchen makes the same thing for both.
+    bool sameOrder(const PaperLine &o) const
+    {
+        return detailID == o.detailID && wareID == o.wareID && num == o.num && remark == o.remark;
+    }
+};
+
 // A kitchen ticket that reached its printer: the kitchen has the order.
 struct KitchenTicket
 {
     int station = 0;
     QString number;
+    std::vector<PaperLine> lines;
+};
+
+// A line of a paper that went out which the batch no longer holds: the
+// kitchen has it.
+struct TakenOff
+{
+    QString number;
+    PaperLine line;
 };
 
 // One run of a batch's new kitchen tickets, as PrintHC prints them, with
-// what the caller must know beyond the warnings.
+// what each station already has on paper.
 struct KitchenRun
 {
-    // In: stations whose ticket of this batch went out before, with its
-    // number. They are not printed again; their number is stored on their
-    // lines and no new one is taken.
+    // In: the tickets of this batch that went out before. A station gets a
+    // new ticket, with a number of its own, only for the lines none of its
+    // papers lists; the lines a paper lists keep its number.
     std::vector<KitchenTicket> sent;
-    // Out: the tickets that reached their printer this run, in station
-    // order; also when an error follows.
+    // In: print each sent paper again, under its number and marked "补",
+    // with the lines of it the batch still holds.
+    bool copies = false;
+    // Out: the new tickets that reached their printer this run, in station
+    // order; also when an error follows. Copies are not listed.
     std::vector<KitchenTicket> printed;
+    // Out: lines of sent papers the batch no longer holds.
+    std::vector<TakenOff> takenOff;
     std::vector<Failure> warnings;
 };
-// PrintHC's new tickets with the run's stations left out and its printed
-// tickets told back; raises as PrintHC does.
+// PrintHC's new tickets, each station's sent papers taken into account;
+// raises as PrintHC does.
 void printKitchenTickets(bool isOutsale, const QString &thisCode, KitchenRun &run);
+
+// What the cashier is told of lines taken off papers that went out; empty
+// when there are none.
+QString takenOffText(const std::vector<TakenOff> &takenOff);
 
 // Asks the print server, before anything of a batch prints, whether each
 // of its documents' queues will print: the receipt's when `receipt`, and,
 // when kitchen printing is on, that of each station in use with a printer
-// and lines in the batch, stations in `leaveOut` excepted. Answers a line for each that will not:
-// "外卖结帐单：<why>" or "后厨单（后厨打印机<n>）：<why>". Printing to PDF
-// files nothing is asked. A failed read of the lines goes to FailedReads
-// and raises.
-QStringList unreadyQueues(bool isOutsale, const QString &thisCode, bool receipt, const std::vector<int> &leaveOut);
+// that a run with these sent papers prints on. Answers a line for each that
+// will not: "外卖结帐单：<why>" or "后厨单（后厨打印机<n>）：<why>". A
+// printer that is not installed is named as missing. A failed read of the
+// lines goes to FailedReads and raises.
+QStringList unreadyQueues(bool isOutsale, const QString &thisCode, bool receipt, const KitchenRun &run);
 
 // The next ticket number of a station ("H" + station + "_" + dated serial),
 // stored as printNo on the batch's lines flagged for that station. Empty for

@@ -102,6 +102,131 @@ void stampPrintNo(bool isOutsale, const QString &thisCode, int station, const QS
                          Params{number, thisCode});
 }
 
+// Stores a ticket's number on the lines it lists.
+void stampLines(bool isOutsale, const QString &thisCode, const QStringList &detailIDs, const QString &number)
+{
+    for (const QString &id : detailIDs)
+        DbAccess::ExecuteSQL(
+            QStringLiteral("UPDATE %1 SET printNo = ? WHERE thisCode = ? AND DetailID = ?").arg(lineTable(isOutsale)),
+            Params{number, thisCode, id});
+}
+
+// The station's next ticket number, "H" + station + "_" + dated serial.
+QString takeNumber(int station)
+{
+    const QString digit = QString::number(station);
+    const QString lead = QStringLiteral("H") + digit + QStringLiteral("_");
+    // A station's numbers land on the lines of both kinds of batch.
+    const QString printNo = QStringLiteral("printNo");
+    const QString time = QStringLiteral("ExpenseTime");
+    return lead
+        + SerialNumbers::GetNextNo(QStringLiteral("Pr") + digit, QStringLiteral("-"), Clock::today(),
+                                   {{lineTable(false), printNo, lead, time}, {lineTable(true), printNo, lead, time}});
+}
+
+PaperLine paperLine(const RecordSet &lines)
+{
+    return {lines.text(QStringLiteral("DetailID")), lines.text(QStringLiteral("wareID")),
+            lines.text(QStringLiteral("WareName")), lines.text(QStringLiteral("Num")),
+            lines.text(QStringLiteral("Description"))};
+}
+
+// Keeps, of the station's lines, those whose key is listed.
+void onlyLines(RecordSet &lines, const Station &st, const QStringList &detailIDs)
+{
+    const QString flag = st.typeFlag;
+    lines.setFilter([&](const RecordSet &r) {
+        return r.integer(flag) == 1 && detailIDs.contains(r.text(QStringLiteral("DetailID")));
+    });
+}
+
+// What one station gets in a run, against the papers it already has.
+struct StationPlan
+{
+    // Per sent paper of the station (index into KitchenRun::sent): the
+    // lines of it the batch still holds.
+    std::vector<std::pair<std::size_t, QStringList>> kept;
+    QStringList fresh; // lines no paper lists
+    std::vector<TakenOff> takenOff;
+
+    bool prints(bool copies) const
+    {
+        if (!fresh.isEmpty())
+            return true;
+        if (copies)
+            for (const auto &k : kept)
+                if (!k.second.isEmpty())
+                    return true;
+        return false;
+    }
+};
+
+StationPlan planStation(RecordSet &lines, const Station &st, const KitchenRun &run)
+{
+    StationPlan plan;
+    std::vector<PaperLine> now;
+    for (lines.moveFirst(); !lines.eof(); lines.moveNext())
+        now.push_back(paperLine(lines));
+    std::vector<bool> listed(now.size(), false);
+    for (std::size_t p = 0; p < run.sent.size(); ++p) {
+        const KitchenTicket &paper = run.sent[p];
+        if (paper.station != st.number)
+            continue;
+        QStringList kept;
+        for (const PaperLine &had : paper.lines) {
+            bool still = false;
+            for (std::size_t i = 0; i < now.size(); ++i) {
+                if (!listed[i] && now[i].sameOrder(had)) {
+                    listed[i] = still = true;
+                    kept << now[i].detailID;
+                    break;
+                }
+            }
+            if (!still)
+                plan.takenOff.push_back({paper.number, had});
+        }
+        plan.kept.emplace_back(p, kept);
+    }
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if (!listed[i])
+            plan.fresh << now[i].detailID;
+    lines.moveFirst();
+    return plan;
+}
+
+// The station's lines by the ticket numbers they carry, in the order first
+// seen: one paper each. A line carrying another station's number (listed on
+// several stations, it keeps the last one's) or none goes with the first.
+std::vector<std::pair<QString, QStringList>> papersByNumber(RecordSet &lines, const Station &st)
+{
+    const QString lead = QStringLiteral("H%1_").arg(st.number);
+    std::vector<std::pair<QString, QStringList>> papers;
+    QStringList strays;
+    for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
+        const QString number = lines.text(QStringLiteral("printNo"));
+        const QString id = lines.text(QStringLiteral("DetailID"));
+        if (!number.startsWith(lead)) {
+            if (papers.empty() && strays.isEmpty())
+                papers.emplace_back(number, QStringList()); // today's reprint: the first line's number
+            strays << id;
+            continue;
+        }
+        auto it = std::find_if(papers.begin(), papers.end(), [&](const auto &p) { return p.first == number; });
+        if (it == papers.end()) {
+            // The first paper of the station's own numbers takes the strays.
+            if (papers.size() == 1 && !papers[0].first.startsWith(lead))
+                papers[0].first = number;
+            else
+                papers.emplace_back(number, QStringList());
+            it = std::find_if(papers.begin(), papers.end(), [&](const auto &p) { return p.first == number; });
+        }
+        it->second << id;
+    }
+    if (!papers.empty())
+        papers.front().second << strays;
+    return papers;
+}
+
 // The kitchen tickets of a run; the ones that failed are answered
 // (kitchenTicketFailure, a line each, then what stopped the rest), and an
 // error is raised only when it stops them before any failed.
@@ -174,16 +299,20 @@ QString NewPrintNo(bool isOutsale, const QString &thisCode, int station)
 {
     if (station < 1 || station > 5)
         return QString();
-    const QString digit = QString::number(station);
-    const QString lead = QStringLiteral("H") + digit + QStringLiteral("_");
-    // A station's numbers land on the lines of both kinds of batch.
-    const QString printNo = QStringLiteral("printNo");
-    const QString time = QStringLiteral("ExpenseTime");
-    const QString number = lead
-        + SerialNumbers::GetNextNo(QStringLiteral("Pr") + digit, QStringLiteral("-"), Clock::today(),
-                                   {{lineTable(false), printNo, lead, time}, {lineTable(true), printNo, lead, time}});
+    const QString number = takeNumber(station);
     stampPrintNo(isOutsale, thisCode, station, number);
     return number;
+}
+
+QString takenOffText(const std::vector<TakenOff> &takenOff)
+{
+    if (takenOff.empty())
+        return QString();
+    QStringList lines;
+    for (const TakenOff &t : takenOff)
+        lines << QStringLiteral("%1 %2：%3 %4").arg(KitchenTicketName, t.number, t.line.name, t.line.num);
+    return QStringLiteral("以下商品已经从这笔外卖中去掉，但厨房已收到列有它们的后厨单，请告诉厨房不要再做：\n")
+        + lines.join(QLatin1Char('\n'));
 }
 
 namespace {
@@ -215,39 +344,68 @@ QStringList runStations(bool isOutsale, const QString &thisCode, bool reprint, K
             stationLines(lines, st);
             if (lines.isEmpty())
                 continue;
-            const auto sent = std::find_if(run.sent.begin(), run.sent.end(),
-                                           [&](const KitchenTicket &t) { return t.station == st.number; });
-            if (!reprint && sent != run.sent.end()) {
-                // The kitchen has this ticket already: its lines carry its number.
-                stampPrintNo(isOutsale, thisCode, st.number, sent->number);
-                continue;
-            }
-            if (st.printer.trimmed().isEmpty()) {
-                run.warnings.push_back(Failure::refusal(
-                    QStringLiteral("未找到后厨打印机%1，请在“营业设置”中重新设置后厨打印机%1！").arg(st.number)));
-                continue;
-            }
-            lines.moveFirst();
-            // The number is stored before anything is printed: a ticket that
-            // fails to print keeps it and can be printed again from the
-            // reprint window, and the stations after it still print.
-            const QString number = reprint ? lines.text(QStringLiteral("printNo"))
-                                           : NewPrintNo(isOutsale, thisCode, st.number);
-            bool out = false;
-            try {
-                printStationTicket(st, lines, number, reprint, isOutsale, waiter, out);
-            } catch (...) {
-                // A print job's own fault fails this ticket only.
-                const Failure why = Failure::caught();
-                if (why.source() != Failure::Source::Printing) {
-                    if (out)
-                        run.printed.push_back({st.number, number});
+            // A ticket that fails to print keeps its number (stored before
+            // anything prints): the reprint window lists it, and the
+            // stations after it still print.
+            const auto print = [&](const QString &number, const QStringList &ids, bool copy) {
+                onlyLines(lines, st, ids);
+                lines.moveFirst();
+                std::vector<PaperLine> listed;
+                for (; !lines.eof(); lines.moveNext())
+                    listed.push_back(paperLine(lines));
+                lines.moveFirst();
+                bool out = false;
+                const auto keep = [&] {
+                    if (out && !copy)
+                        run.printed.push_back({st.number, number, listed});
+                };
+                try {
+                    printStationTicket(st, lines, number, copy, isOutsale, waiter, out);
+                } catch (const Failure::Raised &raised) {
+                    // A print job's own fault fails this ticket only.
+                    if (!ReportError::isPrinting(raised)) {
+                        keep();
+                        throw;
+                    }
+                    failed << kitchenTicketFailure(number, st.number, raised.failure().description());
+                } catch (...) {
+                    keep();
                     throw;
                 }
-                failed << kitchenTicketFailure(number, st.number, why.description());
+                keep();
+            };
+            const auto noPrinter = [&] {
+                if (!st.printer.trimmed().isEmpty())
+                    return false;
+                run.warnings.push_back(Failure::refusal(
+                    QStringLiteral("未找到后厨打印机%1，请在“营业设置”中重新设置后厨打印机%1！").arg(st.number)));
+                return true;
+            };
+            if (reprint) {
+                if (!noPrinter())
+                    for (const auto &[number, ids] : papersByNumber(lines, st))
+                        print(number, ids, true);
+                continue;
             }
-            if (out)
-                run.printed.push_back({st.number, number});
+            // The lines a paper that went out lists carry its number.
+            const StationPlan plan = planStation(lines, st, run);
+            run.takenOff.insert(run.takenOff.end(), plan.takenOff.begin(), plan.takenOff.end());
+            for (const auto &[paper, kept] : plan.kept)
+                stampLines(isOutsale, thisCode, kept, run.sent[paper].number);
+            if (!plan.prints(run.copies) || noPrinter())
+                continue;
+            if (run.copies)
+                for (const auto &[paper, kept] : plan.kept)
+                    if (!kept.isEmpty())
+                        print(run.sent[paper].number, kept, true);
+            if (plan.fresh.isEmpty())
+                continue;
+            // A station with no paper yet numbers all its lines at once.
+            const bool first = plan.kept.empty();
+            const QString number = first ? NewPrintNo(isOutsale, thisCode, st.number) : takeNumber(st.number);
+            if (!first)
+                stampLines(isOutsale, thisCode, plan.fresh, number);
+            print(number, plan.fresh, false);
         }
     } catch (...) {
         PrinterSwitch::RestorePrinter();
@@ -289,11 +447,9 @@ void printKitchenTickets(bool isOutsale, const QString &thisCode, KitchenRun &ru
     raiseFailedTickets(runStations(isOutsale, thisCode, false, run));
 }
 
-QStringList unreadyQueues(bool isOutsale, const QString &thisCode, bool receipt, const std::vector<int> &leaveOut)
+QStringList unreadyQueues(bool isOutsale, const QString &thisCode, bool receipt, const KitchenRun &run)
 {
     QStringList unready;
-    if (PrinterSwitch::pdfMode())
-        return unready;
     if (receipt) {
         const QString why = PrinterSwitch::queueRefusal();
         if (!why.isEmpty())
@@ -303,11 +459,10 @@ QStringList unreadyQueues(bool isOutsale, const QString &thisCode, bool receipt,
         return unready;
     RecordSet lines = kitchenLines(isOutsale, thisCode);
     for (const Station &st : stations()) {
-        if (!st.inUse || st.printer.trimmed().isEmpty()
-            || std::find(leaveOut.begin(), leaveOut.end(), st.number) != leaveOut.end())
+        if (!st.inUse || st.printer.trimmed().isEmpty())
             continue;
         stationLines(lines, st);
-        if (lines.isEmpty())
+        if (lines.isEmpty() || !planStation(lines, st, run).prints(run.copies))
             continue;
         const QString why = PrinterSwitch::queueRefusal(st.printer);
         if (!why.isEmpty())

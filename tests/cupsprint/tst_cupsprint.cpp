@@ -707,36 +707,56 @@ private slots:
             QCOMPARE(remembered, Stopped);
     }
 
-    // A printer name no queue bears prints on the default queue; with no
-    // default queue either, the job fails and says so.
-    void printerNotInstalledUsesTheDefault_data()
+    // A printer name no queue bears never prints on another queue, the
+    // default one included: its job fails naming the printer, and a room
+    // batch's kitchen ticket fails as its station's, its number kept for
+    // the reprint window.
+    void printerNotInstalledNeverPrintsElsewhere_data()
     {
+        QTest::addColumn<QString>("receipt");
+        QTest::addColumn<QString>("kitchen");
         QTest::addColumn<QString>("lpdest");
         QTest::addColumn<QString>("told");
-        QTest::newRow("default queue") << m_queue << QString();
-        QTest::newRow("no default queue")
-            << "QelNoSuchDefault"
-            << QStringLiteral("没有默认打印机：请在“营业设置”中选择打印机，或在打印服务（CUPS）中设置默认打印机。");
+        QTest::addColumn<QStringList>("printed");
+        const QString missing = QStringLiteral("找不到打印机“QelNotInstalled”，请检查打印机是否已安装。");
+        const QString ticket = QStringLiteral(" DRExpenseThisHC@") + m_queue;
+        QTest::newRow("receipt, default queue")
+            << "QelNotInstalled" << m_queue << m_queue << QStringLiteral("消费单：") + missing
+            << QStringList{ticketNumber(1, 1) + ticket, ticketNumber(2, 1) + ticket};
+        QTest::newRow("receipt, no default queue")
+            << "QelNotInstalled" << m_queue << "QelNoSuchDefault" << QStringLiteral("消费单：") + missing
+            << QStringList{ticketNumber(1, 1) + ticket, ticketNumber(2, 1) + ticket};
+        QTest::newRow("kitchen, default queue")
+            << m_queue << "QelNotInstalled" << m_queue
+            << QStringLiteral("后厨单 ") + ticketNumber(1, 1) + QStringLiteral("（后厨打印机1）：") + missing
+                + QStringLiteral("\n没有打印的后厨单保留了单号，可在“补打后厨单据”中补打。")
+            << QStringList{QStringLiteral("mvr_q0"), ticketNumber(2, 1) + ticket};
     }
-    void printerNotInstalledUsesTheDefault()
+    void printerNotInstalledNeverPrintsElsewhere()
     {
+        QFETCH(QString, receipt);
+        QFETCH(QString, kitchen);
         QFETCH(QString, lpdest);
         QFETCH(QString, told);
-        QVERIFY(openVenue(QStringLiteral("QelNotInstalled"), m_queue, m_queue));
+        QFETCH(QStringList, printed);
+        QVERIFY(openVenue(receipt, kitchen, m_queue));
         qputenv("LPDEST", lpdest.toUtf8());
         TestSupport::MessageRecorder boxes;
         closeBatchOfFruitAndBeer();
-        if (told.isEmpty()) {
-            QCOMPARE(boxes.texts(), QStringList());
-            QCOMPARE(taken().size(), 3);
-            QCOMPARE(m_jobs.first().report, QStringLiteral("DRExpenseThis"));
-            QCOMPARE(m_jobs.first().queue, m_queue);
-        } else {
-            QCOMPARE(boxes.texts(),
-                     QStringList{QStringLiteral("错误信息: 消费已保存，但单据没有打印：消费单：") + told
-                                 + QStringLiteral("\n错误描述: 打印时发生错误！")});
-            QCOMPARE(taken().size(), 2);
-        }
+        QCOMPARE(boxes.texts(),
+                 QStringList{QStringLiteral("错误信息: 消费已保存，但单据没有打印：") + told
+                             + QStringLiteral("\n错误描述: 打印时发生错误！")});
+        QStringList got = taken();
+        for (QString &job : got)
+            if (job.startsWith(QLatin1String("mvr_q0")))
+                job = QStringLiteral("mvr_q0");
+        QCOMPARE(got, printed);
+        for (const ReportJob &job : m_jobs)
+            QCOMPARE(job.queue, m_queue);
+        if (kitchen != m_queue)
+            QCOMPARE(DbAccess::queryValue(QStringLiteral("SELECT COUNT(*) FROM ExpenseDetail WHERE printNo = ?"),
+                                          {ticketNumber(1, 1)}),
+                     QStringLiteral("1"));
     }
 };
 

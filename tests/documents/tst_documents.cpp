@@ -436,18 +436,28 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    void kitchenTicketOnAMissingPrinterPrintsOnTheDefault()
+    void kitchenTicketOnAMissingPrinterFails()
     {
-        // A station printer that is not installed: the ticket still prints,
-        // on the default printer, and nothing is shown.
+        // A station printer that is not installed: the ticket fails as its
+        // station's, keeps its number, and no other printer prints it.
         PrinterSwitch::setInstalledPrintersForTesting(QStringList{QStringLiteral("Office")});
         kitchenBatch();
         station(1, true, QStringLiteral("NoSuchKitchen"));
-        printHC(false, QStringLiteral("K1"), false);
+        std::vector<Failure> warnings;
+        QString told;
+        try {
+            mdThisPrint::PrintHC(false, QStringLiteral("K1"), false, warnings);
+        } catch (const Failure::Raised &e) {
+            told = e.failure().description();
+        }
         PrinterSwitch::setInstalledPrintersForTesting(std::nullopt);
-        QCOMPARE(m_session->jobs.size(), 1);
-        QCOMPARE(m_session->jobs[0].printer, QStringLiteral("Office"));
-        QVERIFY(m_session->boxes.shown.isEmpty());
+        QCOMPARE(
+            told,
+            mdThisPrint::kitchenTicketFailure(QStringLiteral("H1_20240301-00001"), 1,
+                                              QStringLiteral("找不到打印机“NoSuchKitchen”，请检查打印机是否已安装。")));
+        QCOMPARE(m_session->jobs.size(), 0);
+        QCOMPARE(DbAccess::queryValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = 'K1'")),
+                 QStringLiteral("H1_20240301-00001"));
         QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 

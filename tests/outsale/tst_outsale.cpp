@@ -1251,9 +1251,12 @@ private slots:
                                       "(SELECT * FROM OutsaleDetail WHERE ExpenseID = ? ORDER BY wareID)",
                                       {todaysNumber(1)});
         if (again) {
+            // The kitchen's copy carries the number it has, marked 补.
             QCOMPARE(jobReports(),
                      (QStringList{"DROutSale@Receipt", "DRExpenseThisHC@Kitchen", "DRExpenseThisHC@Bar"}));
-            QCOMPARE(numbers, QStringLiteral("W1:H1_20240531-00003 W3:H2_20240531-00002"));
+            QCOMPARE(m_print->jobs[1].caption, QStringLiteral("H1_20240531-00001"));
+            QVERIFY(TestSupport::squeezed(TestSupport::pdfText(m_print->jobs[1].pdfFile)).contains("补"));
+            QCOMPARE(numbers, QStringLiteral("W1:H1_20240531-00001 W3:H2_20240531-00002"));
         } else {
             QCOMPARE(jobReports(), QStringList{"DRExpenseThisHC@Bar"});
             QCOMPARE(m_print->jobs[0].caption, QStringLiteral("H2_20240531-00002"));

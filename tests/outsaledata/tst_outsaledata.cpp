@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "EngineMain.h"
@@ -6,10 +7,12 @@
 #include "Money.h"
 #include "OutSaleQueries.h"
 #include "PrintCapture.h"
+#include "PrinterSwitch.h"
 #include "RowBuilders.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 
+#include <QHash>
 #include <QTest>
 
 using DbAccess::queryValue;
@@ -88,6 +91,95 @@ Result<OutSaleQueries::Sold> sell(const OutSaleQueries::SaveRequest &r)
 
 const QStringList SaleTables{"Outsale", "OutsaleDetail", "Ware"};
 
+// Kitchen printing on, three stations: 薯条 (W3) and 鸡翅 (W5) go to the
+// kitchen (station 1, "Kitchen"), 水果拼盘 (W4) to the kitchen and the fruit
+// bar (station 3, "Fruit"); the bar (station 2, "Bar") is in use and gets
+// 果盘 (W2).
+void kitchenFixture()
+{
+    using namespace TestSupport;
+    fixture();
+    // Ticket numbers are dated by the clock.
+    Clock::set(Now);
+    newGoodsType("T3").station(1).station(3).make();
+    newGoodsType("T4").station(2).make();
+    newGoods("W3").name("薯条").type("T1").price(15).make();
+    newGoods("W4").name("水果拼盘").type("T3").price(38).make();
+    newGoods("W5").name("鸡翅").type("T1").price(20).make();
+    newGoods("W6").name("鲜榨橙汁").type("T4").price(18).make();
+    changeSettings([](SystemInfo::SetupValueRecord &s) {
+        s.IsUseHC = true;
+        s.station(2) = SystemInfo::KitchenStation{true, QStringLiteral("Bar"), 1};
+        s.station(3) = SystemInfo::KitchenStation{true, QStringLiteral("Fruit"), 1};
+    });
+}
+
+// A sale of "detail:ware:num" lines, each at its goods' price, settled at
+// what it costs.
+OutSaleQueries::SaveRequest kitchenSale(const QStringList &lines)
+{
+    static const QHash<QString, QString> prices{{"W1", "12"}, {"W2", "30"}, {"W3", "15"},
+                                                {"W4", "38"}, {"W5", "20"}, {"W6", "18"}};
+    OutSaleQueries::SaveRequest r;
+    CounterSales::Sale &s = r.sale;
+    s.time = Now;
+    s.operatorName = QStringLiteral("收银甲");
+    for (const QString &l : lines) {
+        const QStringList f = l.split(':');
+        s.lines << saleLine(f[0], f[1], f.value(2, "1"), prices.value(f[1]));
+        s.due += s.lines.last().amount;
+    }
+    s.settle = s.due;
+    s.cashPay = s.due;
+    r.printReceipt = true;
+    return r;
+}
+
+// A printed kitchen ticket or receipt: "caption@printer".
+QStringList printed(const QList<ReportJob> &jobs)
+{
+    QStringList out;
+    for (const ReportJob &j : jobs)
+        out << j.caption + QLatin1Char('@') + j.printer;
+    return out;
+}
+
+// The text of a printed job, without blanks.
+QString paper(const ReportJob &job)
+{
+    return TestSupport::squeezed(TestSupport::pdfText(job.pdfFile));
+}
+
+QString ticket(int station, int n)
+{
+    return QStringLiteral("H%1_20240531-%2").arg(station).arg(n, 5, 10, QLatin1Char('0'));
+}
+
+// "detail:printNo" of the sale's lines in detail order.
+QString numbers(const QString &saleID)
+{
+    return queryValue("SELECT group_concat(DetailID || ':' || printNo, ' ') FROM "
+                      "(SELECT * FROM OutsaleDetail WHERE ExpenseID = ? ORDER BY DetailID)",
+                      {saleID});
+}
+
+// The sale of 薯条 and 水果拼盘 whose fruit-bar ticket fails: the receipt
+// and the kitchen's H1 00001 (both lines) went out, nothing is saved.
+bool failedAtTheFruitBar(TestSupport::PrintCapture &print, OutSaleQueries::Sent &sent)
+{
+    print.failOn({QStringLiteral("Fruit")});
+    FailedReads::Collector reads;
+    const Result<OutSaleQueries::Sold> sold = OutSaleQueries::save(kitchenSale({"D1:W3", "D2:W4"}), sent);
+    print.failOn({});
+    const bool ok = !sold && printed(print.jobs) == QStringList{"外卖结帐单@Receipt", ticket(1, 1) + "@Kitchen"}
+        && sent.any() && queryValue("SELECT COUNT(*) FROM Outsale") == QLatin1String("0");
+    if (!ok)
+        qWarning("%s / %s", qPrintable(sold ? QStringLiteral("saved") : sold.failure().text()),
+                 qPrintable(printed(print.jobs).join(' ')));
+    print.jobs.clear();
+    return ok;
+}
+
 } // namespace
 
 class tst_OutSaleData : public QObject
@@ -100,12 +192,20 @@ private slots:
     void stockKeepingOffLeavesTheGoods();
     void receiptFailureKeepsTheSale();
     void kitchenTicketFailureUndoesTheSale();
+    void retryPrintsWhatEachKitchenLacks_data();
+    void retryPrintsWhatEachKitchenLacks();
+    void copyAskedForKeepsTheKitchensNumber();
+    void reprintIsOneTicketPerNumber();
+    void stationWithoutItsQueueStopsTheSale_data();
+    void stationWithoutItsQueueStopsTheSale();
+    void retryAsksOnlyTheQueuesItPrintsOn();
 };
 
 void tst_OutSaleData::cleanup()
 {
     DbAccess::failWriteAt(0);
     SystemInfo::setSetupValue({});
+    Clock::reset();
 }
 
 void tst_OutSaleData::saleWrittenWhole()
@@ -218,6 +318,182 @@ void tst_OutSaleData::kitchenTicketFailureUndoesTheSale()
     QVERIFY(sell(request()));
     QCOMPARE(print.reports(), QStringList{"DRExpenseThisHC@Kitchen"});
     QCOMPARE(value("SELECT COUNT(*) FROM OutsaleDetail WHERE printNo LIKE 'H1_%'"), QStringLiteral("1"));
+}
+
+// A retry after a failed station prints, per station, only what the
+// papers that went out do not list, under a new number; a line taken off
+// such a paper is told; the receipt prints again when the sale changed.
+void tst_OutSaleData::retryPrintsWhatEachKitchenLacks_data()
+{
+    QTest::addColumn<QStringList>("lines"); // the retry's lines
+    QTest::addColumn<QString>("settle"); // empty: what the lines cost
+    QTest::addColumn<QStringList>("jobs");
+    QTest::addColumn<QString>("kitchenTicket"); // what the new H1 ticket lists, squeezed
+    QTest::addColumn<QString>("numbers");
+    QTest::addColumn<QString>("takenOff"); // what the cashier is told, or empty
+    const QString receipt = "外卖结帐单@Receipt";
+    QTest::newRow("unchanged") << QStringList{"D1:W3", "D2:W4"} << QString() << QStringList{ticket(3, 1) + "@Fruit"}
+                               << QString() << "D1:" + ticket(1, 1) + " D2:" + ticket(3, 1) << QString();
+    QTest::newRow("a line added") << QStringList{"D1:W3", "D2:W4", "D3:W5"} << QString()
+                                  << QStringList{receipt, ticket(1, 2) + "@Kitchen", ticket(3, 1) + "@Fruit"} << "鸡翅1"
+                                  << "D1:" + ticket(1, 1) + " D2:" + ticket(3, 1) + " D3:" + ticket(1, 2) << QString();
+    QTest::newRow("one taken off, one added")
+        << QStringList{"D2:W4", "D3:W5:2"} << QString()
+        << QStringList{receipt, ticket(1, 2) + "@Kitchen", ticket(3, 1) + "@Fruit"} << "鸡翅2"
+        << "D2:" + ticket(3, 1) + " D3:" + ticket(1, 2) << "后厨单 " + ticket(1, 1) + "：薯条 1";
+    QTest::newRow("total changed") << QStringList{"D1:W3", "D2:W4"} << "50"
+                                   << QStringList{receipt, ticket(3, 1) + "@Fruit"} << QString()
+                                   << "D1:" + ticket(1, 1) + " D2:" + ticket(3, 1) << QString();
+}
+
+void tst_OutSaleData::retryPrintsWhatEachKitchenLacks()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, settle);
+    QFETCH(QStringList, jobs);
+    QFETCH(QString, kitchenTicket);
+    QFETCH(QString, numbers);
+    QFETCH(QString, takenOff);
+    TestSupport::ProgramDir dir;
+    TestSupport::PrintCapture print;
+    kitchenFixture();
+    OutSaleQueries::Sent sent;
+    QVERIFY(failedAtTheFruitBar(print, sent));
+
+    OutSaleQueries::SaveRequest retry = kitchenSale(lines);
+    if (!settle.isEmpty())
+        retry.sale.settle = retry.sale.cashPay = Money::fromText(settle);
+    FailedReads::Collector reads;
+    const Result<OutSaleQueries::Sold> sold = OutSaleQueries::save(retry, sent);
+    QVERIFY2(sold, sold ? "" : qPrintable(sold.failure().text()));
+    QCOMPARE(sold->saleID, QStringLiteral("20240531-00001"));
+    QCOMPARE(printed(print.jobs), jobs);
+    for (const ReportJob &job : print.jobs) {
+        const QString text = paper(job);
+        if (job.caption == ticket(1, 2)) {
+            QVERIFY2(text.contains(kitchenTicket) && !text.contains("薯条") && !text.contains("水果拼盘"),
+                     qPrintable(text));
+        } else if (job.caption == ticket(3, 1)) {
+            QVERIFY2(text.contains("水果拼盘1") && !text.contains("鸡翅"), qPrintable(text));
+        } else if (job.report == QLatin1String("DROutSale")) {
+            // The receipt printed again shows the sale as saved.
+            QVERIFY2(text.contains(retry.sale.settle.toString(2)), qPrintable(text));
+            if (lines.contains("D3:W5:2"))
+                QVERIFY2(text.contains("鸡翅") && !text.contains("薯条"), qPrintable(text));
+        }
+    }
+    QCOMPARE(::numbers(sold->saleID), numbers);
+    QStringList told;
+    for (const Failure &w : sold->kitchenWarnings)
+        told << w.text();
+    if (takenOff.isEmpty())
+        QCOMPARE(told, QStringList());
+    else
+        QVERIFY2(told.size() == 1 && told[0].contains(takenOff), qPrintable(told.join('|')));
+    QVERIFY(!sent.any());
+}
+
+// A copy the cashier asks for carries the number the kitchen has, marked 补,
+// and takes no new one.
+void tst_OutSaleData::copyAskedForKeepsTheKitchensNumber()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::PrintCapture print;
+    kitchenFixture();
+    OutSaleQueries::Sent sent;
+    QVERIFY(failedAtTheFruitBar(print, sent));
+
+    OutSaleQueries::SaveRequest retry = kitchenSale({"D1:W3", "D2:W4"});
+    retry.reprintSent = true;
+    FailedReads::Collector reads;
+    const Result<OutSaleQueries::Sold> sold = OutSaleQueries::save(retry, sent);
+    QVERIFY(sold);
+    QCOMPARE(printed(print.jobs),
+             (QStringList{"外卖结帐单@Receipt", ticket(1, 1) + "@Kitchen", ticket(3, 1) + "@Fruit"}));
+    const QString copy = paper(print.jobs[1]);
+    QVERIFY2(copy.contains("补") && copy.contains("薯条1") && copy.contains("水果拼盘1"), qPrintable(copy));
+    QVERIFY2(!paper(print.jobs[2]).contains("补"), qPrintable(paper(print.jobs[2])));
+    QCOMPARE(numbers(sold->saleID), "D1:" + ticket(1, 1) + " D2:" + ticket(3, 1));
+    QCOMPARE(SettingsStore::GetSetupValue("NextNo_Pr1"), QStringLiteral("20240531-00001"));
+}
+
+// After a retry the kitchen holds two papers; the reprint window's reprint
+// gives each number its own paper's lines.
+void tst_OutSaleData::reprintIsOneTicketPerNumber()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::PrintCapture print;
+    kitchenFixture();
+    OutSaleQueries::Sent sent;
+    QVERIFY(failedAtTheFruitBar(print, sent));
+    {
+        FailedReads::Collector reads;
+        QVERIFY(OutSaleQueries::save(kitchenSale({"D1:W3", "D2:W4", "D3:W5"}), sent));
+    }
+    print.jobs.clear();
+    std::vector<Failure> warnings;
+    mdThisPrint::PrintHC(true, QStringLiteral("20240531-00001"), true, warnings);
+    QCOMPARE(printed(print.jobs),
+             (QStringList{ticket(1, 1) + "@Kitchen", ticket(1, 2) + "@Kitchen", ticket(3, 1) + "@Fruit"}));
+    const QString first = paper(print.jobs[0]);
+    QVERIFY2(first.contains("薯条1") && first.contains("水果拼盘1") && !first.contains("鸡翅"), qPrintable(first));
+    const QString second = paper(print.jobs[1]);
+    QVERIFY2(second.contains("鸡翅1") && !second.contains("薯条"), qPrintable(second));
+}
+
+// A station whose printer is not installed is never printed elsewhere: the
+// sale stops before any paper, naming the station and its queue.
+void tst_OutSaleData::stationWithoutItsQueueStopsTheSale_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("the fruit bar's") << QStringList{"D1:W3", "D2:W4"} << "Fruit"
+                                     << "后厨单（后厨打印机3）：找不到打印机“Fruit”，请检查打印机是否已安装。";
+    // The kitchen in use without lines of the sale is passed over.
+    QTest::newRow("bar goods only, the bar's") << QStringList{"D1:W6"} << "Bar"
+                                               << "后厨单（后厨打印机2）：找不到打印机“Bar”，请检查打印机是否已安装。";
+    QTest::newRow("the receipt's") << QStringList{"D1:W6"} << "Receipt"
+                                   << "外卖结帐单：找不到打印机“Receipt”，请检查打印机是否已安装。";
+}
+
+void tst_OutSaleData::stationWithoutItsQueueStopsTheSale()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, missing);
+    QFETCH(QString, told);
+    TestSupport::ProgramDir dir;
+    TestSupport::PrintCapture print;
+    kitchenFixture();
+    QStringList installed{"Receipt", "Kitchen", "Bar", "Fruit", "Office"};
+    installed.removeAll(missing);
+    PrinterSwitch::setInstalledPrintersForTesting(installed);
+    const TestSupport::TableSnapshot before(SaleTables);
+    FailedReads::Collector reads;
+    const Result<OutSaleQueries::Sold> sold = OutSaleQueries::save(kitchenSale(lines));
+    PrinterSwitch::setInstalledPrintersForTesting(std::nullopt);
+    QVERIFY(!sold);
+    QVERIFY2(sold.failure().text().contains("还没有打印任何单据：\n" + told), qPrintable(sold.failure().text()));
+    QCOMPARE(print.jobs.size(), 0);
+    QVERIFY2(before == TestSupport::TableSnapshot(SaleTables),
+             qPrintable(before.differences(TestSupport::TableSnapshot(SaleTables))));
+}
+
+// A retry asks only the queues it prints on: the kitchen, which has its
+// ticket, may have gone meanwhile.
+void tst_OutSaleData::retryAsksOnlyTheQueuesItPrintsOn()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::PrintCapture print;
+    kitchenFixture();
+    OutSaleQueries::Sent sent;
+    QVERIFY(failedAtTheFruitBar(print, sent));
+    PrinterSwitch::setInstalledPrintersForTesting(QStringList{"Receipt", "Fruit"});
+    FailedReads::Collector reads;
+    const Result<OutSaleQueries::Sold> sold = OutSaleQueries::save(kitchenSale({"D1:W3", "D2:W4"}), sent);
+    PrinterSwitch::setInstalledPrintersForTesting(std::nullopt);
+    QVERIFY2(sold, sold ? "" : qPrintable(sold.failure().text()));
+    QCOMPARE(printed(print.jobs), QStringList{ticket(3, 1) + "@Fruit"});
 }
 
 QEL_PAINTING_TEST_MAIN(tst_OutSaleData)

@@ -447,18 +447,6 @@ private slots:
         QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Receipt"));
     }
 
-    void unknownPrinterRunsOnTheDefaultAndRestores()
-    {
-        noPdf();
-        PrinterSwitch::SetPrinter(QStringLiteral("Kitchen1"));
-        QString printerInJob;
-        PrinterSwitch::runPrintJob(QStringLiteral("NoSuchPrinter"),
-                                   [&] { printerInJob = PrinterSwitch::currentPrinterName(); });
-        // The default of that moment (the job before had left Kitchen1).
-        QCOMPARE(printerInJob, QStringLiteral("Kitchen1"));
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Receipt"));
-    }
-
     void unknownPrinterIsAcceptedWhenPrintingToPdf()
     {
         // Without a list of installed printers, PDF files take any name.
@@ -472,24 +460,27 @@ private slots:
         QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Receipt"));
     }
 
-    // A printer name no installed printer bears: the job prints on the
-    // default of that moment, and nothing is shown.
-    void missingPrinterPrintsOnTheDefault_data()
+    // A printer name no installed printer bears: the job fails naming it,
+    // before its body runs, and never prints on another printer.
+    void missingPrinterFailsTheJob_data()
     {
         QTest::addColumn<bool>("pdf");
         QTest::newRow("printing") << false;
         QTest::newRow("to PDF files") << true;
     }
-    void missingPrinterPrintsOnTheDefault()
+    void missingPrinterFailsTheJob()
     {
         QFETCH(bool, pdf);
         if (!pdf)
             noPdf();
-        TestSupport::MessageRecorder rec;
-        QString printerInJob;
-        PrinterSwitch::runPrintJob(QStringLiteral("Nope"), [&] { printerInJob = PrinterSwitch::currentPrinterName(); });
-        QCOMPARE(printerInJob, QStringLiteral("Receipt"));
-        QVERIFY(rec.shown.isEmpty());
+        PrinterSwitch::SetPrinter(QStringLiteral("Kitchen1"));
+        bool ran = false;
+        const Result<void> printed = PrinterSwitch::printJob(QStringLiteral("Nope"), [&] { ran = true; });
+        QVERIFY(!printed);
+        QCOMPARE(printed.failure().description(), QStringLiteral("找不到打印机“Nope”，请检查打印机是否已安装。"));
+        QVERIFY(!ran);
+        QCOMPARE(PrinterSwitch::queueRefusal(QStringLiteral("Nope")),
+                 QStringLiteral("找不到打印机“Nope”，请检查打印机是否已安装。"));
         QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Receipt"));
     }
 
@@ -646,6 +637,8 @@ private slots:
         QFETCH(QString, printer);
         noPdf();
         PrinterSwitch::setInstalledPrintersForTesting(installed);
+        // No receipt printer chosen either: the job goes to the server's default.
+        PrinterSwitch::setReceiptPrinterReader([] { return QString(); });
         QCOMPARE(QPrinterInfo::availablePrinterNames(), QStringList{});
         SystemInfo::DefaultPrinterName.clear();
         PrinterSwitch::RestorePrinter();
