@@ -169,7 +169,9 @@ void frmPrintHC::reprint()
     FailedReads::Collector reads;
     std::exception_ptr error;
     try {
-        mdThisPrint::PrintHC(isOutsale, thisCode, true, warnings);
+        mdThisPrint::PrintHC(isOutsale ? mdThisPrint::Batch::counterSale(thisCode)
+                                       : mdThisPrint::Batch::roomBill(thisCode),
+                             true, warnings);
     } catch (...) {
         error = std::current_exception();
     }

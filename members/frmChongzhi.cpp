@@ -249,10 +249,10 @@ void frmChongzhi::afterStore()
 void frmChongzhi::PrintReceipt()
 {
     // A receipt that fails is told once the printer is back; the top-up stays.
-    const Result<void> printed = PrinterSwitch::printJob(QString(), [this] {
+    const Result<void> printed = attempt([this] {
         const QString s4 = QStringLiteral("Section4");
         const QString s2 = QStringLiteral("Section2");
-        Report &report = Report::get(QStringLiteral("DRChongzhi"));
+        Report report = Report::load(QStringLiteral("DRChongzhi"));
         report.setDataSource(ReportData());
         report.setLabelCaption(s4, QStringLiteral("lblCompanyName"), SystemInfo::ThisCompanyName);
         report.setLabelCaption(s4, QStringLiteral("lblAddress"), SystemInfo::ThisCompanyAddress);
@@ -266,7 +266,7 @@ void frmChongzhi::PrintReceipt()
         // The member credited, whatever the boxes show by now.
         report.setLabelCaption(s2, QStringLiteral("lblMemberName"), m_savedName);
         report.setLabelCaption(s2, QStringLiteral("lblMemberCode"), m_savedCode);
-        report.printReport(1);
+        PrinterSwitch::print({report, QString(), 1});
     });
     if (!printed)
         ErrorTrap::show(

@@ -22,28 +22,29 @@ QString periodText(const QDateTime &start, const QDateTime &end, bool sheet)
     return QStringLiteral("起止时间：") + start.toString(f) + QStringLiteral(" 至 ") + end.toString(f);
 }
 
-void prepareBillList(const Source &source)
+Report billList(const Source &source)
 {
-    Report &report = Report::get(BillList);
+    Report report = Report::load(BillList);
     report.setDataSource(source.bills);
     report.setLabelCaption(ReportLayout::ReportHeader, QStringLiteral("lblCompanyName"), SystemInfo::ThisCompanyName);
     report.setLabelCaption(ReportLayout::ReportHeader, QStringLiteral("lblTime"),
                            periodText(source.start, source.end, false));
     report.setLabelCaption(ReportLayout::PageFooter, QStringLiteral("lblSumNum"), source.sumNum);
     report.setLabelCaption(ReportLayout::PageFooter, QStringLiteral("lblSumMoney"), source.sumMoney);
+    return report;
 }
 
 void previewBillList(const Source &source, QWidget *parent)
 {
     if (source.bills.isEmpty())
         return;
-    prepareBillList(source);
-    ReportPreview::preview(Report::get(BillList), parent);
+    Report report = billList(source);
+    ReportPreview::preview(report, parent);
 }
 
-void prepareStatement(const Source &source, const QString &operatorName, const QDateTime &now)
+Report statement(const Source &source, const QString &operatorName, const QDateTime &now)
 {
-    Report &report = Report::get(Statement);
+    Report report = Report::load(Statement);
     report.setDataSource(source.bills);
     const QString &rh = ReportLayout::ReportHeader;
     const QString &ph = ReportLayout::PageHeader;
@@ -56,14 +57,12 @@ void prepareStatement(const Source &source, const QString &operatorName, const Q
     report.setLabelCaption(ph, QStringLiteral("lblSumMoneyOutSale"), source.sumMoneyOutSale);
     report.setLabelCaption(ph, QStringLiteral("lblOperatorName"), operatorName);
     report.setLabelCaption(ph, QStringLiteral("lblNow"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    return report;
 }
 
 void printStatement(const Source &source, const QString &operatorName, const QDateTime &now)
 {
-    PrinterSwitch::runPrintJob(QString(), [&] {
-        prepareStatement(source, operatorName, now);
-        Report::get(Statement).printReport(1);
-    });
+    PrinterSwitch::print({statement(source, operatorName, now), QString(), 1});
 }
 
 } // namespace FindPrints

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Report.h"
+
 #include "ReportData.h"
 
 #include <QDateTime>
@@ -33,17 +35,16 @@ struct Source
 // (" 至 " on the bill list, line breaks on the sheet).
 QString periodText(const QDateTime &start, const QDateTime &end, bool sheet);
 
-// Sets up DRCloseHouse from the source (does not show it).
-void prepareBillList(const Source &source);
+// DRCloseHouse set up from the source (not shown).
+Report billList(const Source &source);
 // Prepares and previews the bill list modally; nothing at all when there
 // are no bills. Raises ReportError.
 void previewBillList(const Source &source, QWidget *parent);
 
-// Sets up DRFindPrint from the source and the operator and time of printing.
-void prepareStatement(const Source &source, const QString &operatorName, const QDateTime &now);
+// DRFindPrint set up from the source and the operator and time of printing.
+Report statement(const Source &source, const QString &operatorName, const QDateTime &now);
 // Prints the sheet once on the receipt printer (setting "Printer", the
-// default when empty); the default printer is restored afterwards, also when
-// printing fails. Raises ReportError.
+// print server's default when empty). Raises ReportError.
 void printStatement(const Source &source, const QString &operatorName, const QDateTime &now);
 
 } // namespace FindPrints

@@ -128,7 +128,8 @@ Result<Sold> save(const SaveRequest &request, Sent &sent)
             // A flags read fails during the write, so it is told before the receipt's.
             CounterSales::write(sale);
             // No kitchen gets an order that another printer then stops.
-            const QStringList unready = mdThisPrint::unreadyQueues(true, sale.saleID, printReceipt, kitchen);
+            const QStringList unready = mdThisPrint::unreadyQueues(mdThisPrint::Batch::counterSale(sale.saleID),
+                                                                   printReceipt, kitchen);
             if (!unready.isEmpty()) {
                 QString told = QStringLiteral("以下打印机现在不能打印，还没有打印任何单据：\n")
                     + unready.join(QLatin1Char('\n'));
@@ -144,7 +145,7 @@ Result<Sold> save(const SaveRequest &request, Sent &sent)
                 receiptOut = !receipt.failed();
             }
             if (SystemInfo::SetupValue().IsUseHC)
-                mdThisPrint::printKitchenTickets(true, sale.saleID, kitchen);
+                mdThisPrint::printKitchenTickets(mdThisPrint::Batch::counterSale(sale.saleID), kitchen);
             sold.kitchenWarnings = kitchen.warnings;
             const QString takenOff = mdThisPrint::takenOffText(kitchen.takenOff);
             if (!takenOff.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Report.h"
 #include "Result.h"
 
 #include <QString>
@@ -8,23 +9,10 @@
 #include <functional>
 #include <optional>
 
-// Choosing the printer of each print job. The program keeps its own "default
-// printer": the printer that jobs print on. A job makes its printer the
-// default, prints, and the start-up default is made the default again, so
-// other programs' printing is never redirected.
+// The printers print jobs go to. A job is a value that names its printer:
+// nothing is switched for it, so other programs' printing and the jobs
+// before and after it stay where they were.
 namespace PrinterSwitch {
-
-// The printer jobs print on now: the job's printer while a job runs, else the
-// start-up default (SystemInfo::DefaultPrinterName); empty means the system's
-// default printer.
-QString currentPrinterName();
-
-// Makes the named printer (blanks stripped) the one jobs print on. A name that
-// no installed printer bears changes nothing and answers false; when printing
-// to PDF files every name is accepted (unless a test list of installed
-// printers is set). An empty name stands for the system's
-// default printer and is always accepted.
-bool SelectPrinter(const QString &name);
 
 // The installed printers' names (the print server's destinations), or the
 // test list.
@@ -40,31 +28,39 @@ bool hasQueue(const QString &name);
 bool pdfMode();
 QString pdfDir();
 
-// Test hooks: a fixed list of installed printers (nullopt: the real ones) and
-// the number of SelectPrinter calls so far.
+// Test hook: a fixed list of installed printers (nullopt: the real ones).
 void setInstalledPrintersForTesting(const std::optional<QStringList> &names);
-int selectCount();
 
-} // namespace PrinterSwitch
+// One print: the job's own report (layout, data and labels), the printer it
+// goes to and how many copies.
+struct PrintJob
+{
+    Report report;
+    // As the settings name it: empty for the receipt printer (jobPrinter).
+    QString printer;
+    int copies = 1;
+};
 
-namespace PrinterSwitch {
+// The printer a job named `name` prints on, blanks stripped: the receipt
+// printer for an empty name; where that is empty too, the start-up default
+// (SystemInfo::DefaultPrinterName), or the print server's default queue
+// (empty) when there is none or it is gone.
+// A name no installed printer bears raises ReportError naming it: a job
+// never prints on another printer instead.
+QString jobPrinter(const QString &name);
 
-// Makes the job's printer the default when it is not already. An empty name
-// means the receipt printer, the setting "Printer"; a name that is blank
-// after that leaves the default as it is. The name is compared exactly with
-// the current default. A printer that is not installed raises ReportError
-// naming it: a job never prints on another printer instead.
-void SetPrinter(const QString &name = QString());
+// Prints the job on its printer, max(1, copies) copies. Raises ReportError
+// as Report::print does, and for a printer that is not installed.
+void print(const PrintJob &job);
+// The same, answering how it ended: done, or its error, whose description
+// is errorDescription's.
+Result<void> attemptPrint(const PrintJob &job);
 
-// Why a job on `name` (taken as SetPrinter takes it: empty for the receipt
+// Why a job on `name` (taken as jobPrinter takes it: empty for the receipt
 // printer) would not print now, as the print server says, in Chinese; empty
 // when it would. A printer that is not installed is named as missing.
 // Printing to PDF files the server is not asked.
 QString queueRefusal(const QString &name = QString());
-
-// Makes the start-up default printer (SystemInfo::DefaultPrinterName, remembered
-// by the first-start load) the default again, always.
-void RestorePrinter();
 
 // Remembers the system's default printer of this moment as the start-up
 // default (SystemInfo::DefaultPrinterName): the main window's first start.
@@ -80,14 +76,6 @@ inline int copies(long long n)
 {
     return n < 1 ? 1 : int(qMin<long long>(n, 999));
 }
-
-// One print job: SetPrinter(printer), body, RestorePrinter. When anything
-// raises inside, the default printer is restored first and the error goes on
-// to the caller, who reports it its own way.
-void runPrintJob(const QString &printer, const std::function<void()> &body);
-// The same job answering how it ended: done, or its error, whose
-// description is errorDescription's.
-Result<void> printJob(const QString &printer, const std::function<void()> &body);
 
 // The text of an error for the user's box (ReportError, DbError, others).
 QString errorDescription(const std::exception &e);

@@ -2,7 +2,6 @@
 
 #include "AppState.h"
 #include "CupsQueue.h"
-#include "PrinterSwitch.h"
 #include "RecordSet.h"
 #include "ReportError.h"
 #include "ReportRenderer.h"
@@ -16,7 +15,6 @@
 #include <QTemporaryFile>
 #include <QtMath>
 #include <map>
-#include <memory>
 
 using ReportRenderer::MmPerInch;
 using ReportRenderer::Page;
@@ -61,10 +59,11 @@ QString cupsMedia(const QPagedPaintDevice &device)
         .arg(QString::number(mm.width(), 'f', 1), QString::number(mm.height(), 'f', 1));
 }
 
-std::map<QString, std::unique_ptr<Report>> &cache()
+// The layouts read, by file: each job copies one.
+std::map<QString, ReportLayout> &cache()
 {
-    static std::map<QString, std::unique_ptr<Report>> reports;
-    return reports;
+    static std::map<QString, ReportLayout> layouts;
+    return layouts;
 }
 
 } // namespace
@@ -77,15 +76,15 @@ Report Report::fromFile(const QString &fileName)
     return Report(ReportLayout::fromFile(fileName));
 }
 
-Report &Report::get(const QString &name)
+Report Report::load(const QString &name)
 {
     const QString file = AppState::appFile(QStringLiteral("layouts/%1.json").arg(name));
     const QString key = QFileInfo(file).absoluteFilePath();
-    auto &reports = cache();
-    auto it = reports.find(key);
-    if (it == reports.end())
-        it = reports.emplace(key, std::make_unique<Report>(ReportLayout::fromFile(file))).first;
-    return *it->second;
+    auto &layouts = cache();
+    auto it = layouts.find(key);
+    if (it == layouts.end())
+        it = layouts.emplace(key, ReportLayout::fromFile(file)).first;
+    return Report(it->second);
 }
 
 void Report::clearCache()
@@ -203,16 +202,16 @@ QImage Report::renderImage(int dpi) const
     return image;
 }
 
-void Report::printOnce()
+void Report::printOnce(const QString &printer) const
 {
     ReportJob job;
     job.report = m_layout.name;
     job.caption = caption();
-    job.printer = PrinterSwitch::currentPrinterName();
+    job.printer = printer;
     if (g_failingPrinters.contains(job.printer))
         throw ReportError::failed(QStringLiteral("打印机“%1”没有响应。").arg(job.printer));
-    if (PrinterSwitch::pdfMode()) {
-        const QString dir = PrinterSwitch::pdfDir();
+    const QString dir = pdfFolder();
+    if (!dir.isEmpty()) {
         if (!QDir().mkpath(dir))
             throw ReportError::failed(QStringLiteral("无法创建文件夹：%1").arg(dir));
         job.pdfFile = reportPdfFileName(dir, job.caption.isEmpty() ? m_layout.name : job.caption);
@@ -242,11 +241,11 @@ void Report::printOnce()
         g_observer(job);
 }
 
-void Report::printReport(int copies)
+void Report::print(const QString &printer, int copies) const
 {
     const int n = qMax(1, copies);
     for (int i = 0; i < n; ++i)
-        printOnce();
+        printOnce(printer);
 }
 
 void Report::setJobObserver(std::function<void(const ReportJob &)> observer)
@@ -257,6 +256,11 @@ void Report::setJobObserver(std::function<void(const ReportJob &)> observer)
 void Report::setFailingPrintersForTesting(const QStringList &printers)
 {
     g_failingPrinters = printers;
+}
+
+QString Report::pdfFolder()
+{
+    return qEnvironmentVariable("PRINT_TO_PDF_DIR").trimmed();
 }
 
 QString reportPdfFileName(const QString &dir, const QString &caption)

@@ -26,19 +26,20 @@ struct ReportJob
 };
 
 // A designed report: a layout fed with rows, its labels set by code, printed
-// without a dialog on the current default printer (PrinterSwitch) or
-// previewed. Errors (unknown section or control, printer failure) raise
-// ReportError.
+// without a dialog on the printer named or previewed. Each job has a report
+// of its own, so nothing one job sets reaches another. Errors (unknown
+// section or control, printer failure) raise ReportError.
 class Report
 {
 public:
     explicit Report(const ReportLayout &layout);
     static Report fromFile(const QString &fileName);
 
-    // The one object of a layout, read once from "layouts/<name>.json" under
-    // the program folder and reused by every job, so labels keep what the last
-    // job set. Raises ReportError when the layout is missing or malformed.
-    static Report &get(const QString &name);
+    // A new report of the layout "layouts/<name>.json" under the program
+    // folder, the file read once and kept. Raises ReportError when the
+    // layout is missing or malformed.
+    static Report load(const QString &name);
+    // Forgets the layouts read (a test that changes the files).
     static void clearCache();
 
     const ReportLayout &layout() const { return m_layout; }
@@ -58,11 +59,12 @@ public:
     void setCaption(const QString &caption) { m_caption = caption; }
     QString caption() const { return m_caption.isEmpty() ? m_layout.caption : m_caption; }
 
-    // Prints all pages on the current default printer without a dialog;
-    // with PRINT_TO_PDF_DIR set, writes a PDF file instead. Each copy is a job,
-    // printed only once CUPS took it: a queue that is missing, refuses jobs
-    // or is stopped, and a job CUPS refuses, raise ReportError.
-    void printReport(int copies = 1);
+    // Prints all pages on the printer named (empty: the print server's
+    // default queue) without a dialog; with PRINT_TO_PDF_DIR set, writes a
+    // PDF file instead. Each copy is a job, printed only once CUPS took it:
+    // a queue that is missing, refuses jobs or is stopped, and a job CUPS
+    // refuses, raise ReportError.
+    void print(const QString &printer, int copies = 1) const;
 
     // Lays out and paints every page on a device already set up (page size
     // is set from the layout): a job's PDF file, the preview's printer.
@@ -76,6 +78,10 @@ public:
     // Sets the device's page size from the layout, without margins.
     void setupPage(QPagedPaintDevice *device) const;
 
+    // The folder every job is written into as a PDF file instead of
+    // printed: the environment variable PRINT_TO_PDF_DIR; empty when unset.
+    static QString pdfFolder();
+
     // Called after each printed copy (tests look at what printed).
     static void setJobObserver(std::function<void(const ReportJob &)> observer);
     // Test hook: every job on one of these printers fails as a jammed
@@ -84,7 +90,7 @@ public:
 
 private:
     ReportControl *findLabel(const QString &section, const QString &control);
-    void printOnce();
+    void printOnce(const QString &printer) const;
 
     ReportLayout m_layout;
     ReportData m_data;

@@ -78,6 +78,20 @@ inline const QString KitchenReprintHint = QStringLiteral("没有打印的后厨�
 // without a number (a reprint of unnumbered lines) the number is left out.
 QString kitchenTicketFailure(const QString &number, int station, const QString &why);
 
+// A batch the kitchen tickets print from: the lines of one consumption-entry
+// batch of a room bill (ExpenseDetail), or of one counter sale
+// (OutsaleDetail, the sale number its code).
+struct Batch
+{
+    enum class Kind { RoomBill, CounterSale };
+    Kind kind = Kind::RoomBill;
+    QString code;
+
+    static Batch roomBill(const QString &code) { return {Kind::RoomBill, code}; }
+    static Batch counterSale(const QString &code) { return {Kind::CounterSale, code}; }
+    bool isCounterSale() const { return kind == Kind::CounterSale; }
+};
+
 // Prints, for each station 1..5 in use that has lines in the batch, its
 // kitchen ticket on the station's printer with the station's copies. New
 // tickets take a new number per station (NewPrintNo); a reprint prints one
@@ -93,7 +107,7 @@ QString kitchenTicketFailure(const QString &number, int station, const QString &
 // when an error follows.
 // A failed read shows nothing: it goes to FailedReads for the caller to tell
 // first.
-void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, std::vector<Failure> &warnings);
+void PrintHC(const Batch &batch, bool reprint, std::vector<Failure> &warnings);
 
 // A line as a kitchen ticket listed it.
 struct PaperLine
@@ -147,7 +161,7 @@ struct KitchenRun
 };
 // PrintHC's new tickets, each station's sent papers taken into account;
 // raises as PrintHC does.
-void printKitchenTickets(bool isOutsale, const QString &thisCode, KitchenRun &run);
+void printKitchenTickets(const Batch &batch, KitchenRun &run);
 
 // What the cashier is told of lines taken off papers that went out; empty
 // when there are none.
@@ -160,12 +174,12 @@ QString takenOffText(const std::vector<TakenOff> &takenOff);
 // will not: "外卖结帐单：<why>" or "后厨单（后厨打印机<n>）：<why>". A
 // printer that is not installed is named as missing. A failed read of the
 // lines goes to FailedReads and raises.
-QStringList unreadyQueues(bool isOutsale, const QString &thisCode, bool receipt, const KitchenRun &run);
+QStringList unreadyQueues(const Batch &batch, bool receipt, const KitchenRun &run);
 
 // The next ticket number of a station ("H" + station + "_" + dated serial),
 // stored as printNo on the batch's lines flagged for that station. Empty for
 // a station outside 1..5. Raises DbError when the lines cannot be updated.
-QString NewPrintNo(bool isOutsale, const QString &thisCode, int station);
+QString NewPrintNo(const Batch &batch, int station);
 
 // Prints a room bill on the receipt printer: the interim list (`isFinal`
 // false: room charge and total up to now, one copy) or the final bill (the

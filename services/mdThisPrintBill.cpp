@@ -1,3 +1,4 @@
+#include "PrinterSwitch.h"
 #include "mdThisPrint.h"
 #include "mdThisPrintParts.h"
 
@@ -81,7 +82,7 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
     const bool withRoom = !roomCharge.isZero();
     const bool concise = Settings::conciseBill();
 
-    Report &report = openDocument(billLayoutName(withRoom, concise), lines, VenueHeader::SloganNameAddressPhone);
+    Report report = openDocument(billLayoutName(withRoom, concise), lines, VenueHeader::SloganNameAddressPhone);
 
     BillTexts t;
     // The bill row carries its room's type and code; a room gone prints none.
@@ -113,7 +114,7 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
     setBillLabels(report, t, concise);
 
     const int copies = isFinal ? Settings::endBillCopies() : 1;
-    report.printReport(copies);
+    PrinterSwitch::print({report, QString(), copies});
 }
 
 } // namespace
@@ -133,9 +134,7 @@ PrintResult PrintExpense(const std::optional<Bills::BillRow> &bill, bool isFinal
 
 QImage billSamplePicture(bool concise, int dpi)
 {
-    // A copy of the layout: the sample never leaves its texts in the one
-    // that prints the next real bill.
-    Report report = Report::get(billLayoutName(true, concise));
+    Report report = Report::load(billLayoutName(true, concise));
     ReportData lines({QStringLiteral("WareID"), QStringLiteral("warecode"), QStringLiteral("warename"),
                       QStringLiteral("num"), QStringLiteral("ExpenseMoney"), QStringLiteral("oughtMoney")});
     lines << QVariantList{QStringLiteral("S1"), QStringLiteral("1001"), QStringLiteral("青岛啤酒"), 6, 60.0, 60.0}

@@ -1,3 +1,4 @@
+#include "PrinterSwitch.h"
 #include "mdThisPrint.h"
 #include "mdThisPrintParts.h"
 
@@ -19,14 +20,14 @@ PrintResult PrintOpenSlip(const std::optional<Bills::BillRow> &bill, const QStri
         // The ticket's body prints once for its one row.
         ReportData row({QStringLiteral("ExpenseID"), QStringLiteral("OpenTime"), QStringLiteral("openOperator")});
         row << QVariantList{bill->expenseID, bill->openTime, bill->openOperator};
-        Report &report = openDocument(QStringLiteral("DRStartExpense"), row, VenueHeader::NameAddressPhone);
+        Report report = openDocument(QStringLiteral("DRStartExpense"), row, VenueHeader::NameAddressPhone);
         report.setLabelCaption(S2, QStringLiteral("lblID"), bill->expenseID);
         report.setLabelCaption(S2, QStringLiteral("lblOpenTime"),
                                shortTime(bill->openTime, QStringLiteral("MM-dd  HH:mm")));
         report.setLabelCaption(S2, QStringLiteral("lblOpenOperator"), bill->openOperator);
         report.setLabelCaption(S2, QStringLiteral("lblTheCode"), theCode);
         report.setLabelCaption(S2, QStringLiteral("lblStartMoney"), startMoneyText);
-        report.printReport(1);
+        PrinterSwitch::print({report, QString(), 1});
     });
 }
 

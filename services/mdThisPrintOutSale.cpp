@@ -1,3 +1,4 @@
+#include "PrinterSwitch.h"
 #include "mdThisPrint.h"
 #include "mdThisPrintParts.h"
 
@@ -19,12 +20,12 @@ void printOutSaleJob(const RecordSet &saleIn)
     const QString saleID = sale.text(QStringLiteral("ExpenseID"));
     RecordSet lines = documentLines(true, saleID);
 
-    Report &report = openDocument(QStringLiteral("DROutSale"), lines, VenueHeader::Name);
+    Report report = openDocument(QStringLiteral("DROutSale"), lines, VenueHeader::Name);
     report.setLabelCaption(S2, QStringLiteral("lblID"), saleID);
     report.setLabelCaption(S2, QStringLiteral("lblCloseOperator"), sale.text(QStringLiteral("CloseOperator")));
     report.setLabelCaption(S2, QStringLiteral("lblCloseTime"), shortTime(sale.dateTime(QStringLiteral("CloseTime"))));
     report.setLabelCaption(S2, QStringLiteral("lblFactPay"), sale.money(QStringLiteral("factpay")).toString(2));
-    report.printReport(Settings::outSaleCopies());
+    PrinterSwitch::print({report, QString(), Settings::outSaleCopies()});
 }
 
 } // namespace

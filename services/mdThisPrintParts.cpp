@@ -21,6 +21,11 @@ QString lineTable(bool isOutsale)
     return isOutsale ? QStringLiteral("OutsaleDetail") : QStringLiteral("ExpenseDetail");
 }
 
+QString lineTable(const mdThisPrint::Batch &batch)
+{
+    return lineTable(batch.isCounterSale());
+}
+
 RecordSet readRows(const QString &sql, const Params &params, const QString &what)
 {
     RecordSet rows;
@@ -55,7 +60,7 @@ mdThisPrint::PrintResult runJob(const std::function<void(mdThisPrint::PrintResul
 {
     mdThisPrint::PrintResult result;
     try {
-        PrinterSwitch::runPrintJob(QString(), [&] { job(result); });
+        job(result);
     } catch (...) {
         const QString why = PrinterSwitch::errorDescription(std::current_exception());
         if (!why.isEmpty())
@@ -64,18 +69,17 @@ mdThisPrint::PrintResult runJob(const std::function<void(mdThisPrint::PrintResul
     return result;
 }
 
-Report &openDocument(const QString &layout, const ReportData &data, VenueHeader header)
+Report openDocument(const QString &layout, const ReportData &data, VenueHeader header)
 {
-    Report &report = Report::get(layout);
+    Report report = Report::load(layout);
     report.setDataSource(data);
-    report.setCaption(QString());
     setVenueLabels(report, header, currentVenue());
     return report;
 }
 
-Report &openDocument(const QString &layout, const RecordSet &data, VenueHeader header)
+Report openDocument(const QString &layout, const RecordSet &data, VenueHeader header)
 {
-    Report &report = openDocument(layout, ReportData(), header);
+    Report report = openDocument(layout, ReportData(), header);
     report.setDataSource(data);
     return report;
 }

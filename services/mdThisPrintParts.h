@@ -23,6 +23,7 @@ inline const QString NoBillText = QStringLiteral("没有找到要打印的帐单
 
 // The line table of a room bill or of a counter sale.
 QString lineTable(bool isOutsale);
+QString lineTable(const mdThisPrint::Batch &batch);
 
 // Rows a job cannot go on without. A failed read is noted (FailedReads) for
 // the caller to tell before the job's own error.
@@ -48,15 +49,15 @@ enum class VenueHeader { Name, NameAddressPhone, SloganNameAddressPhone };
 VenueLines currentVenue();
 void setVenueLabels(Report &report, VenueHeader header, const VenueLines &venue);
 
-// A job on the receipt printer; its failure is handed back, not shown.
+// Makes and prints a document; its failure is handed back, not shown.
 mdThisPrint::PrintResult runJob(const std::function<void(mdThisPrint::PrintResult &)> &job);
 
 // ---- The opening every document shares ----------------------------------
 
-// Opens a layout for a new job: its data, no job caption, and the venue
-// lines of the header. Raises ReportError when the layout cannot be loaded.
-Report &openDocument(const QString &layout, const ReportData &data, VenueHeader header);
-Report &openDocument(const QString &layout, const RecordSet &data, VenueHeader header);
+// A new job's report of a layout: its data and the venue lines of the
+// header. Raises ReportError when the layout cannot be loaded.
+Report openDocument(const QString &layout, const ReportData &data, VenueHeader header);
+Report openDocument(const QString &layout, const RecordSet &data, VenueHeader header);
 
 // A copy of the caller's record set on its current row, which a document
 // prints from; ReportError::failed(missing) when there is no current row.

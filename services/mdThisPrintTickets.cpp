@@ -49,18 +49,17 @@ QVector<Station> stations()
 
 // One station's ticket on its printer. Copies go one by one: once one is
 // out, the kitchen has the order (`out`), even when a later copy fails.
-void printStationTicket(const Station &st, RecordSet &lines, const QString &number, bool reprint, bool isOutsale,
+void printStationTicket(const Station &st, RecordSet &lines, const QString &number, bool reprint, const Batch &batch,
                         const QString &waiter, bool &out)
 {
     const QString mark = reprint ? QStringLiteral("补") : QString();
-    PrinterSwitch::SetPrinter(st.printer);
-    Report &report = Report::get(QStringLiteral("DRExpenseThisHC"));
+    Report report = Report::load(QStringLiteral("DRExpenseThisHC"));
     report.setDataSource(lines);
     report.setLabelCaption(S4, QStringLiteral("lblPrintNo"), number);
     report.setLabelCaption(S4, QStringLiteral("lblNo"), mark);
     report.setLabelCaption(S2, QStringLiteral("lblExpenseID"), lines.text(QStringLiteral("ExpenseID")));
     report.setLabelCaption(S2, QStringLiteral("lblTheCode"), lines.text(QStringLiteral("theCode")));
-    if (isOutsale) {
+    if (batch.isCounterSale()) {
         report.setLabelCaption(S2, QStringLiteral("lblTitle"), QStringLiteral("收银员"));
         report.setLabelCaption(S2, QStringLiteral("lblEmployeeName"), lines.text(QStringLiteral("operatorname")));
     } else {
@@ -69,13 +68,13 @@ void printStationTicket(const Station &st, RecordSet &lines, const QString &numb
     }
     report.setCaption(number);
     for (int copy = 0; copy < PrinterSwitch::copies(st.copies); ++copy) {
-        report.printReport(1);
+        PrinterSwitch::print({report, st.printer, 1});
         out = true;
     }
 }
 
 // The batch's lines that go to at least one station, in the order entered.
-RecordSet kitchenLines(bool isOutsale, const QString &thisCode)
+RecordSet kitchenLines(const Batch &batch)
 {
     return readRows(QStringLiteral("SELECT %1.*, Ware.WareCode, Ware.WareName, WareType.isHC, WareType.isBT, "
                                    "WareType.isHC3, WareType.isHC4, WareType.isHC5 "
@@ -84,8 +83,8 @@ RecordSet kitchenLines(bool isOutsale, const QString &thisCode)
                                    "WHERE %1.thisCode = ? AND (WareType.isHC = 1 OR WareType.isBT = 1 OR "
                                    "WareType.isHC3 = 1 OR WareType.isHC4 = 1 OR WareType.isHC5 = 1) "
                                    "ORDER BY %1.ExpenseTime, %1.DetailID")
-                        .arg(lineTable(isOutsale)),
-                    Params{thisCode}, QStringLiteral("后厨打印的消费项目"));
+                        .arg(lineTable(batch)),
+                    Params{batch.code}, QStringLiteral("后厨打印的消费项目"));
 }
 
 void stationLines(RecordSet &lines, const Station &st)
@@ -95,20 +94,20 @@ void stationLines(RecordSet &lines, const Station &st)
 }
 
 // Stores a station's ticket number on the batch's lines that go there.
-void stampPrintNo(bool isOutsale, const QString &thisCode, int station, const QString &number)
+void stampPrintNo(const Batch &batch, int station, const QString &number)
 {
     DbAccess::ExecuteSQL(QStringLiteral("UPDATE %1 SET printNo = ? WHERE thisCode = ? AND isPrint%2 = 1")
-                             .arg(lineTable(isOutsale), QString::number(station)),
-                         Params{number, thisCode});
+                             .arg(lineTable(batch), QString::number(station)),
+                         Params{number, batch.code});
 }
 
 // Stores a ticket's number on the lines it lists.
-void stampLines(bool isOutsale, const QString &thisCode, const QStringList &detailIDs, const QString &number)
+void stampLines(const Batch &batch, const QStringList &detailIDs, const QString &number)
 {
     for (const QString &id : detailIDs)
         DbAccess::ExecuteSQL(
-            QStringLiteral("UPDATE %1 SET printNo = ? WHERE thisCode = ? AND DetailID = ?").arg(lineTable(isOutsale)),
-            Params{number, thisCode, id});
+            QStringLiteral("UPDATE %1 SET printNo = ? WHERE thisCode = ? AND DetailID = ?").arg(lineTable(batch)),
+            Params{number, batch.code, id});
 }
 
 // The station's next ticket number, "H" + station + "_" + dated serial.
@@ -230,7 +229,7 @@ std::vector<std::pair<QString, QStringList>> papersByNumber(RecordSet &lines, co
 // The kitchen tickets of a run; the ones that failed are answered
 // (kitchenTicketFailure, a line each, then what stopped the rest), and an
 // error is raised only when it stops them before any failed.
-QStringList runStations(bool isOutsale, const QString &thisCode, bool reprint, KitchenRun &run);
+QStringList runStations(const Batch &batch, bool reprint, KitchenRun &run);
 
 } // namespace
 
@@ -244,7 +243,6 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
     QStringList failed;
     if (print) {
         try {
-            PrinterSwitch::SetPrinter(QString());
             RecordSet rs = readRows(
                 QStringLiteral("SELECT ExpenseDetail.*, Ware.WareCode, Ware.WareName, WareType.isHC, WareType.isHC3 "
                                "FROM ExpenseDetail LEFT JOIN Ware ON ExpenseDetail.wareID = Ware.WareID "
@@ -257,14 +255,14 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
                 for (rs.moveFirst(); !rs.eof(); rs.moveNext())
                     sum += rs.money(QStringLiteral("oughtMoney"));
                 rs.moveFirst();
-                Report &report = openDocument(QStringLiteral("DRExpenseThis"), rs, VenueHeader::Name);
+                Report report = openDocument(QStringLiteral("DRExpenseThis"), rs, VenueHeader::Name);
                 report.setLabelCaption(S4, QStringLiteral("lblNo"), QString());
                 report.setLabelCaption(S2, QStringLiteral("lblExpenseID"), rs.text(QStringLiteral("ExpenseID")));
                 report.setLabelCaption(S2, QStringLiteral("lblTheCode"), rs.text(QStringLiteral("theCode")));
                 report.setLabelCaption(S2, QStringLiteral("lblEmployeeName"), waiterName);
                 report.setLabelCaption(S2, QStringLiteral("lblThisSum"), sum.toString(2));
                 report.setCaption(ConsumptionJobPrefix + rs.text(QStringLiteral("thisCode")));
-                report.printReport(1);
+                PrinterSwitch::print({report, QString(), 1});
             }
         } catch (...) {
             failed << ConsumptionTicketName + QStringLiteral("：")
@@ -274,7 +272,7 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
     if (SystemInfo::SetupValue().IsUseHC) {
         KitchenRun run;
         try {
-            const QStringList tickets = runStations(false, thisCode, false, run);
+            const QStringList tickets = runStations(Batch::roomBill(thisCode), false, run);
             if (!tickets.isEmpty())
                 failed << tickets.join(QLatin1Char('\n')) << KitchenReprintHint;
         } catch (...) {
@@ -283,7 +281,6 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
         }
         result.warnings.insert(result.warnings.end(), run.warnings.begin(), run.warnings.end());
     }
-    PrinterSwitch::RestorePrinter();
     if (!failed.isEmpty())
         result.error = Failure::refusal(failed.join(QLatin1Char('\n')), Failure::Icon::None);
     return result;
@@ -295,12 +292,12 @@ QString kitchenTicketFailure(const QString &number, int station, const QString &
     return QStringLiteral("%1（后厨打印机%2）：%3").arg(ticket, QString::number(station), why);
 }
 
-QString NewPrintNo(bool isOutsale, const QString &thisCode, int station)
+QString NewPrintNo(const Batch &batch, int station)
 {
     if (station < 1 || station > 5)
         return QString();
     const QString number = takeNumber(station);
-    stampPrintNo(isOutsale, thisCode, station, number);
+    stampPrintNo(batch, station, number);
     return number;
 }
 
@@ -317,14 +314,14 @@ QString takenOffText(const std::vector<TakenOff> &takenOff)
 
 namespace {
 
-QStringList runStations(bool isOutsale, const QString &thisCode, bool reprint, KitchenRun &run)
+QStringList runStations(const Batch &batch, bool reprint, KitchenRun &run)
 {
-    RecordSet lines = kitchenLines(isOutsale, thisCode);
+    RecordSet lines = kitchenLines(batch);
     if (lines.isEmpty())
         return {};
 
     QString waiter;
-    if (!isOutsale) {
+    if (!batch.isCounterSale()) {
         lines.moveFirst();
         std::optional<Bills::BillRow> bill;
         if (!FailedReads::tolerate([&] { bill = Bills::findBill(lines.text(QStringLiteral("ExpenseID"))); }))
@@ -360,7 +357,7 @@ QStringList runStations(bool isOutsale, const QString &thisCode, bool reprint, K
                         run.printed.push_back({st.number, number, listed});
                 };
                 try {
-                    printStationTicket(st, lines, number, copy, isOutsale, waiter, out);
+                    printStationTicket(st, lines, number, copy, batch, waiter, out);
                 } catch (const Failure::Raised &raised) {
                     // A print job's own fault fails this ticket only.
                     if (!ReportError::isPrinting(raised)) {
@@ -391,7 +388,7 @@ QStringList runStations(bool isOutsale, const QString &thisCode, bool reprint, K
             const StationPlan plan = planStation(lines, st, run);
             run.takenOff.insert(run.takenOff.end(), plan.takenOff.begin(), plan.takenOff.end());
             for (const auto &[paper, kept] : plan.kept)
-                stampLines(isOutsale, thisCode, kept, run.sent[paper].number);
+                stampLines(batch, kept, run.sent[paper].number);
             if (!plan.prints(run.copies) || noPrinter())
                 continue;
             if (run.copies)
@@ -402,20 +399,18 @@ QStringList runStations(bool isOutsale, const QString &thisCode, bool reprint, K
                 continue;
             // A station with no paper yet numbers all its lines at once.
             const bool first = plan.kept.empty();
-            const QString number = first ? NewPrintNo(isOutsale, thisCode, st.number) : takeNumber(st.number);
+            const QString number = first ? NewPrintNo(batch, st.number) : takeNumber(st.number);
             if (!first)
-                stampLines(isOutsale, thisCode, plan.fresh, number);
+                stampLines(batch, plan.fresh, number);
             print(number, plan.fresh, false);
         }
     } catch (...) {
-        PrinterSwitch::RestorePrinter();
         if (failed.isEmpty())
             throw;
         // The tickets that failed before are told with what stopped the rest.
         failed << KitchenTicketName + QStringLiteral("：") + PrinterSwitch::errorDescription(std::current_exception());
         return failed;
     }
-    PrinterSwitch::RestorePrinter();
     return failed;
 }
 
@@ -428,12 +423,12 @@ void raiseFailedTickets(const QStringList &failed)
 
 } // namespace
 
-void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, std::vector<Failure> &warnings)
+void PrintHC(const Batch &batch, bool reprint, std::vector<Failure> &warnings)
 {
     KitchenRun run;
     QStringList failed;
     try {
-        failed = runStations(isOutsale, thisCode, reprint, run);
+        failed = runStations(batch, reprint, run);
     } catch (...) {
         warnings.insert(warnings.end(), run.warnings.begin(), run.warnings.end());
         throw;
@@ -442,22 +437,23 @@ void PrintHC(bool isOutsale, const QString &thisCode, bool reprint, std::vector<
     raiseFailedTickets(failed);
 }
 
-void printKitchenTickets(bool isOutsale, const QString &thisCode, KitchenRun &run)
+void printKitchenTickets(const Batch &batch, KitchenRun &run)
 {
-    raiseFailedTickets(runStations(isOutsale, thisCode, false, run));
+    raiseFailedTickets(runStations(batch, false, run));
 }
 
-QStringList unreadyQueues(bool isOutsale, const QString &thisCode, bool receipt, const KitchenRun &run)
+QStringList unreadyQueues(const Batch &batch, bool receipt, const KitchenRun &run)
 {
     QStringList unready;
     if (receipt) {
         const QString why = PrinterSwitch::queueRefusal();
         if (!why.isEmpty())
-            unready << (isOutsale ? OutSaleReceiptName : ConsumptionTicketName) + QStringLiteral("：") + why;
+            unready << (batch.isCounterSale() ? OutSaleReceiptName : ConsumptionTicketName) + QStringLiteral("：")
+                    + why;
     }
     if (!SystemInfo::SetupValue().IsUseHC)
         return unready;
-    RecordSet lines = kitchenLines(isOutsale, thisCode);
+    RecordSet lines = kitchenLines(batch);
     for (const Station &st : stations()) {
         if (!st.inUse || st.printer.trimmed().isEmpty())
             continue;

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "PrinterSwitch.h"
 #include "Report.h"
+#include "SystemInfo.h"
 
 #include <QAction>
 #include <QPrintPreviewDialog>
@@ -15,8 +16,8 @@ int preview(Report &report, QWidget *parent)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(report.caption());
-    // The print dialog of the preview starts on the printer jobs print on.
-    const QString printerName = PrinterSwitch::currentPrinterName();
+    // The print dialog of the preview starts on the start-up default printer.
+    const QString printerName = SystemInfo::DefaultPrinterName.trimmed();
     if (!printerName.isEmpty() && !PrinterSwitch::pdfMode())
         printer.setPrinterName(printerName);
     // The layout places everything from the paper's corner.
@@ -49,7 +50,7 @@ int preview(Report &report, QWidget *parent)
             action->setObjectName(QStringLiteral("actPrint"));
             QObject::connect(action, &QAction::triggered, &dialog, [&report, &dialog, &failure] {
                 try {
-                    report.printReport(1);
+                    report.print(SystemInfo::DefaultPrinterName.trimmed(), 1);
                     dialog.accept();
                 } catch (...) {
                     failure = std::current_exception();

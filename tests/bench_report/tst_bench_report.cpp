@@ -40,13 +40,13 @@ void tst_BenchReport::bill200Lines()
     bill.setCaption(QStringLiteral("warmup"));
     QElapsedTimer cold;
     cold.start();
-    bill.printReport();
+    bill.print(QString());
     qInfo("first print of the run (fonts loaded): %.1f ms", cold.nsecsElapsed() / 1e6);
 
     int run = 0;
     const TestSupport::Timings times = TestSupport::timeRuns(15, [&] {
         bill.setCaption(QStringLiteral("bill%1").arg(run++));
-        bill.printReport();
+        bill.print(QString());
     });
     qInfo("200-line bill to PDF: median %.1f ms, fastest %.1f ms, slowest %.1f ms (aim: under 100 ms)",
           times.medianMs(), times.fastestMs(), times.slowestMs());
@@ -55,7 +55,7 @@ void tst_BenchReport::bill200Lines()
     QBENCHMARK
     {
         bill.setCaption(QStringLiteral("bench"));
-        bill.printReport();
+        bill.print(QString());
     }
     qunsetenv("PRINT_TO_PDF_DIR");
 }

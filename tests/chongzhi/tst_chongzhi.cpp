@@ -168,7 +168,8 @@ private slots:
         QVERIFY(text.contains("时间" + at.toString("yyyy-MM-ddHH:mm")));
         // Each amount one word on the receipt, apart from its caption.
         const QList<DocFixture::PdfWord> words = DocFixture::pdfWords(m_print->jobs.first().pdfFile);
-        const ReportLayout &layout = Report::get("DRChongzhi").layout();
+        const Report receipt = Report::load("DRChongzhi");
+        const ReportLayout &layout = receipt.layout();
         const double rightEdge = (layout.marginLeft + layout.width) / 20.0 + 0.5;
         for (const QString &p : printed) {
             const QString caption = p.left(2);

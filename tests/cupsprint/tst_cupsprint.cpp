@@ -215,7 +215,6 @@ private:
         if (!m_board->show())
             return false;
         SystemInfo::DefaultPrinterName.clear();
-        PrinterSwitch::RestorePrinter();
         SystemInfo::setSetupValue({});
         TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) {
             s.IsUseHC = true;
@@ -259,7 +258,9 @@ private:
 
     // 啤酒 for the kitchen and 果盘 for the bar sold over the counter from
     // the toolbar's window, 现金 100, checked out with F4.
-    frmOutSale *counterSaleOfBeerAndFruit()
+    frmOutSale *counterSaleOfBeerAndFruit() { return counterSale({QStringLiteral("pj 2"), QStringLiteral("gp 1")}); }
+
+    frmOutSale *counterSale(const QStringList &inputs)
     {
         if (!MainCommands::runToolbarKey(QStringLiteral("OutSale")))
             return nullptr;
@@ -269,7 +270,7 @@ private:
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w) || !w->chkPrint->isChecked())
             return nullptr;
-        for (const QString &input : {QStringLiteral("pj 2"), QStringLiteral("gp 1")}) {
+        for (const QString &input : inputs) {
             w->txtInput->setFocus();
             QTest::keyClicks(w->txtInput, input);
             QTest::keyClick(w->txtInput, Qt::Key_Return);
@@ -338,7 +339,6 @@ private slots:
         TestSupport::MessageRecorder boxes;
         SystemInfo::ThisCompanyName = QStringLiteral("青禾KTV旗舰店");
         SystemInfo::DefaultPrinterName = QPrinterInfo::defaultPrinterName();
-        PrinterSwitch::RestorePrinter();
         SettingsStore::SaveSetupValue(QStringLiteral("Printer"), m_queue);
         room(QStringLiteral("R1"), QStringLiteral("A08"), QStringLiteral("豪包"), QString());
         const QDateTime open(QDate(2024, 3, 1), QTime(20, 0));
@@ -365,7 +365,6 @@ private slots:
         QCOMPARE(jobs.size(), 1);
         QCOMPARE(jobs[0].printer, m_queue);
         QVERIFY(jobs[0].pdfFile.isEmpty());
-        QCOMPARE(PrinterSwitch::currentPrinterName(), SystemInfo::DefaultPrinterName.trimmed());
 
         // cups-pdf names the file after the job ("结帐单", its UTF-8 bytes in
         // octal) and writes it a moment after the job is queued.
@@ -439,11 +438,11 @@ private slots:
         // The options window chose it when it was still there.
         PrinterSwitch::setInstalledPrintersForTesting(QStringList{queue});
         const QString before = runTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), Stopped});
-        Report &report = Report::get(QStringLiteral("DRExpenseThisHC"));
+        Report report = Report::load(QStringLiteral("DRExpenseThisHC"));
         report.setCaption(QStringLiteral("H1_x"));
         QString error;
         try {
-            PrinterSwitch::runPrintJob(queue, [&] { report.printReport(1); });
+            PrinterSwitch::print({report, queue, 1});
         } catch (const Failure::Raised &e) {
             error = e.failure().description();
         }
@@ -614,6 +613,60 @@ private slots:
         QVERIFY(!w->result());
         QCOMPARE(w->lvwDetail->itemCount(), 2);
         QCOMPARE(w->txtFactPay->text(), QStringLiteral("100"));
+        w->close();
+    }
+
+    // A sale of the bar's goods only: the kitchen, in use without lines of
+    // the sale, is passed over and the bar's refusing queue still stops the
+    // sale before the receipt.
+    void barOnlySaleStopsOnTheBarsQueue()
+    {
+        QVERIFY(openVenue(m_queue, m_queue, Rejecting));
+        QStringList shown;
+        Dialogs::setMessageHandler([&](const Dialogs::Shown &box) {
+            shown << box.text;
+            return QMessageBox::Ok;
+        });
+        frmOutSale *w = counterSale({QStringLiteral("gp 1")});
+        QVERIFY(w);
+        QCOMPARE(shown,
+                 QStringList{QStringLiteral("以下打印机现在不能打印，还没有打印任何单据：\n后厨单（后厨打印机2）：")
+                             + refusalOf(Rejecting)
+                             + QStringLiteral("\n这笔外卖没有保存，所售商品和收款仍在窗口中，可以再次结帐。")});
+        QCOMPARE(m_jobs.size(), 0);
+        QVERIFY(!w->result());
+        w->close();
+    }
+
+    // The kitchen has its ticket when its queue stops taking jobs: the retry,
+    // which prints nothing there, is not stopped by it.
+    void retryIsNotStoppedByAStationThatHasItsTicket()
+    {
+        QVERIFY(openVenue(m_queue, m_queue, m_queue));
+        TestSupport::MessageRecorder boxes;
+        Report::setJobObserver([this](const ReportJob &job) {
+            m_jobs.append(job);
+            m_allJobs.append(job);
+            if (job.caption.startsWith(QLatin1String("H1_")))
+                Report::setFailingPrintersForTesting({m_queue});
+        });
+        frmOutSale *w = counterSaleOfBeerAndFruit();
+        QVERIFY(w);
+        Report::setFailingPrintersForTesting({});
+        Report::setJobObserver([this](const ReportJob &job) {
+            m_jobs.append(job);
+            m_allJobs.append(job);
+        });
+        QVERIFY(!w->result());
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.station(1).printer = Rejecting; });
+        m_jobs.clear();
+        boxes.clear();
+        boxes.answers << QMessageBox::No;
+        QTest::keyClick(w, Qt::Key_F4);
+        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY(boxes.shown[0].text.endsWith(QStringLiteral("要把这些单据再打印一次吗？")));
+        QVERIFY(w->result());
+        QCOMPARE(taken(), QStringList{ticketNumber(2, 1) + " DRExpenseThisHC@" + m_queue});
         w->close();
     }
 

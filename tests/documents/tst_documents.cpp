@@ -44,11 +44,12 @@ QDateTime at()
 
 // The kitchen tickets of a batch; answers what the user is to be told. No
 // read is meant to fail here.
-QStringList printHC(bool isOutsale, const QString &code, bool reprint)
+QStringList printHC(bool counterSale, const QString &code, bool reprint)
 {
     std::vector<Failure> warnings;
     FailedReads::Collector reads;
-    mdThisPrint::PrintHC(isOutsale, code, reprint, warnings);
+    mdThisPrint::PrintHC(counterSale ? mdThisPrint::Batch::counterSale(code) : mdThisPrint::Batch::roomBill(code),
+                         reprint, warnings);
     QTest::qVerify(FailedReads::pending() == 0, "FailedReads::pending() == 0", "a read failed", __FILE__, __LINE__);
     QStringList texts;
     for (const Failure &warning : warnings) {
@@ -165,7 +166,6 @@ private slots:
         for (int i = 0; i < nums.size(); ++i)
             QVERIFY2(text.contains(names[i]), qPrintable(text));
         // The job is over: the start-up default is the default again.
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     void consumptionTicketSkipsDeletedLinesAndKeepsGoneGoods()
@@ -193,11 +193,10 @@ private slots:
         QTest::addColumn<bool>("print");
         QTest::addColumn<bool>("kitchen");
         QTest::addColumn<QStringList>("expected"); // job captions, with the kitchen number's prefix
-        QTest::addColumn<int>("selects"); // printer choices made
-        QTest::newRow("empty code prints nothing, touches nothing") << "" << true << true << QStringList() << 0;
-        QTest::newRow("no print box, kitchen on") << "K1" << false << true << QStringList{"H1_"} << 3;
-        QTest::newRow("no print box, kitchen off: only restores") << "K1" << false << false << QStringList() << 1;
-        QTest::newRow("print box and kitchen") << "K1" << true << true << QStringList{"mvr_q0K1", "H1_"} << 4;
+        QTest::newRow("empty code prints nothing") << "" << true << true << QStringList();
+        QTest::newRow("no print box, kitchen on") << "K1" << false << true << QStringList{"H1_"};
+        QTest::newRow("no print box, kitchen off") << "K1" << false << false << QStringList();
+        QTest::newRow("print box and kitchen") << "K1" << true << true << QStringList{"mvr_q0K1", "H1_"};
     }
     void consumptionTicketPaths()
     {
@@ -205,19 +204,14 @@ private slots:
         QFETCH(bool, print);
         QFETCH(bool, kitchen);
         QFETCH(QStringList, expected);
-        QFETCH(int, selects);
         kitchenBatch();
         TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) { s.IsUseHC = kitchen; });
         station(1, true, QStringLiteral("Kitchen1"));
-        const int before = PrinterSwitch::selectCount();
-
         mdThisPrint::PrintExpenseThis(print, code, QStringLiteral("小王"));
 
         QCOMPARE(m_session->jobs.size(), expected.size());
         for (int i = 0; i < expected.size(); ++i)
             QVERIFY2(m_session->jobs[i].caption.startsWith(expected[i]), qPrintable(m_session->jobs[i].caption));
-        QCOMPARE(PrinterSwitch::selectCount() - before, selects);
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
         QVERIFY(m_session->boxes.shown.isEmpty());
     }
 
@@ -230,7 +224,6 @@ private slots:
         QVERIFY(result.failed());
         QVERIFY(result.warnings.empty());
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     void failingKitchenTicketIsReportedByTheConsumptionTicket()
@@ -247,7 +240,6 @@ private slots:
         QCOMPARE(captions(), QStringList{QStringLiteral("mvr_q0K1")});
         QVERIFY2(result.errorText().contains(QStringLiteral("后厨打印机1")), qPrintable(result.errorText()));
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     // ---- kitchen tickets ---------------------------------------------------
@@ -281,7 +273,6 @@ private slots:
         QCOMPARE(printNo("K1"), QStringLiteral("H1_20240301-00001"));
         QCOMPARE(printNo("K2"), QStringLiteral("H3_20240301-00001"));
         QCOMPARE(printNo("K3"), QString());
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     void kitchenNumbersCountPerStationPerDay()
@@ -338,12 +329,10 @@ private slots:
         kitchenBatch();
         DbAccess::ExecuteSQL(QStringLiteral("DELETE FROM Expense"));
         station(1, true, QStringLiteral("Kitchen1"));
-        const int before = PrinterSwitch::selectCount();
         QCOMPARE(printHC(false, QStringLiteral("K1"), false),
                  QStringList{QStringLiteral("错误！此消费已被删除，无法完成后厨打印！")});
         QVERIFY(m_session->boxes.shown.isEmpty());
         QVERIFY(m_session->jobs.isEmpty());
-        QCOMPARE(PrinterSwitch::selectCount(), before);
     }
 
     void kitchenReprint_data()
@@ -400,7 +389,6 @@ private slots:
         }
         QVERIFY(raised);
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     // Tickets that fail to print keep their numbers, every station still
@@ -424,7 +412,6 @@ private slots:
         };
         QCOMPARE(printNo("K1"), QStringLiteral("H1_20240301-00001"));
         QCOMPARE(printNo("K2"), QStringLiteral("H3_20240301-00001"));
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
 
         frmPrintHC *w = frmPrintHC::ShowMe();
         QStringList listed;
@@ -446,7 +433,7 @@ private slots:
         std::vector<Failure> warnings;
         QString told;
         try {
-            mdThisPrint::PrintHC(false, QStringLiteral("K1"), false, warnings);
+            mdThisPrint::PrintHC(mdThisPrint::Batch::roomBill(QStringLiteral("K1")), false, warnings);
         } catch (const Failure::Raised &e) {
             told = e.failure().description();
         }
@@ -458,7 +445,6 @@ private slots:
         QCOMPARE(m_session->jobs.size(), 0);
         QCOMPARE(DbAccess::queryValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = 'K1'")),
                  QStringLiteral("H1_20240301-00001"));
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     void kitchenNumbersFollowTheCallersTransaction()
@@ -495,7 +481,6 @@ private slots:
         QVERIFY(raised);
         QVERIFY(!DbConnection::inTransaction());
         QCOMPARE(DbAccess::queryValue(QStringLiteral("SELECT printNo FROM OutsaleDetail")), QString());
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     void setPrintFlags_data()
@@ -531,11 +516,13 @@ private slots:
 
     void newPrintNoOutsideStations()
     {
-        QCOMPARE(mdThisPrint::NewPrintNo(false, QStringLiteral("K1"), 0), QString());
-        QCOMPARE(mdThisPrint::NewPrintNo(false, QStringLiteral("K1"), 6), QString());
+        QCOMPARE(mdThisPrint::NewPrintNo(mdThisPrint::Batch::roomBill(QStringLiteral("K1")), 0), QString());
+        QCOMPARE(mdThisPrint::NewPrintNo(mdThisPrint::Batch::roomBill(QStringLiteral("K1")), 6), QString());
         // A number is used up even when no line takes it.
-        QCOMPARE(mdThisPrint::NewPrintNo(true, QStringLiteral("none"), 2), QStringLiteral("H2_20240301-00001"));
-        QCOMPARE(mdThisPrint::NewPrintNo(true, QStringLiteral("none"), 2), QStringLiteral("H2_20240301-00002"));
+        QCOMPARE(mdThisPrint::NewPrintNo(mdThisPrint::Batch::counterSale(QStringLiteral("none")), 2),
+                 QStringLiteral("H2_20240301-00001"));
+        QCOMPARE(mdThisPrint::NewPrintNo(mdThisPrint::Batch::counterSale(QStringLiteral("none")), 2),
+                 QStringLiteral("H2_20240301-00002"));
     }
 
     // A station's counter lost: the next ticket passes over the numbers the
@@ -547,7 +534,8 @@ private slots:
         DbAccess::ExecuteSQL(QStringLiteral("INSERT INTO OutsaleDetail (DetailID, thisCode, printNo, ExpenseTime) "
                                             "VALUES ('D2', 'S1', 'H2_20240301-00003', '2024-03-01 20:10:00')"));
         DbAccess::ExecuteSQL(QStringLiteral("DELETE FROM pSetup WHERE setupname = 'NextNo_Pr2'"));
-        QCOMPARE(mdThisPrint::NewPrintNo(true, QStringLiteral("none"), 2), QStringLiteral("H2_20240301-00006"));
+        QCOMPARE(mdThisPrint::NewPrintNo(mdThisPrint::Batch::counterSale(QStringLiteral("none")), 2),
+                 QStringLiteral("H2_20240301-00006"));
         QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("NextNo_Pr2")), QStringLiteral("20240301-00006"));
     }
 
@@ -666,7 +654,6 @@ private slots:
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in ") + text));
         for (const QString &s : notShown)
             QVERIFY2(!text.contains(s), qPrintable(s + QStringLiteral(" in ") + text));
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     void billWithoutLinesLeavesNoOldNumber()
@@ -701,7 +688,6 @@ private slots:
         QVERIFY(result.failed());
         QVERIFY(!result.errorText().contains(QStringLiteral("错误信息")));
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     // A bill gone before its print: nothing prints and the text says why.
@@ -722,7 +708,6 @@ private slots:
         QCOMPARE(FailedReads::pending(), 0);
         QVERIFY(m_session->jobs.isEmpty());
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     // ---- legibility ------------------------------------------------------------
@@ -766,7 +751,8 @@ private slots:
         const auto time = find(QStringLiteral("22:44"));
         QVERIFY2(day != words.end() && time != words.end(), qPrintable(all));
         // Right-aligned on the layout's right edge.
-        const ReportLayout &l = Report::get(layout).layout();
+        const Report loaded = Report::load(layout);
+        const ReportLayout &l = loaded.layout();
         const double rightEdge = (l.marginLeft + l.width) / 20.0;
         QVERIFY2(qAbs(time->box.right() - rightEdge) < 3, qPrintable(QString::number(time->box.right())));
         // The name's characters end a blank's width before the day starts.
@@ -837,7 +823,8 @@ private slots:
 
         // Every word inside the layout's width, none printed over another,
         // the numbers and names whole, the long texts complete.
-        const ReportLayout &layout = Report::get(m_session->jobs[0].report).layout();
+        const Report loaded = Report::load(m_session->jobs[0].report);
+        const ReportLayout &layout = loaded.layout();
         const double rightEdge = (layout.marginLeft + layout.width) / 20.0 + 0.5;
         const QList<PdfWord> words = pdfWords(m_session->jobs[0].pdfFile);
         QVERIFY(!words.isEmpty());
@@ -942,7 +929,8 @@ private slots:
         QCOMPARE(m_session->jobs.size(), 1);
         QCOMPARE(m_session->jobs[0].report, layout);
 
-        const ReportLayout &l = Report::get(layout).layout();
+        const Report loaded = Report::load(layout);
+        const ReportLayout &l = loaded.layout();
         const double rightEdge = (l.marginLeft + l.width) / 20.0 + 0.5;
         const QList<PdfWord> words = pdfWords(m_session->jobs[0].pdfFile);
         QString all;
@@ -1063,7 +1051,6 @@ private slots:
                                  QStringLiteral("8.0040.00"), QStringLiteral("薯片0.5")})
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in ") + text));
         QVERIFY2(!text.contains(QStringLiteral("10.00")), "the list price is not the sold price");
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     void counterSaleReceiptFailure()
@@ -1072,7 +1059,6 @@ private slots:
         breakOutput();
         QVERIFY(mdThisPrint::PrintOutSale(DbAccess::query(QStringLiteral("SELECT * FROM Outsale"))).failed());
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     // ---- opening ticket -------------------------------------------------------
@@ -1086,9 +1072,6 @@ private slots:
         QCOMPARE(m_session->jobs.size(), 1);
         QCOMPARE(m_session->jobs[0].report, QStringLiteral("DRStartExpense"));
         QCOMPARE(m_session->jobs[0].printer, QStringLiteral("Receipt"));
-        QCOMPARE(Report::get(QStringLiteral("DRStartExpense"))
-                     .labelCaption(QStringLiteral("Section2"), QStringLiteral("lblOpenTime")),
-                 QStringLiteral("03-01  14:05"));
         const QString text = textOf(0);
         for (const QString &s :
              {Venue, QStringLiteral("接待单据"), QStringLiteral("地址：湖滨路88号"),
@@ -1101,7 +1084,6 @@ private slots:
         // The opening prints inside its transaction: the text comes back, no box.
         QVERIFY(mdThisPrint::PrintOpenSlip(b, QStringLiteral("A01"), QStringLiteral("30")).failed());
         QVERIFY(m_session->boxes.shown.isEmpty());
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 };
 

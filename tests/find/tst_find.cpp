@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
@@ -59,7 +60,6 @@ private slots:
         SystemInfo::ThisCompanyName = QStringLiteral("青禾KTV");
         AppState::ThisOperatorName = QStringLiteral("李收银");
         SystemInfo::DefaultPrinterName = QStringLiteral("Office");
-        PrinterSwitch::RestorePrinter();
     }
     void cleanupTestCase()
     {
@@ -230,15 +230,19 @@ private slots:
         setPeriod(w, at(1, 0), at(2, 0)); // moved, not queried
         QString pdfFile = m_print->pdf.filePath(QStringLiteral("billlist.pdf"));
         int previews = 0;
-        Dialogs::setModalHandler([&](QDialog *) {
+        Dialogs::setModalHandler([&](QDialog *d) {
             ++previews;
+            // The preview paints its own report onto a PDF printer of the
+            // same page.
+            auto *preview = qobject_cast<QPrintPreviewDialog *>(d);
+            if (!preview)
+                return int(QDialog::Rejected);
             QPrinter printer(QPrinter::HighResolution);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdfFile);
-            const Report &report = Report::get(QStringLiteral("DRCloseHouse"));
             printer.setFullPage(true);
-            report.setupPage(&printer);
-            report.render(&printer, pdfFile);
+            printer.setPageLayout(preview->printer()->pageLayout());
+            emit preview->paintRequested(&printer);
             return int(QDialog::Accepted);
         });
         w->cmdPrint->click();
@@ -327,7 +331,6 @@ private slots:
         QCOMPARE(m_print->jobs.size(), 1);
         QCOMPARE(m_print->jobs.last().report, QStringLiteral("DRFindPrint"));
         QCOMPARE(m_print->jobs.last().printer, QStringLiteral("Receipt58"));
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
         const QString text = TestSupport::squeezed(TestSupport::pdfText(onlyPdf()));
         for (const char *expected :
              {"青禾KTV", "营业对帐单", "起止时间：26-12-1500:0026-12-1600:00", "实收合计130.00", "现金100.00",
@@ -363,7 +366,6 @@ private slots:
         w->cmdFindPrintOK->click();
         QVERIFY(QFile::rename(layout + ".away", layout));
         QCOMPARE(m_print->jobs.size(), 0);
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
         QCOMPARE(m_boxes->shown.size(), 1);
         QVERIFY2(m_boxes->texts().first().contains(QStringLiteral("cmdFindPrintOK_Click of Form frmFind")),
                  qPrintable(m_boxes->texts().first()));

@@ -1227,8 +1227,10 @@ private slots:
 
         // The next room batch takes station 1's next number, not the one on
         // the kitchen's ticket; station 2's ticket never went out.
-        QCOMPARE(mdThisPrint::NewPrintNo(false, QStringLiteral("B1"), 1), QStringLiteral("H1_20240531-00002"));
-        QCOMPARE(mdThisPrint::NewPrintNo(false, QStringLiteral("B1"), 2), QStringLiteral("H2_20240531-00001"));
+        QCOMPARE(mdThisPrint::NewPrintNo(mdThisPrint::Batch::roomBill(QStringLiteral("B1")), 1),
+                 QStringLiteral("H1_20240531-00002"));
+        QCOMPARE(mdThisPrint::NewPrintNo(mdThisPrint::Batch::roomBill(QStringLiteral("B1")), 2),
+                 QStringLiteral("H2_20240531-00001"));
 
         boxes.clear();
         m_print->jobs.clear();

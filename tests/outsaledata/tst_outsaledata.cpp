@@ -432,7 +432,7 @@ void tst_OutSaleData::reprintIsOneTicketPerNumber()
     }
     print.jobs.clear();
     std::vector<Failure> warnings;
-    mdThisPrint::PrintHC(true, QStringLiteral("20240531-00001"), true, warnings);
+    mdThisPrint::PrintHC(mdThisPrint::Batch::counterSale(QStringLiteral("20240531-00001")), true, warnings);
     QCOMPARE(printed(print.jobs),
              (QStringList{ticket(1, 1) + "@Kitchen", ticket(1, 2) + "@Kitchen", ticket(3, 1) + "@Fruit"}));
     const QString first = paper(print.jobs[0]);

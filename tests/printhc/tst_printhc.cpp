@@ -199,7 +199,6 @@ private slots:
             before);
         QVERIFY(w->isVisible());
         QCOMPARE(w->lvwThis->itemCount(), 5);
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     // A print whose read fails shows nothing itself: the read comes back
@@ -247,7 +246,6 @@ private slots:
         QCOMPARE(failedReads[0].readProcedure(), QStringLiteral("GetRecordSet"));
         QVERIFY2(result.errorText().contains(error), qPrintable(result.errorText()));
         QCOMPARE(m_session->reports(), printed);
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     void reprintFailureIsShownAndTheWindowStays()
@@ -261,7 +259,6 @@ private slots:
         QCOMPARE(m_session->boxes.shown[0].icon, QMessageBox::Critical);
         QVERIFY(m_session->boxes.shown[0].text.contains(QStringLiteral("打印时发生错误！")));
         QVERIFY(w->isVisible());
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     // A station without its printer is told before the ticket that failed,

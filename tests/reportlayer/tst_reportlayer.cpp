@@ -97,7 +97,6 @@ private slots:
         PrinterSwitch::setInstalledPrintersForTesting(
             QStringList{QStringLiteral("Receipt"), QStringLiteral("Kitchen1")});
         SystemInfo::DefaultPrinterName = QStringLiteral("Receipt");
-        PrinterSwitch::RestorePrinter();
         PrinterSwitch::setReceiptPrinterReader([] { return QStringLiteral("Receipt"); });
         usePdf();
     }
@@ -250,7 +249,7 @@ private slots:
                                QStringLiteral("20240301-140559"));
         report.setLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblThisSum"), QStringLiteral("28.50"));
         report.setCaption(QStringLiteral("mvr_q0B-001"));
-        report.printReport();
+        report.print(QString());
 
         QCOMPARE(pdfFiles(), QStringList{QStringLiteral("mvr_q0B-001.pdf")});
         const QString file = m_pdfDir->filePath(QStringLiteral("mvr_q0B-001.pdf"));
@@ -276,7 +275,7 @@ private slots:
             data << QVariantList{QStringLiteral("商品%1").arg(i), 1, i};
         report.setDataSource(data);
         report.setCaption(QStringLiteral("long"));
-        report.printReport();
+        report.print(QString());
         const QString file = m_pdfDir->filePath(QStringLiteral("long.pdf"));
         QCOMPARE(pdfPages(file), 1);
         const QString text = pdfText(file);
@@ -290,7 +289,7 @@ private slots:
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_a4.json")));
         report.setDataSource(manyRows(200));
         report.setLabelCaption(QStringLiteral("Section5"), QStringLiteral("lblTotal"), QStringLiteral("220,100.00"));
-        report.printReport();
+        report.print(QString());
         const QString file = m_pdfDir->filePath(QStringLiteral("营业清单.pdf"));
         QVERIFY2(QFileInfo::exists(file), qPrintable(pdfFiles().join(',')));
         const int pages = pdfPages(file);
@@ -323,7 +322,7 @@ private slots:
     {
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
         report.setDataSource(ReportData({QStringLiteral("WareName"), QStringLiteral("Num")}) << QVariantList{"x", 1});
-        QVERIFY_THROWS_EXCEPTION(Failure::Raised, report.printReport());
+        QVERIFY_THROWS_EXCEPTION(Failure::Raised, report.print(QString()));
     }
 
     void copies_data()
@@ -349,7 +348,7 @@ private slots:
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
         report.setDataSource(threeLines());
         report.setCaption(QStringLiteral("H1_20240301-00001"));
-        PrinterSwitch::runPrintJob(QStringLiteral("Kitchen1"), [&] { report.printReport(read); });
+        PrinterSwitch::print({report, QStringLiteral("Kitchen1"), read});
         QStringList expected{QStringLiteral("H1_20240301-00001.pdf")};
         for (int i = 2; i <= copies; ++i)
             expected << QStringLiteral("H1_20240301-00001_%1.pdf").arg(i);
@@ -385,66 +384,81 @@ private slots:
     void emptyCaptionUsesLayoutCaption()
     {
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
-        report.printReport();
-        report.printReport();
+        report.print(QString());
+        report.print(QString());
         QCOMPARE(pdfFiles(), (QStringList{QStringLiteral("样张.pdf"), QStringLiteral("样张_2.pdf")}));
     }
 
-    void setPrinterSwitchesOnlyWhenDifferent()
+    // The printer a job names is the one it prints on; nothing is switched,
+    // so no job leaves its printer to the next.
+    void jobPrinterByName_data()
     {
-        noPdf();
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Receipt"));
-        const int before = PrinterSwitch::selectCount();
-        PrinterSwitch::SetPrinter(QStringLiteral("Receipt"));
-        QCOMPARE(PrinterSwitch::selectCount(), before);
-        PrinterSwitch::SetPrinter(); // the receipt printer, already the default
-        QCOMPARE(PrinterSwitch::selectCount(), before);
-
-        // Trailing blanks never equal the device name; the stripped name is chosen.
-        PrinterSwitch::SetPrinter(QStringLiteral("Kitchen1  "));
-        QCOMPARE(PrinterSwitch::selectCount(), before + 1);
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Kitchen1"));
-
-        // Restoring selects even when nothing changed.
-        PrinterSwitch::RestorePrinter();
-        PrinterSwitch::RestorePrinter();
-        QCOMPARE(PrinterSwitch::selectCount(), before + 3);
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Receipt"));
-
-        // A blank receipt setting leaves the default alone.
-        PrinterSwitch::setReceiptPrinterReader([] { return QStringLiteral("   "); });
-        PrinterSwitch::SetPrinter();
-        QCOMPARE(PrinterSwitch::selectCount(), before + 3);
-        PrinterSwitch::setReceiptPrinterReader([] { return QStringLiteral("Kitchen1"); });
-        PrinterSwitch::SetPrinter();
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Kitchen1"));
-    }
-
-    void restoreFallsBackWhenStartupPrinterIsGone_data()
-    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("receipt"); // the setting "Printer"
         QTest::addColumn<QString>("startup");
-        QTest::newRow("removed since the start") << "Removed Printer";
-        QTest::newRow("no printer installed at start") << "";
+        QTest::addColumn<QString>("printer"); // "!" + why when it fails
+        const QString missing = QStringLiteral("!找不到打印机“Nope”，请检查打印机是否已安装。");
+        QTest::newRow("named") << "Kitchen1"
+                               << "Receipt"
+                               << "Receipt"
+                               << "Kitchen1";
+        QTest::newRow("trailing blanks stripped") << "Kitchen1  "
+                                                  << "Receipt"
+                                                  << "Receipt"
+                                                  << "Kitchen1";
+        QTest::newRow("empty: the receipt printer") << ""
+                                                    << "Kitchen1"
+                                                    << "Receipt"
+                                                    << "Kitchen1";
+        QTest::newRow("blank receipt setting: the start-up default") << ""
+                                                                     << "   "
+                                                                     << "Receipt"
+                                                                     << "Receipt";
+        QTest::newRow("start-up default gone since: the server's") << ""
+                                                                   << ""
+                                                                   << "Removed Printer"
+                                                                   << "";
+        QTest::newRow("no printer at start: the server's") << ""
+                                                           << ""
+                                                           << ""
+                                                           << "";
+        QTest::newRow("not installed") << "Nope"
+                                       << "Receipt"
+                                       << "Receipt" << missing;
+        QTest::newRow("receipt printer not installed") << ""
+                                                       << "Nope"
+                                                       << "Receipt" << missing;
     }
-    void restoreFallsBackWhenStartupPrinterIsGone()
+    void jobPrinterByName()
     {
+        QFETCH(QString, name);
+        QFETCH(QString, receipt);
         QFETCH(QString, startup);
+        QFETCH(QString, printer);
         noPdf();
-        PrinterSwitch::SetPrinter(QStringLiteral("Kitchen1"));
+        PrinterSwitch::setReceiptPrinterReader([receipt] { return receipt; });
         SystemInfo::DefaultPrinterName = startup;
-        PrinterSwitch::RestorePrinter();
-        // Not left on the job's printer: back to the system's default.
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QString());
+        QString got;
+        try {
+            got = PrinterSwitch::jobPrinter(name);
+        } catch (const Failure::Raised &e) {
+            got = QLatin1Char('!') + e.failure().description();
+        }
+        QCOMPARE(got, printer);
+        if (printer.startsWith(QLatin1Char('!')))
+            QCOMPARE(PrinterSwitch::queueRefusal(name), printer.mid(1));
     }
 
-    void twoJobsOnOnePrinterSwitchTwice()
+    void twoJobsEachOnItsPrinter()
     {
-        const int before = PrinterSwitch::selectCount();
-        PrinterSwitch::runPrintJob(QStringLiteral("Kitchen1"), [] {});
-        PrinterSwitch::runPrintJob(QStringLiteral("Kitchen1"), [] {});
-        // Each job: switch and restore.
-        QCOMPARE(PrinterSwitch::selectCount(), before + 4);
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Receipt"));
+        Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
+        PrinterSwitch::print({report, QStringLiteral("Kitchen1"), 1});
+        PrinterSwitch::print({report, QString(), 1});
+        PrinterSwitch::print({report, QStringLiteral("Kitchen1"), 1});
+        QStringList printers;
+        for (const ReportJob &job : m_jobs)
+            printers << job.printer;
+        QCOMPARE(printers, (QStringList{"Kitchen1", "Receipt", "Kitchen1"}));
     }
 
     void unknownPrinterIsAcceptedWhenPrintingToPdf()
@@ -453,15 +467,14 @@ private slots:
         PrinterSwitch::setInstalledPrintersForTesting(std::nullopt);
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
         report.setCaption(QStringLiteral("station"));
-        PrinterSwitch::runPrintJob(QStringLiteral("Bar Printer"), [&] { report.printReport(); });
+        PrinterSwitch::print({report, QStringLiteral("Bar Printer"), 1});
         QCOMPARE(m_jobs.value(0).printer, QStringLiteral("Bar Printer"));
         QCOMPARE(pdfInfoField(m_pdfDir->filePath(QStringLiteral("station.pdf")), QStringLiteral("Creator")),
                  QStringLiteral("Bar Printer"));
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Receipt"));
     }
 
-    // A printer name no installed printer bears: the job fails naming it,
-    // before its body runs, and never prints on another printer.
+    // A printer name no installed printer bears: the job fails naming it and
+    // never prints on another printer.
     void missingPrinterFailsTheJob_data()
     {
         QTest::addColumn<bool>("pdf");
@@ -473,61 +486,32 @@ private slots:
         QFETCH(bool, pdf);
         if (!pdf)
             noPdf();
-        PrinterSwitch::SetPrinter(QStringLiteral("Kitchen1"));
-        bool ran = false;
-        const Result<void> printed = PrinterSwitch::printJob(QStringLiteral("Nope"), [&] { ran = true; });
+        Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
+        const Result<void> printed = PrinterSwitch::attemptPrint({report, QStringLiteral("Nope"), 1});
         QVERIFY(!printed);
         QCOMPARE(printed.failure().description(), QStringLiteral("找不到打印机“Nope”，请检查打印机是否已安装。"));
-        QVERIFY(!ran);
-        QCOMPARE(PrinterSwitch::queueRefusal(QStringLiteral("Nope")),
-                 QStringLiteral("找不到打印机“Nope”，请检查打印机是否已安装。"));
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Receipt"));
+        QVERIFY(m_jobs.isEmpty());
     }
 
-    void errorInsideJobRestoresThenReaches()
+    // The job shows nothing itself: its caller tells the failure.
+    void failureReachesTheCaller()
     {
-        bool restoredBeforeCaller = false;
-        try {
-            PrinterSwitch::runPrintJob(QStringLiteral("Kitchen1"), [] {
-                QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Kitchen1"));
-                throw DbError::failed(1, QStringLiteral("no such table: Ware"));
-            });
-        } catch (const Failure::Raised &e) {
-            restoredBeforeCaller = PrinterSwitch::currentPrinterName() == QStringLiteral("Receipt");
-            QCOMPARE(PrinterSwitch::errorDescription(e), QStringLiteral("no such table: Ware"));
-        }
-        QVERIFY(restoredBeforeCaller);
-    }
-
-    // The job shows nothing itself: its caller tells the failure, by then
-    // with the default printer back.
-    void failureReachesTheCallerAfterRestore()
-    {
-        noPdf();
         TestSupport::MessageRecorder rec;
-        bool ran = false;
-        QString printerAtCaller;
-        QString description;
-        try {
-            PrinterSwitch::runPrintJob(QStringLiteral("Kitchen1"), [&] {
-                ran = true;
-                throw ReportError::failed(QStringLiteral("打印机缺纸"));
-            });
-        } catch (...) {
-            printerAtCaller = PrinterSwitch::currentPrinterName();
-            description = PrinterSwitch::errorDescription(std::current_exception());
-        }
-        QVERIFY(ran);
+        Report::setFailingPrintersForTesting({QStringLiteral("Kitchen1")});
+        Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
+        const Result<void> printed = PrinterSwitch::attemptPrint({report, QStringLiteral("Kitchen1"), 1});
+        Report::setFailingPrintersForTesting({});
+        QVERIFY(!printed);
         QVERIFY(rec.shown.isEmpty());
-        QCOMPARE(description, QStringLiteral("打印机缺纸"));
-        QCOMPARE(printerAtCaller, QStringLiteral("Receipt"));
+        QCOMPARE(printed.failure().description(), QStringLiteral("打印机“Kitchen1”没有响应。"));
+        QCOMPARE(printed.failure().source(), Failure::Source::Printing);
     }
 
     void goodJobShowsNothing()
     {
         TestSupport::MessageRecorder boxes;
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
-        PrinterSwitch::runPrintJob(QString(), [&] { report.printReport(); });
+        PrinterSwitch::print({report, QString(), 1});
         QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(m_jobs.value(0).printer, QStringLiteral("Receipt"));
     }
@@ -548,9 +532,8 @@ private slots:
         QCOMPARE(rs.position(), 1); // the caller's cursor stays where it was
         QCOMPARE(report.dataSource().rowCount(), 2);
         report.setCaption(QStringLiteral("fromquery"));
-        PrinterSwitch::runPrintJob(QString(), [&] { report.printReport(); });
+        PrinterSwitch::print({report, QString(), 1});
         QCOMPARE(m_jobs.value(0).printer, QStringLiteral("Kitchen1"));
-        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Receipt"));
         const QString text = pdfText(m_pdfDir->filePath(QStringLiteral("fromquery.pdf")));
         QVERIFY2(text.contains(QStringLiteral("￥16.00")) && text.contains(QStringLiteral("￥12.50")),
                  qPrintable(text));
@@ -563,12 +546,12 @@ private slots:
     {
         AppState::AppPath = TestSupport::sourceDir();
         Report::clearCache();
-        Report &ticket = Report::get(QStringLiteral("DRStartExpense"));
+        Report ticket = Report::load(QStringLiteral("DRStartExpense"));
         const QString address = QStringLiteral("浙江省杭州市西湖区文三路一百二十号青禾大厦一楼东侧");
         ticket.setLabelCaption(QStringLiteral("Section4"), QStringLiteral("lblAddress"), address);
         ticket.setLabelCaption(QStringLiteral("Section4"), QStringLiteral("lblPhone"), QStringLiteral("0571-1234567"));
         ticket.setCaption(QStringLiteral("grow"));
-        ticket.printReport();
+        ticket.print(QString());
         Report::clearCache();
         const QString text = squeezed(pdfText(m_pdfDir->filePath(QStringLiteral("grow.pdf"))));
         // The whole address prints, and the phone line comes after it, not over it.
@@ -641,11 +624,10 @@ private slots:
         PrinterSwitch::setReceiptPrinterReader([] { return QString(); });
         QCOMPARE(QPrinterInfo::availablePrinterNames(), QStringList{});
         SystemInfo::DefaultPrinterName.clear();
-        PrinterSwitch::RestorePrinter();
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
         QString error;
         try {
-            PrinterSwitch::runPrintJob(printer, [&] { report.printReport(); });
+            PrinterSwitch::print({report, printer, 1});
         } catch (const Failure::Raised &e) {
             error = e.failure().description();
         }
@@ -653,16 +635,16 @@ private slots:
         QVERIFY(m_jobs.isEmpty());
     }
 
-    void sharedReportKeepsLabelsBetweenJobs()
+    // Each job has a report of its own: what one sets never reaches the next.
+    void eachJobHasItsOwnReport()
     {
         AppState::AppPath = TestSupport::sourceDir();
         Report::clearCache();
-        Report &a = Report::get(QStringLiteral("DRStartExpense"));
+        Report a = Report::load(QStringLiteral("DRStartExpense"));
         a.setLabelCaption(QStringLiteral("Section2"), QStringLiteral("lblID"), QStringLiteral("B-1"));
-        Report &b = Report::get(QStringLiteral("DRStartExpense"));
-        QCOMPARE(&a, &b);
-        QCOMPARE(b.labelCaption(QStringLiteral("Section2"), QStringLiteral("lblID")), QStringLiteral("B-1"));
-        QVERIFY_THROWS_EXCEPTION(Failure::Raised, Report::get(QStringLiteral("DRNoSuchReport")));
+        const Report b = Report::load(QStringLiteral("DRStartExpense"));
+        QCOMPARE(b.labelCaption(QStringLiteral("Section2"), QStringLiteral("lblID")), QString());
+        QVERIFY_THROWS_EXCEPTION(Failure::Raised, Report::load(QStringLiteral("DRNoSuchReport")));
         Report::clearCache();
     }
 
@@ -670,7 +652,7 @@ private slots:
     {
         AppState::AppPath = TestSupport::sourceDir();
         Report::clearCache();
-        Report &ticket = Report::get(QStringLiteral("DRStartExpense"));
+        Report ticket = Report::load(QStringLiteral("DRStartExpense"));
         ReportData bill({QStringLiteral("ExpenseID"), QStringLiteral("OpenTime")});
         bill << QVariantList{QStringLiteral("20240301-140559"), QStringLiteral("2024-03-01 14:05:00")};
         ticket.setDataSource(bill);
@@ -682,7 +664,7 @@ private slots:
                                  "03-01  14:05", "50",        "张三",         "A01"};
         for (int i = 0; i < labels.size(); ++i)
             ticket.setLabelCaption(labels[i].first, labels[i].second, values[i]);
-        ticket.printReport();
+        ticket.print(QString());
         QCOMPARE(pdfFiles(), QStringList{QStringLiteral("开单单据.pdf")});
         const QString text = squeezed(pdfText(m_pdfDir->filePath(QStringLiteral("开单单据.pdf"))));
         for (const QString &v : values)

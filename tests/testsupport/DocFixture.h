@@ -145,7 +145,6 @@ struct PrintSession : TestSupport::PrintCapture
     {
         SystemInfo::setSetupValue({});
         SystemInfo::DefaultPrinterName = QStringLiteral("Office");
-        PrinterSwitch::RestorePrinter();
     }
 };
 
