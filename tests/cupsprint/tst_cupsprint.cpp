@@ -280,6 +280,25 @@ private:
         return w;
     }
 
+    // The counter sale of beer and fruit whose bar ticket fails once the
+    // receipt and the kitchen's ticket are with CUPS.
+    frmOutSale *counterSaleWhoseBarFailsAfterTheKitchensTicket()
+    {
+        Report::setJobObserver([this](const ReportJob &job) {
+            m_jobs.append(job);
+            m_allJobs.append(job);
+            if (job.caption.startsWith(QLatin1String("H1_")))
+                Report::setFailingPrintersForTesting({m_queue});
+        });
+        frmOutSale *w = counterSaleOfBeerAndFruit();
+        Report::setFailingPrintersForTesting({});
+        Report::setJobObserver([this](const ReportJob &job) {
+            m_jobs.append(job);
+            m_allJobs.append(job);
+        });
+        return w;
+    }
+
 private slots:
     // Without the scheduler or the queue nothing here can run: a skip in
     // initTestCase is what CTest reports as a skipped test.
@@ -644,19 +663,8 @@ private slots:
     {
         QVERIFY(openVenue(m_queue, m_queue, m_queue));
         TestSupport::MessageRecorder boxes;
-        Report::setJobObserver([this](const ReportJob &job) {
-            m_jobs.append(job);
-            m_allJobs.append(job);
-            if (job.caption.startsWith(QLatin1String("H1_")))
-                Report::setFailingPrintersForTesting({m_queue});
-        });
-        frmOutSale *w = counterSaleOfBeerAndFruit();
+        frmOutSale *w = counterSaleWhoseBarFailsAfterTheKitchensTicket();
         QVERIFY(w);
-        Report::setFailingPrintersForTesting({});
-        Report::setJobObserver([this](const ReportJob &job) {
-            m_jobs.append(job);
-            m_allJobs.append(job);
-        });
         QVERIFY(!w->result());
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.station(1).printer = Rejecting; });
         m_jobs.clear();
@@ -679,19 +687,8 @@ private slots:
     {
         QVERIFY(openVenue(m_queue, m_queue, m_queue));
         TestSupport::MessageRecorder boxes;
-        Report::setJobObserver([this](const ReportJob &job) {
-            m_jobs.append(job);
-            m_allJobs.append(job);
-            if (job.caption.startsWith(QLatin1String("H1_")))
-                Report::setFailingPrintersForTesting({m_queue});
-        });
-        frmOutSale *w = counterSaleOfBeerAndFruit();
+        frmOutSale *w = counterSaleWhoseBarFailsAfterTheKitchensTicket();
         QVERIFY(w);
-        Report::setFailingPrintersForTesting({});
-        Report::setJobObserver([this](const ReportJob &job) {
-            m_jobs.append(job);
-            m_allJobs.append(job);
-        });
         QCOMPARE(taken(),
                  (QStringList{QStringLiteral("外卖结帐单 DROutSale@") + m_queue,
                               ticketNumber(1, 1) + " DRExpenseThisHC@" + m_queue}));
