@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -226,40 +227,95 @@ Result<bool> frmMember::LoadData(const QString &key)
     bool found = false;
     if (!ErrorTrap::runRead([&] { found = readMember(key, &m); }) || !found)
         return false;
-    txtMemberCode->setText(m.code);
-    (m.sex == QStringLiteral("男") ? optMale : optFemale)->setChecked(true);
-    dtpAddDate->setDate(m.addDate.isValid() ? m.addDate : Clock::today());
-    txtPhone->setText(m.phone);
-    txtDesc->setPlainText(m.description);
-    int level = cboSetup->findData(QStringLiteral("K") + m.setupID);
-    if (level < 0 && !m.setupID.isEmpty()) {
-        // The level was deleted: keep the card's key so saving leaves it as stored.
-        cboSetup->addItem(QString(), QStringLiteral("K") + m.setupID);
-        level = cboSetup->count() - 1;
-    }
-    cboSetup->setCurrentIndex(level);
-    cboState->setCurrentIndex(m.state == 1 ? 1 : 0);
-    txtAddress->setText(m.address);
-    txtNationality->setText(m.nationality);
-    txtMemberName->setText(m.name);
-    txtIDCard->setText(m.idCard);
-    m_figures.show(txtMemberValue, m.points, ReportFormat::plainText(QVariant(m.memberValue)),
-                   QStringLiteral("会员积分"));
     m_figuresRow = QStringLiteral("会员 %1（%2）").arg(m.code, m.name);
-    txtMovePhone->setText(m.movephone);
-    txtFax->setText(m.fax);
-    txtPostcode->setText(m.postcode);
-    txtEmail->setText(m.email);
-    txtComName->setText(m.comName);
-    txtComAddress->setText(m.comAddress);
-    txtComPostcode->setText(m.comPostcode);
-    txtTheFunction->setText(m.theFunction);
-    txtSms->setText(m.sms);
-    chkBirthday->setChecked(m.birthday.isValid());
-    if (m.birthday.isValid())
-        dtpBirthday->setDate(m.birthday);
-    m_photo.showStored(m.photo); // an unreadable stored photo is kept, only not shown
+    for (const QString &column : memberValues(m, QVariant()).keys())
+        showColumn(column, m);
+    m_loaded = {m.stored, memberValues(gather(), m.stored.value(QStringLiteral("thisphoto")))};
     return true;
+}
+
+void frmMember::showColumn(const QString &column, const MemberRecord &m)
+{
+    const QHash<QString, QLineEdit *> boxes{{QStringLiteral("membercode"), txtMemberCode},
+                                            {QStringLiteral("phone"), txtPhone},
+                                            {QStringLiteral("address"), txtAddress},
+                                            {QStringLiteral("nationality"), txtNationality},
+                                            {QStringLiteral("membername"), txtMemberName},
+                                            {QStringLiteral("idcard"), txtIDCard},
+                                            {QStringLiteral("movephone"), txtMovePhone},
+                                            {QStringLiteral("fax"), txtFax},
+                                            {QStringLiteral("postcode"), txtPostcode},
+                                            {QStringLiteral("email"), txtEmail},
+                                            {QStringLiteral("comname"), txtComName},
+                                            {QStringLiteral("comaddress"), txtComAddress},
+                                            {QStringLiteral("compostcode"), txtComPostcode},
+                                            {QStringLiteral("thefunction"), txtTheFunction},
+                                            {QStringLiteral("sms"), txtSms}};
+    const QHash<QString, QString> texts{{QStringLiteral("membercode"), m.code},
+                                        {QStringLiteral("phone"), m.phone},
+                                        {QStringLiteral("address"), m.address},
+                                        {QStringLiteral("nationality"), m.nationality},
+                                        {QStringLiteral("membername"), m.name},
+                                        {QStringLiteral("idcard"), m.idCard},
+                                        {QStringLiteral("movephone"), m.movephone},
+                                        {QStringLiteral("fax"), m.fax},
+                                        {QStringLiteral("postcode"), m.postcode},
+                                        {QStringLiteral("email"), m.email},
+                                        {QStringLiteral("comname"), m.comName},
+                                        {QStringLiteral("comaddress"), m.comAddress},
+                                        {QStringLiteral("compostcode"), m.comPostcode},
+                                        {QStringLiteral("thefunction"), m.theFunction},
+                                        {QStringLiteral("sms"), m.sms}};
+    if (QLineEdit *box = boxes.value(column)) {
+        box->setText(texts.value(column));
+    } else if (column == QLatin1String("sex")) {
+        (m.sex == QStringLiteral("男") ? optMale : optFemale)->setChecked(true);
+    } else if (column == QLatin1String("adddate")) {
+        dtpAddDate->setDate(m.addDate.isValid() ? m.addDate : Clock::today());
+    } else if (column == QLatin1String("description")) {
+        txtDesc->setPlainText(m.description);
+    } else if (column == QLatin1String("setupid")) {
+        int level = cboSetup->findData(QStringLiteral("K") + m.setupID);
+        if (level < 0 && !m.setupID.isEmpty()) {
+            // The level was deleted: keep the card's key so saving leaves it as stored.
+            cboSetup->addItem(QString(), QStringLiteral("K") + m.setupID);
+            level = cboSetup->count() - 1;
+        }
+        cboSetup->setCurrentIndex(level);
+    } else if (column == QLatin1String("state")) {
+        cboState->setCurrentIndex(m.state == 1 ? 1 : 0);
+    } else if (column == QLatin1String("membervalue")) {
+        m_figures.show(txtMemberValue, m.points, ReportFormat::plainText(QVariant(m.memberValue)),
+                       QStringLiteral("会员积分"));
+    } else if (column == QLatin1String("birthday")) {
+        chkBirthday->setChecked(m.birthday.isValid());
+        if (m.birthday.isValid())
+            dtpBirthday->setDate(m.birthday);
+    } else if (column == QLatin1String("thisphoto")) {
+        m_photo.showStored(m.photo); // an unreadable stored photo is kept, only not shown
+    }
+}
+
+void frmMember::afterFailedStore()
+{
+    if (isAdding())
+        return;
+    // What another station changed meanwhile is shown as it is stored now,
+    // and is what the next save starts from; the rest keeps what was typed.
+    MemberRecord now;
+    bool found = false;
+    if (!ErrorTrap::runRead([&] { found = readMember(key(), &now); }) || !found)
+        return;
+    const QStringList changed = EditedRow::changedColumns(m_loaded.stored, now.stored);
+    if (changed.isEmpty())
+        return;
+    for (const QString &column : changed)
+        showColumn(column, now);
+    const QVariantMap shown = memberValues(gather(), now.stored.value(QStringLiteral("thisphoto")));
+    for (const QString &column : changed) {
+        m_loaded.stored.insert(column, now.stored.value(column));
+        m_loaded.shown.insert(column, shown.value(column));
+    }
 }
 
 bool frmMember::CheckData()
@@ -288,7 +344,7 @@ bool frmMember::CheckData()
     return true;
 }
 
-Result<QString> frmMember::storeData()
+MemberRecord frmMember::gather() const
 {
     MemberRecord m;
     m.code = txtMemberCode->text();
@@ -326,11 +382,18 @@ Result<QString> frmMember::storeData()
         m.photo = m_photo.bytes();
         break;
     }
-    const Result<SaveMemberResult> saved = saveMember(m, isAdding() ? QString() : key());
+    return m;
+}
+
+Result<QString> frmMember::storeData()
+{
+    const MemberRecord m = gather();
+    const Result<SaveMemberResult> saved = isAdding() ? saveMember(m, QString()) : saveMember(m, key(), m_loaded);
     if (!saved) {
         // Above all a code another member has: told so, the database's
         // number and text under it, as the goods-type editor tells its key.
-        // A refusal (a code a deleted member's records carry) stays as it is.
+        // A refusal (a code a deleted member's records carry, a field
+        // another station changed) stays as it is.
         const Failure &f = saved.failure();
         if (!f.isError())
             return f;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "EditedRow.h"
 #include "EditorBase.h"
 #include "FigureBoxes.h"
+#include "MemberQueries.h"
 #include "PhotoFile.h"
 
 #include <QByteArray>
@@ -84,10 +86,15 @@ protected:
     bool CheckData() override;
     Result<QString> storeData() override;
     void clearForNext() override;
+    void afterFailedStore() override;
 
 private:
     void LoadSetupCombo();
     void SetDefaults();
+    // The record the boxes give now.
+    MemberQueries::MemberRecord gather() const;
+    // Shows one column (lower case) of a member as read.
+    void showColumn(const QString &column, const MemberQueries::MemberRecord &m);
 
     PhotoChoice m_photo;
     // The points as loaded or given by a level: a damaged figure is neither
@@ -96,4 +103,6 @@ private:
     // Whose figure the points box shows: "会员 code（name）" as loaded, or
     // "会员等级 name" once a level's initial points replaced them.
     QString m_figuresRow;
+    // What the edit started from: the row as read and the boxes as shown.
+    EditedRow::Loaded m_loaded;
 };

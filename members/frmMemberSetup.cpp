@@ -79,17 +79,50 @@ Result<bool> frmMemberSetup::LoadData(const QString &key)
     bool found = false;
     if (!ErrorTrap::runRead([&] { found = readLevel(key, &level); }) || !found)
         return false;
-    txtSetupName->setText(level.name);
     m_figures.clear();
     m_loadedRow = QStringLiteral("会员等级 ") + level.name;
-    m_figures.show(txtInitValue, level.storedInitValue, ReportFormat::plainText(QVariant(level.initValue)),
-                   QStringLiteral("初始积分"));
-    m_figures.show(txtDiscount, level.storedDiscount,
-                   ReportFormat::apply(QVariant(level.discount), QStringLiteral("0.00")), QStringLiteral("折扣比率"));
-    m_figures.show(txtStepValue, level.storedStepValue,
-                   ReportFormat::apply(QVariant(level.stepValue), QStringLiteral("0")), QStringLiteral("积分方法"));
-    txtDesc->setText(level.description);
+    for (const QString &column : levelValues(level).keys())
+        showColumn(column, level);
+    m_loaded = {level.stored, levelValues(gather())};
     return true;
+}
+
+void frmMemberSetup::showColumn(const QString &column, const MemberLevel &level)
+{
+    if (column == QLatin1String("setupname"))
+        txtSetupName->setText(level.name);
+    else if (column == QLatin1String("initvalue"))
+        m_figures.show(txtInitValue, level.storedInitValue, ReportFormat::plainText(QVariant(level.initValue)),
+                       QStringLiteral("初始积分"));
+    else if (column == QLatin1String("discount"))
+        m_figures.show(txtDiscount, level.storedDiscount,
+                       ReportFormat::apply(QVariant(level.discount), QStringLiteral("0.00")),
+                       QStringLiteral("折扣比率"));
+    else if (column == QLatin1String("stepvalue"))
+        m_figures.show(txtStepValue, level.storedStepValue,
+                       ReportFormat::apply(QVariant(level.stepValue), QStringLiteral("0")), QStringLiteral("积分方法"));
+    else if (column == QLatin1String("description"))
+        txtDesc->setText(level.description);
+}
+
+void frmMemberSetup::afterFailedStore()
+{
+    if (isAdding())
+        return;
+    // What another station changed meanwhile is shown as it is stored now,
+    // and is what the next save starts from; the rest keeps what was typed.
+    MemberLevel now;
+    bool found = false;
+    if (!ErrorTrap::runRead([&] { found = readLevel(key(), &now); }) || !found)
+        return;
+    const QStringList changed = EditedRow::changedColumns(m_loaded.stored, now.stored);
+    for (const QString &column : changed)
+        showColumn(column, now);
+    const QVariantMap shown = levelValues(gather());
+    for (const QString &column : changed) {
+        m_loaded.stored.insert(column, now.stored.value(column));
+        m_loaded.shown.insert(column, shown.value(column));
+    }
 }
 
 bool frmMemberSetup::CheckData()
@@ -119,7 +152,7 @@ bool frmMemberSetup::CheckData()
     return true;
 }
 
-Result<QString> frmMemberSetup::storeData()
+MemberLevel frmMemberSetup::gather() const
 {
     using Utils::val;
     MemberLevel level;
@@ -129,7 +162,18 @@ Result<QString> frmMemberSetup::storeData()
     level.discount = val(txtDiscount->text());
     level.stepValue = val(txtStepValue->text());
     level.description = txtDesc->text();
-    if (!saveLevel(level))
-        return QString();
-    return level.setupID;
+    return level;
+}
+
+Result<QString> frmMemberSetup::storeData()
+{
+    MemberLevel level = gather();
+    if (isAdding()) {
+        saveLevel(level);
+        return level.setupID;
+    }
+    const Result<bool> updated = updateLevel(level, m_loaded);
+    if (!updated)
+        return updated.failure();
+    return *updated ? level.setupID : QString();
 }

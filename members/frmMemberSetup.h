@@ -1,7 +1,9 @@
 #pragma once
 
+#include "EditedRow.h"
 #include "EditorBase.h"
 #include "FigureBoxes.h"
+#include "MemberQueries.h"
 
 class QLineEdit;
 class QPushButton;
@@ -26,9 +28,16 @@ protected:
     Result<bool> LoadData(const QString &key) override;
     bool CheckData() override;
     Result<QString> storeData() override;
+    void afterFailedStore() override;
 
 private:
+    // The level the boxes give now.
+    MemberQueries::MemberLevel gather() const;
+    // Shows one column (lower case) of a level as read.
+    void showColumn(const QString &column, const MemberQueries::MemberLevel &level);
     // The figures as loaded: a damaged one is not saved over unchanged.
     FigureBoxes m_figures;
     QString m_loadedRow; // "会员等级 name" as loaded
+    // What the edit started from: the row as read and the boxes as shown.
+    EditedRow::Loaded m_loaded;
 };

@@ -10,6 +10,7 @@
 #include "MemberCards.h"
 #include "NewID.h"
 #include "OperationLog.h"
+#include "ReportFormat.h"
 
 using namespace DbAccess;
 
@@ -66,7 +67,34 @@ bool readLevel(const QString &setupID, MemberLevel *out)
     figure(QStringLiteral("InitValue"), out->storedInitValue, out->initValue);
     figure(QStringLiteral("StepValue"), out->storedStepValue, out->stepValue);
     out->description = rs.text(QStringLiteral("Description"));
+    out->stored = EditedRow::values(rs);
     return true;
+}
+
+QVariantMap levelValues(const MemberLevel &level)
+{
+    return {{QStringLiteral("setupname"), level.name},
+            {QStringLiteral("discount"), level.discount},
+            {QStringLiteral("initvalue"), level.initValue},
+            {QStringLiteral("stepvalue"), level.stepValue},
+            {QStringLiteral("description"), level.description}};
+}
+
+Result<bool> updateLevel(const MemberLevel &level, const EditedRow::Loaded &loaded)
+{
+    const auto figure = [](const QVariant &v) {
+        const StoredFigure f = StoredFigure::read(v);
+        return f.damaged ? StoredFigure::mark() : ReportFormat::plainText(QVariant(f.value.toDouble()));
+    };
+    const QVector<EditedRow::Field> fields{
+        {QStringLiteral("SetupName"), QStringLiteral("等级名称"), QStringLiteral("txtSetupName"), {}},
+        {QStringLiteral("discount"), QStringLiteral("折扣比率"), QStringLiteral("txtDiscount"), figure, true},
+        {QStringLiteral("InitValue"), QStringLiteral("初始积分"), QStringLiteral("txtInitValue"), figure},
+        {QStringLiteral("StepValue"), QStringLiteral("积分方法"), QStringLiteral("txtStepValue"), figure, true},
+        {QStringLiteral("Description"), QStringLiteral("备注"), QStringLiteral("txtDesc"), {}}};
+    const EditedRow::Row row{QStringLiteral("MemberSetup"), QStringLiteral("SetupID"), level.setupID,
+                             QStringLiteral("会员等级 ") + loaded.stored.value(QStringLiteral("setupname")).toString()};
+    return attempt([&] { return EditedRow::update(row, fields, loaded, levelValues(level)); });
 }
 
 bool saveLevel(MemberLevel &level)
@@ -149,58 +177,143 @@ bool readMember(const QString &code, MemberRecord *out)
     m.photo = rs.isNull(QStringLiteral("ThisPhoto")) ? QByteArray()
                                                      : rs.value(QStringLiteral("ThisPhoto")).toByteArray();
     m.photoChange = PhotoChange::Keep;
+    m.stored = EditedRow::values(rs);
     return true;
 }
 
-Result<SaveMemberResult> saveMember(const MemberRecord &m, const QString &editedCode)
+namespace {
+
+// The columns the member editor writes, each with its caption and box.
+struct MemberColumn
+{
+    const char *column;
+    const char *caption;
+    const char *box;
+};
+const MemberColumn MemberColumns[] = {{"MemberCode", "会员编号", "txtMemberCode"},
+                                      {"MemberName", "会员姓名", "txtMemberName"},
+                                      {"Sex", "性别", "optMale"},
+                                      {"birthday", "生日", "chkBirthday"},
+                                      {"Nationality", "国籍", "txtNationality"},
+                                      {"IDCard", "身份证号", "txtIDCard"},
+                                      {"phone", "电话", "txtPhone"},
+                                      {"movephone", "手机", "txtMovePhone"},
+                                      {"Fax", "传真", "txtFax"},
+                                      {"Postcode", "邮政编码", "txtPostcode"},
+                                      {"email", "电子邮箱", "txtEmail"},
+                                      {"ComName", "公司名称", "txtComName"},
+                                      {"ComAddress", "公司地址", "txtComAddress"},
+                                      {"ComPostcode", "邮编", "txtComPostcode"},
+                                      {"TheFunction", "职位", "txtTheFunction"},
+                                      {"Address", "通讯地址", "txtAddress"},
+                                      {"sms", "短信号码", "txtSms"},
+                                      {"SetupID", "会员类型", "cboSetup"},
+                                      {"State", "会员状态", "cboState"},
+                                      {"MemberValue", "会员积分", "txtMemberValue"},
+                                      {"Description", "备注说明", "txtDesc"},
+                                      {"AddDate", "登记时间", "dtpAddDate"},
+                                      {"ThisPhoto", "照片", "picPhoto"}};
+
+QString column(const MemberColumn &c)
+{
+    return QString::fromLatin1(c.column);
+}
+
+// A stored value as the refusal tells it: the state and the level by name,
+// the points as the editor shows them, a date without its time.
+QString toldMemberValue(const QString &column, const QVariant &v)
+{
+    if (column == QLatin1String("state")) {
+        if (v.isNull() || v.toInt() == MemberCards::Usable)
+            return QStringLiteral("可用");
+        if (v.toInt() == MemberCards::Stopped)
+            return QStringLiteral("停用");
+    } else if (column == QLatin1String("membervalue")) {
+        const StoredFigure points = StoredFigure::read(v);
+        return points.damaged ? StoredFigure::mark() : ReportFormat::plainText(QVariant(points.value.toDouble()));
+    } else if (column == QLatin1String("setupid")) {
+        MemberLevel level;
+        if (!v.isNull() && readLevel(v.toString(), &level))
+            return level.name;
+    } else if (column == QLatin1String("birthday") || column == QLatin1String("adddate")) {
+        return EditedRow::toldAsText(v.isNull() ? QVariant() : QVariant(v.toString().left(10)));
+    } else if (column == QLatin1String("thisphoto")) {
+        return v.isNull() ? QStringLiteral("无照片") : QStringLiteral("另一张照片");
+    }
+    return EditedRow::toldAsText(v);
+}
+
+} // namespace
+
+QVariantMap memberValues(const MemberRecord &m, const QVariant &keptPhoto)
+{
+    QVariant photo = keptPhoto;
+    if (m.photoChange != PhotoChange::Keep)
+        photo = m.photoChange == PhotoChange::Store && !m.photo.isEmpty() ? QVariant(m.photo)
+                                                                          : QVariant(QMetaType(QMetaType::QByteArray));
+    return {{QStringLiteral("membercode"), m.code},
+            {QStringLiteral("membername"), m.name},
+            {QStringLiteral("sex"), m.sex},
+            {QStringLiteral("birthday"), dateValue(m.birthday)},
+            {QStringLiteral("nationality"), m.nationality},
+            {QStringLiteral("idcard"), m.idCard},
+            {QStringLiteral("phone"), m.phone},
+            {QStringLiteral("movephone"), m.movephone},
+            {QStringLiteral("fax"), m.fax},
+            {QStringLiteral("postcode"), m.postcode},
+            {QStringLiteral("email"), m.email},
+            {QStringLiteral("comname"), m.comName},
+            {QStringLiteral("comaddress"), m.comAddress},
+            {QStringLiteral("compostcode"), m.comPostcode},
+            {QStringLiteral("thefunction"), m.theFunction},
+            {QStringLiteral("address"), m.address},
+            {QStringLiteral("sms"), m.sms.trimmed()},
+            {QStringLiteral("setupid"), m.setupID},
+            {QStringLiteral("state"), m.state},
+            {QStringLiteral("membervalue"), m.memberValue},
+            {QStringLiteral("description"), m.description},
+            {QStringLiteral("adddate"), dateValue(m.addDate)},
+            {QStringLiteral("thisphoto"), photo}};
+}
+
+EditedRow::Loaded loadedFrom(const MemberRecord &read)
+{
+    return {read.stored, memberValues(read, read.stored.value(QStringLiteral("thisphoto")))};
+}
+
+Result<SaveMemberResult> saveMember(const MemberRecord &m, const QString &editedCode, const EditedRow::Loaded &loaded)
 {
     const bool adding = editedCode.isEmpty();
-    QStringList columns{QStringLiteral("MemberCode"), QStringLiteral("MemberName"),  QStringLiteral("Sex"),
-                        QStringLiteral("birthday"),   QStringLiteral("Nationality"), QStringLiteral("IDCard"),
-                        QStringLiteral("phone"),      QStringLiteral("movephone"),   QStringLiteral("Fax"),
-                        QStringLiteral("Postcode"),   QStringLiteral("email"),       QStringLiteral("ComName"),
-                        QStringLiteral("ComAddress"), QStringLiteral("ComPostcode"), QStringLiteral("TheFunction"),
-                        QStringLiteral("Address"),    QStringLiteral("sms"),         QStringLiteral("SetupID"),
-                        QStringLiteral("State"),      QStringLiteral("MemberValue"), QStringLiteral("Description"),
-                        QStringLiteral("AddDate")};
-    Params values{m.code,          m.name,
-                  m.sex,           dateValue(m.birthday),
-                  m.nationality,   m.idCard,
-                  m.phone,         m.movephone,
-                  m.fax,           m.postcode,
-                  m.email,         m.comName,
-                  m.comAddress,    m.comPostcode,
-                  m.theFunction,   m.address,
-                  m.sms.trimmed(), m.setupID,
-                  m.state,         m.memberValue,
-                  m.description,   dateValue(m.addDate)};
-    if (m.photoChange != PhotoChange::Keep) {
-        columns << QStringLiteral("ThisPhoto");
-        values << (m.photoChange == PhotoChange::Store && !m.photo.isEmpty()
-                       ? QVariant(m.photo)
-                       : QVariant(QMetaType(QMetaType::QByteArray)));
-    }
+    const QVariantMap values = memberValues(m, loaded.stored.value(QStringLiteral("thisphoto")));
 
     return attempt([&]() -> Result<SaveMemberResult> {
         JoinedTransaction trans;
         if ((adding || m.code != editedCode) && codeCarried(m.code))
             return Failure::refusal(codeCarriedText(m.code)).focusOn(QStringLiteral("txtMemberCode"));
         if (adding) {
-            QStringList marks;
-            for (int i = 0; i < columns.size(); ++i)
-                marks << QStringLiteral("?");
-            ExecuteSQL(QStringLiteral("insert into Member (") + columns.join(QLatin1Char(','))
-                           + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
-                       values);
+            QVariantMap row;
+            for (const MemberColumn &c : MemberColumns) {
+                const QString name = column(c);
+                // A new member without a photo leaves the column as the table makes it.
+                if (name != QLatin1String("ThisPhoto") || m.photoChange != PhotoChange::Keep)
+                    row.insert(name, values.value(name.toLower()));
+            }
+            insertRow(QStringLiteral("Member"), row);
         } else {
-            QStringList sets;
-            for (const QString &c : columns)
-                sets << c + QStringLiteral("=?");
-            values << editedCode;
-            if (ExecuteSQL(QStringLiteral("update Member set ") + sets.join(QLatin1Char(','))
-                               + QStringLiteral(" where MemberCode=?"),
-                           values)
-                == 0)
+            QVector<EditedRow::Field> fields;
+            for (const MemberColumn &c : MemberColumns) {
+                const QString name = column(c);
+                fields.append({name, QString::fromUtf8(c.caption), QString::fromLatin1(c.box),
+                               [key = name.toLower()](const QVariant &v) { return toldMemberValue(key, v); }});
+            }
+            const EditedRow::Row row{QStringLiteral("Member"), QStringLiteral("MemberCode"), editedCode,
+                                     QStringLiteral("会员 %1（%2）")
+                                         .arg(loaded.stored.value(QStringLiteral("membercode")).toString(),
+                                              loaded.stored.value(QStringLiteral("membername")).toString())};
+            const Result<bool> updated = EditedRow::update(row, fields, loaded, values);
+            if (!updated)
+                return updated.failure();
+            if (!*updated)
                 return SaveMemberResult::Missing; // nothing written
             if (m.code != editedCode) {
                 MemberCards::renameTopUps(editedCode, m.code);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbAccess.h"
+#include "EditedRow.h"
 #include "Money.h"
 #include "PeriodRules.h"
 #include "RecordSet.h"
@@ -38,6 +39,8 @@ struct MemberLevel
     QString description;
     // Reading: the figures as stored (a damaged one reads 0 above).
     StoredFigure storedDiscount, storedInitValue, storedStepValue;
+    // Reading: the row as stored, column by column (what an edit starts from).
+    QVariantMap stored;
 };
 
 // Every level, in the order the database keeps them.
@@ -47,6 +50,15 @@ bool readLevel(const QString &setupID, MemberLevel *out);
 // Adds (empty setupID: a new key is made and written back) or updates a
 // level. False when an update finds the level gone. Raises DbError.
 bool saveLevel(MemberLevel &level);
+// What the level editor writes, by lower-case column (EditedRow).
+QVariantMap levelValues(const MemberLevel &level);
+// Updates the level of level.setupID: only the fields that differ from what
+// the edit started from, each only while the row still holds what was read
+// there (a factor or points rule left as shown is written as shown then);
+// one changed here that another station changed meanwhile refuses the save
+// (EditedRow::changedText, focus on its box), nothing written. False when
+// the level is gone. Raises DbError.
+Result<bool> updateLevel(const MemberLevel &level, const EditedRow::Loaded &loaded);
 // Number of member cards naming the level.
 qint64 levelUseCount(const QString &setupID);
 
@@ -92,16 +104,30 @@ struct MemberRecord
     // Reading: the stored photo (empty when none). Saving: what to do with it.
     QByteArray photo;
     PhotoChange photoChange = PhotoChange::Keep;
+    // Reading: the row as stored, column by column (what an edit starts from).
+    QVariantMap stored;
 };
 
 // One member by code (compared as the database compares codes); false when
 // there is none.
 bool readMember(const QString &code, MemberRecord *out);
 
+// What the member editor writes, by lower-case column (EditedRow): a photo
+// kept as it is takes keptPhoto.
+QVariantMap memberValues(const MemberRecord &member, const QVariant &keptPhoto);
+// What an edit of a member read by readMember starts from, the editor's
+// boxes showing it as read.
+EditedRow::Loaded loadedFrom(const MemberRecord &read);
+
 // Missing: the member edited is gone, nothing written.
 enum class SaveMemberResult { Saved, Missing };
 // Adds a member (editedCode empty) or updates the member stored under
-// editedCode. A code changed in edit mode is carried, in the same
+// editedCode. An update writes only the fields that differ from what the
+// edit started from (loaded: the row as read and the values shown of it),
+// each only while the row still holds what was read there: a field changed
+// here that another station changed meanwhile (a checkout's points, a
+// stopped card) refuses the save (EditedRow::changedText, focus on its box),
+// nothing written. A code changed in edit mode is carried, in the same
 // transaction, to the member's top-ups and to the bills that name it, so no
 // record is left pointing at the old code. A code that no member has but
 // top-ups or bills still carry (a deleted member's) is refused
@@ -109,7 +135,8 @@ enum class SaveMemberResult { Saved, Missing };
 // over that history. The log row of the save is written in the transaction
 // too. A statement that fails (a code already taken among them) is answered
 // as its error; nothing is stored then.
-Result<SaveMemberResult> saveMember(const MemberRecord &member, const QString &editedCode);
+Result<SaveMemberResult> saveMember(const MemberRecord &member, const QString &editedCode,
+                                    const EditedRow::Loaded &loaded = {});
 QString codeCarriedText(const QString &code);
 
 // The search of the member list: name and code each narrow by "contains"

@@ -215,8 +215,9 @@ private slots:
         TestSupport::newBill("E2").member("OTHER").make();
         MemberRecord m;
         QVERIFY(readMember("OLD", &m));
+        const EditedRow::Loaded loaded = loadedFrom(m);
         m.code = "NEW";
-        QCOMPARE(*saveMember(m, "OLD"), SaveMemberResult::Saved);
+        QCOMPARE(*saveMember(m, "OLD", loaded), SaveMemberResult::Saved);
         MemberRecord r;
         QVERIFY(readMember("NEW", &r));
         QCOMPARE(r.photo, QByteArray("img"));
@@ -236,9 +237,10 @@ private slots:
         TestSupport::newBill("E1").member("OLD").make();
         MemberRecord m;
         QVERIFY(readMember("OLD", &m));
+        const EditedRow::Loaded loaded = loadedFrom(m);
         m.code = "TAKEN";
         m.name = "改名";
-        const Result<SaveMemberResult> saved = saveMember(m, "OLD");
+        const Result<SaveMemberResult> saved = saveMember(m, "OLD", loaded);
         QVERIFY(!saved);
         QVERIFY(saved.failure().isError());
         QCOMPARE(queryValue("SELECT MemberName FROM Member WHERE MemberCode='OLD'"), QString("张三"));
@@ -253,8 +255,9 @@ private slots:
         ExecuteSQL("UPDATE Member SET ThisPhoto=? WHERE MemberCode='M1'", {QByteArray("img")});
         MemberRecord m;
         QVERIFY(readMember("M1", &m));
+        const EditedRow::Loaded loaded = loadedFrom(m);
         m.photoChange = PhotoChange::Clear;
-        QCOMPARE(*saveMember(m, "M1"), SaveMemberResult::Saved);
+        QCOMPARE(*saveMember(m, "M1", loaded), SaveMemberResult::Saved);
         QCOMPARE(count("Member", "ThisPhoto IS NULL"), 1);
         QCOMPARE(*saveMember(m, "GONE"), SaveMemberResult::Missing);
         QCOMPARE(count("s_log"), 1); // only the first save logged

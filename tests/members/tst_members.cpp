@@ -229,6 +229,84 @@ private slots:
         QCOMPARE(value("SELECT discount FROM MemberSetup WHERE SetupID='L2'").toDouble(), 0.88);
     }
 
+    // Another station changes level 银卡 while its editor is open: a field
+    // left as shown keeps the other station's value (the points rule is not
+    // written back rounded over it); one changed here too is not written
+    // over: nothing saved, the box says what the level holds now, the field
+    // shows it, and a second 确定 saves the rest.
+    void levelChangedAtAnotherStation_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal"); // empty: saved at once
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("saved"); // a condition on L2 after the second 确定
+        QTest::newRow("factor changed, name typed") << "update MemberSetup set discount=0.75 where SetupID='L2'"
+                                                    << "txtSetupName"
+                                                    << "Silver"
+                                                    << ""
+                                                    << ""
+                                                    << "discount=0.75 AND SetupName='Silver' AND StepValue=3";
+        QTest::newRow("points rule changed, name typed") << "update MemberSetup set StepValue=5.5 where SetupID='L2'"
+                                                         << "txtSetupName"
+                                                         << "Silver"
+                                                         << ""
+                                                         << ""
+                                                         << "StepValue=5.5 AND SetupName='Silver' AND discount=0.9";
+        QTest::newRow("factor changed, factor typed")
+            << "update MemberSetup set discount=0.75 where SetupID='L2'"
+            << "txtDiscount"
+            << "0.5"
+            << "会员等级 银卡的“折扣比率”在本窗口打开后已被其他站点改为“0.75”，本次没有保存！请核对后再保存。"
+            << "0.75"
+            << "discount=0.75 AND SetupName='银卡'";
+        QTest::newRow("initial points changed, typed")
+            << "update MemberSetup set InitValue=30 where SetupID='L2'"
+            << "txtInitValue"
+            << "40"
+            << "会员等级 银卡的“初始积分”在本窗口打开后已被其他站点改为“30”，本次没有保存！请核对后再保存。"
+            << "30"
+            << "InitValue=30";
+    }
+    void levelChangedAtAnotherStation()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(QString, shown);
+        QFETCH(QString, saved);
+        const QString row = "SELECT quote(SetupName)||quote(discount)||quote(InitValue)||quote(StepValue) "
+                            "FROM MemberSetup WHERE SetupID='L2'";
+        QString storedBefore, storedAfterRefusal, focused, shownAfter;
+        QStringList refusals;
+        m_modal->on("frmMemberSetup", [&](QDialog *d) {
+            QVERIFY(TestSupport::atAnotherStation({elsewhere}));
+            storedBefore = value(row);
+            TestSupport::clickAndType(child<QLineEdit>(d, box), typed);
+            QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
+            if (refusal.isEmpty())
+                return;
+            refusals = m_boxes->texts();
+            storedAfterRefusal = value(row);
+            focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            shownAfter = child<QLineEdit>(d, box)->text();
+            QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
+        });
+        frmMemberSetup editor;
+        QVERIFY(editor.Edit("L2"));
+        if (!refusal.isEmpty()) {
+            QCOMPARE(refusals, QStringList{refusal});
+            QCOMPARE(storedAfterRefusal, storedBefore);
+            QCOMPARE(focused, box);
+            QCOMPARE(shownAfter, shown);
+        } else {
+            QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
+        }
+        QVERIFY2(count("MemberSetup", "SetupID='L2' AND " + saved) == 1, qPrintable(value(row)));
+    }
+
     // A level figure stored as no number SQLite reads shows no number but says
     // it is damaged; 确定 without a figure typed refuses, naming the level and
     // the field, and leaves the stored text; a figure typed is saved.
@@ -546,6 +624,120 @@ private slots:
             QCOMPARE(value("SELECT MemberValue FROM Member WHERE MemberCode='A01'"), QString("55"));
         }
         QCOMPARE(value("SELECT phone FROM Member WHERE MemberCode='A01'"), QString("13800000000"));
+    }
+
+    // Another station changes A01 while the editor is open (a checkout adds
+    // points, the card is stopped, its phone is mended). What the editor
+    // left as shown keeps the other station's value; what it changed too is
+    // not written over: nothing is saved, the box names the member, the
+    // field and what it holds now, and the field shows it, so a second 确定
+    // saves the rest.
+    void changedAtAnotherStation_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<QString>("here"); // phone, points, level
+        QTest::addColumn<QString>("refusal"); // empty: saved at once
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("shown"); // what the refused field's box shows then
+        QTest::addColumn<QString>("saved"); // a condition on A01 after the second 确定
+        QTest::addColumn<bool>("saves"); // whether that 确定 saves
+        const QString points = "会员 A01（张三）的“会员积分”在本窗口打开后已被其他站点改为“65”，本次没有保存！"
+                               "请核对后再保存。";
+        QTest::newRow("points earned, phone typed") << "update Member set MemberValue=65 where MemberCode='A01'"
+                                                    << "phone"
+                                                    << ""
+                                                    << ""
+                                                    << ""
+                                                    << "MemberValue=65 AND phone='13900000000' AND State=0" << true;
+        QTest::newRow("card stopped, phone typed") << "update Member set State=1 where MemberCode='A01'"
+                                                   << "phone"
+                                                   << ""
+                                                   << ""
+                                                   << ""
+                                                   << "MemberValue=55 AND phone='13900000000' AND State=1" << true;
+        QTest::newRow("points earned, points typed") << "update Member set MemberValue=65 where MemberCode='A01'"
+                                                     << "points" << points << "txtMemberValue"
+                                                     << "65"
+                                                     << "MemberValue=65 AND phone='13900000000'" << true;
+        QTest::newRow("points earned, level chosen")
+            << "update Member set MemberValue=65 where MemberCode='A01'"
+            << "level" << points << "txtMemberValue"
+            << "65"
+            << "MemberValue=65 AND SetupID='L2' AND phone='13900000000'" << true;
+        QTest::newRow("phone mended, phone typed")
+            << "update Member set phone='88886666' where MemberCode='A01'"
+            << "phone"
+            << "会员 A01（张三）的“电话”在本窗口打开后已被其他站点改为“88886666”，本次没有保存！请核对后再保存。"
+            << "txtPhone"
+            << "88886666"
+            << "MemberValue=55 AND phone='88886666'" << true;
+        QTest::newRow("points damaged, points typed")
+            << "update Member set MemberValue='１０' where MemberCode='A01'"
+            << "points"
+            << "会员 A01（张三）的“会员积分”在本窗口打开后已被其他站点改为“数据已损坏”，本次没有保存！"
+               "请核对后再保存。"
+            << "txtMemberValue"
+            << ""
+            << "MemberValue='１０' AND phone IS NULL" << false; // the damaged figure is still to be given
+    }
+    void changedAtAnotherStation()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, here);
+        QFETCH(QString, refusal);
+        QFETCH(QString, focus);
+        QFETCH(QString, shown);
+        QFETCH(QString, saved);
+        QFETCH(bool, saves);
+        const QString row = "SELECT quote(MemberValue)||quote(State)||quote(SetupID)||quote(phone) FROM Member "
+                            "WHERE MemberCode='A01'";
+        QString storedAfterRefusal, storedBefore, focused, shownAfter;
+        QStringList refusals;
+        bool openAfterRefusal = false;
+        m_modal->on("frmMember", [&](QDialog *d) {
+            QVERIFY(TestSupport::atAnotherStation({elsewhere}));
+            storedBefore = value(row);
+            auto *phone = child<QLineEdit>(d, "txtPhone");
+            auto *points = child<QLineEdit>(d, "txtMemberValue");
+            if (here == "points") {
+                TestSupport::clickAndType(points, "70");
+                TestSupport::clickAndType(phone, "13900000000");
+            } else if (here == "level") {
+                auto *levels = child<QComboBox>(d, "cboSetup");
+                levels->setFocus();
+                QTest::keyClick(levels, Qt::Key_Down);
+                QCOMPARE(points->text(), QString("20"));
+                TestSupport::clickAndType(phone, "13900000000");
+            } else {
+                TestSupport::clickAndType(phone, refusal.isEmpty() ? "13900000000" : "12345");
+            }
+            QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
+            if (refusal.isEmpty())
+                return;
+            openAfterRefusal = d->isVisible();
+            refusals = m_boxes->texts();
+            storedAfterRefusal = value(row);
+            focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            shownAfter = child<QLineEdit>(d, focus)->text();
+            QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
+        });
+        frmMember editor;
+        QCOMPARE(editor.Edit("A01"), saves);
+        if (!refusal.isEmpty()) {
+            QVERIFY(openAfterRefusal);
+            QCOMPARE(refusals, QStringList{refusal});
+            QCOMPARE(storedAfterRefusal, storedBefore);
+            QCOMPARE(focused, focus);
+            QCOMPARE(shownAfter, shown);
+        } else {
+            QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
+        }
+        QVERIFY2(count("Member", "MemberCode='A01' AND " + saved) == 1, qPrintable(value(row)));
+        // The rest of the row as it was.
+        QCOMPARE(count("Member",
+                       "MemberCode='A01' AND MemberName='张三' AND chongzhi=1234.5 "
+                       "AND birthday='1990-03-04 00:00:00' AND Sex='女'"),
+                 1);
     }
 
     void codeChangeCarriesTopUpsAndBills()

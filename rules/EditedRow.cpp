@@ -1,0 +1,103 @@
+#include "EditedRow.h"
+
+#include "DbAccess.h"
+#include "DbError.h"
+#include "Failure.h"
+#include "JoinedTransaction.h"
+
+using namespace DbAccess;
+
+namespace EditedRow {
+
+namespace {
+
+bool isNullish(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+} // namespace
+
+QVariantMap values(const RecordSet &rs)
+{
+    QVariantMap out;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        out.insert(rs.fieldName(i).toLower(), rs.value(i));
+    return out;
+}
+
+bool same(const QVariant &a, const QVariant &b)
+{
+    if (isNullish(a) || isNullish(b))
+        return isNullish(a) && isNullish(b);
+    return a == b;
+}
+
+QString toldAsText(const QVariant &value)
+{
+    const QString text = isNullish(value) ? QString() : value.toString();
+    return text.isEmpty() ? QStringLiteral("（空）") : text;
+}
+
+QString changedText(const QString &row, const QString &caption, const QString &now)
+{
+    return QStringLiteral("%1的“%2”在本窗口打开后已被其他站点改为“%3”，本次没有保存！请核对后再保存。")
+        .arg(row, caption, now);
+}
+
+QStringList changedColumns(const QVariantMap &before, const QVariantMap &after)
+{
+    QStringList out;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!same(before.value(it.key()), it.value()))
+            out << it.key();
+    }
+    return out;
+}
+
+Result<bool> update(const Row &row, const QVector<Field> &fields, const Loaded &loaded, const QVariantMap &now)
+{
+    JoinedTransaction transaction;
+    const RecordSet current = query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(row.table, row.keyColumn),
+                                    Params{row.key});
+    if (current.isEmpty())
+        return false;
+    const QVariantMap stored = values(current);
+    QStringList sets;
+    Params params;
+    QStringList expected;
+    Params expectedParams;
+    for (const Field &f : fields) {
+        const QString column = f.column.toLower();
+        const QVariant was = loaded.stored.value(column);
+        const QVariant is = stored.value(column);
+        if (same(loaded.shown.value(column), now.value(column))) {
+            // Left as shown: whatever the row holds stays.
+            if (!f.rewriteShown || !same(was, is))
+                continue;
+        } else if (same(is, now.value(column))) {
+            continue; // the other station stored the same
+        } else if (!same(was, is)) {
+            return Failure::refusal(changedText(row.caption, f.caption, f.told ? f.told(is) : toldAsText(is)))
+                .focusOn(f.box);
+        }
+        sets << f.column + QStringLiteral(" = ?");
+        params << now.value(column);
+        expected << f.column + QStringLiteral(" IS ?");
+        expectedParams << is;
+    }
+    if (!sets.isEmpty()) {
+        // The row was just read under the write lock; the condition states it
+        // all the same.
+        const qint64 written = ExecuteSQL(
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND %4")
+                .arg(row.table, sets.join(QStringLiteral(", ")), row.keyColumn, expected.join(QStringLiteral(" AND "))),
+            params + Params{row.key} + expectedParams);
+        if (written != 1)
+            throw DbError::failed(-1, QStringLiteral("%1已被其他电脑同时修改，请重新打开后再保存").arg(row.caption));
+    }
+    transaction.commit();
+    return true;
+}
+
+} // namespace EditedRow
