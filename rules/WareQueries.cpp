@@ -88,6 +88,7 @@ bool readWare(const QString &id, WareRecord *out)
     out->nowNum = out->storedNowNum.damaged ? Quantity() : Quantity::fromVariant(rs.value(QStringLiteral("nownum")));
     out->tiCheng = out->storedTiCheng.value.toFen();
     out->typeID = rs.text(QStringLiteral("WareTypeID"));
+    out->stored = EditedRow::values(rs);
     return true;
 }
 
@@ -105,20 +106,50 @@ void insertWare(const WareRecord &w)
                {QStringLiteral("WareTypeID"), w.typeID}});
 }
 
-qint64 updateWare(const WareRecord &w, bool keepCost)
+QVariantMap wareValues(const WareRecord &w)
 {
-    QString set = QStringLiteral("WareName = ?, Mnemonics = ?, wareUnit = ?, Price = ?, tiCheng = ?, WareTypeID = ?");
-    Params p{w.name, w.mnemonics, w.unit, DbValues::bindValue(w.price), DbValues::bindValue(w.tiCheng), w.typeID};
-    if (!w.keepMinNum) {
-        set += QStringLiteral(", minnum = ?");
-        p << w.minNum.toVariant();
-    }
-    if (!keepCost) {
-        set += QStringLiteral(", ProcurePrice = ?");
-        p << DbValues::bindValue(w.procurePrice);
-    }
-    p << w.id;
-    return UpdateTable(QStringLiteral("Ware"), set, QStringLiteral("WareID = ?"), p);
+    return {{QStringLiteral("warename"), w.name},
+            {QStringLiteral("mnemonics"), w.mnemonics},
+            {QStringLiteral("wareunit"), w.unit},
+            {QStringLiteral("price"), DbValues::bindValue(w.price)},
+            {QStringLiteral("ticheng"), DbValues::bindValue(w.tiCheng)},
+            {QStringLiteral("waretypeid"), w.typeID},
+            {QStringLiteral("minnum"), w.minNum.toVariant()},
+            {QStringLiteral("procureprice"), DbValues::bindValue(w.procurePrice)}};
+}
+
+EditedRow::Loaded wareLoadedFrom(const WareRecord &read)
+{
+    return {read.stored, wareValues(read)};
+}
+
+Result<bool> updateWare(const WareRecord &w, bool keepCost, const EditedRow::Loaded &loaded)
+{
+    const auto figure = [](const QVariant &v) {
+        const StoredFigure f = StoredFigure::read(v);
+        return f.damaged ? StoredFigure::mark() : Utils::plainNumberText(f.value.toDouble());
+    };
+    const auto typeName = [](const QVariant &v) {
+        WareTypeRecord type;
+        return !v.isNull() && readWareType(v.toString(), &type) ? type.name : EditedRow::toldAsText(v);
+    };
+    QVector<EditedRow::Field> fields{
+        {QStringLiteral("WareName"), QStringLiteral("品项名称"), QStringLiteral("txtWareName"), {}},
+        {QStringLiteral("Mnemonics"), QStringLiteral("助记符"), QStringLiteral("txtMnemonics"), {}},
+        {QStringLiteral("wareUnit"), QStringLiteral("单位"), QStringLiteral("txtWareUnit"), {}},
+        {QStringLiteral("Price"), QStringLiteral("单价"), QStringLiteral("txtPrice"), figure, true},
+        {QStringLiteral("tiCheng"), QStringLiteral("员工提成"), QStringLiteral("txtTicheng"), figure, true},
+        {QStringLiteral("WareTypeID"), QStringLiteral("所属分类"), QStringLiteral("imgcmbWareType"), typeName}};
+    if (!w.keepMinNum)
+        fields.append(
+            {QStringLiteral("minnum"), QStringLiteral("最低库存"), QStringLiteral("txtMinNum"), figure, true});
+    if (!keepCost)
+        fields.append({QStringLiteral("ProcurePrice"), QStringLiteral("单位成本"), QStringLiteral("txtProcurePrice"),
+                       figure, true});
+    const EditedRow::Row row{
+        QStringLiteral("Ware"), QStringLiteral("WareID"), w.id,
+        QStringLiteral("商品 %1（%2）").arg(w.id, loaded.stored.value(QStringLiteral("warename")).toString())};
+    return attempt([&] { return EditedRow::update(row, fields, loaded, wareValues(w)); });
 }
 
 bool FindWareByMnemonics(const QString &mnemonics, WareLookup *out)

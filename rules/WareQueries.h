@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditedRow.h"
 #include "Money.h"
 #include "Quantity.h"
 #include "RecordSet.h"
@@ -51,15 +52,27 @@ struct WareRecord
     StoredFigure storedPrice, storedCost, storedMinNum, storedNowNum, storedTiCheng;
     // Saving: the minimum stock stays as stored.
     bool keepMinNum = false;
+    // Reading: the row as stored, column by column (what an edit starts from).
+    QVariantMap stored;
 };
 
 bool readWare(const QString &id, WareRecord *out);
 // A new item (nownum left to the column's default).
 void insertWare(const WareRecord &ware);
-// Everything the editor owns; never WareID, nownum or WareCode, the unit
-// cost only when keepCost is off and the minimum stock unless keepMinNum.
-// Rows changed.
-qint64 updateWare(const WareRecord &ware, bool keepCost);
+// What the goods editor writes, by lower-case column (EditedRow).
+QVariantMap wareValues(const WareRecord &ware);
+// What an edit of an item read by readWare starts from, its boxes showing it
+// as read.
+EditedRow::Loaded wareLoadedFrom(const WareRecord &read);
+// What the editor owns, never WareID, nownum or WareCode, the unit cost only
+// when keepCost is off and the minimum stock unless keepMinNum; of those only
+// the fields that differ from what the edit started from, each only while the
+// row still holds what was read there (a price left as shown is written to
+// the fen then). One changed here that another station changed meanwhile (a
+// stock-in's unit cost, another editor's price) refuses the save
+// (EditedRow::changedText, focus on its box), nothing written. False when
+// the item is gone. Raises DbError.
+Result<bool> updateWare(const WareRecord &ware, bool keepCost, const EditedRow::Loaded &loaded);
 
 // The first goods item whose mnemonic is exactly the text, with its type's
 // name: WareID, WareName, wareUnit, Price, wareTypeName. False when none.

@@ -154,33 +154,73 @@ Result<bool> frmWare::LoadData(const QString &key)
     bool found = false;
     if (!ErrorTrap::runRead([&] { found = WareQueries::readWare(key, &w); }) || !found)
         return false;
-    txtWareName->setText(w.name);
-    txtMnemonics->setText(w.mnemonics);
     m_figures.clear();
     m_loadedRow = QStringLiteral("商品 %1（%2）").arg(w.id, w.name);
-    m_figures.show(txtPrice, w.storedPrice, FormControl::plainNumberText(w.price), QStringLiteral("单价"));
-    // While stock keeping is on the cost is the stock-in's, never saved here.
-    if (stockOn())
-        FigureBoxes::showOnly(txtProcurePrice, w.storedCost, FormControl::plainNumberText(w.procurePrice));
-    else
-        m_figures.show(txtProcurePrice, w.storedCost, FormControl::plainNumberText(w.procurePrice),
-                       QStringLiteral("单位成本"));
-    txtWareUnit->setText(w.unit);
-    FigureBoxes::showOnly(txtNowNum, w.storedNowNum, w.nowNum.toString());
+    for (const QString &column : WareQueries::wareValues(w).keys())
+        showColumn(column, w);
+    showColumn(QStringLiteral("nownum"), w);
     m_keepMinNum = !stockOn() && w.storedMinNum.damaged;
-    if (stockOn())
-        m_figures.show(txtMinNum, w.storedMinNum, w.minNum.toString(), QStringLiteral("最低库存"));
-    else
-        FigureBoxes::showOnly(txtMinNum, w.storedMinNum, w.minNum.toString());
-    m_figures.show(txtTicheng, w.storedTiCheng, FormControl::plainNumberText(w.tiCheng), QStringLiteral("员工提成"));
-    int i = imgcmbWareType->findData(itemKey(w.typeID));
-    if (i < 0) {
-        // The type is gone: say so and keep it unless another is chosen.
-        imgcmbWareType->addItem(missingTypeText(w.typeID), itemKey(w.typeID));
-        i = imgcmbWareType->count() - 1;
-    }
-    imgcmbWareType->setCurrentIndex(i);
+    m_loaded = {w.stored, WareQueries::wareValues(gather())};
     return true;
+}
+
+void frmWare::showColumn(const QString &column, const WareQueries::WareRecord &w)
+{
+    if (column == QLatin1String("warename")) {
+        txtWareName->setText(w.name);
+    } else if (column == QLatin1String("mnemonics")) {
+        txtMnemonics->setText(w.mnemonics);
+    } else if (column == QLatin1String("wareunit")) {
+        txtWareUnit->setText(w.unit);
+    } else if (column == QLatin1String("price")) {
+        m_figures.show(txtPrice, w.storedPrice, FormControl::plainNumberText(w.price), QStringLiteral("单价"));
+    } else if (column == QLatin1String("procureprice")) {
+        // While stock keeping is on the cost is the stock-in's, never saved here.
+        if (stockOn())
+            FigureBoxes::showOnly(txtProcurePrice, w.storedCost, FormControl::plainNumberText(w.procurePrice));
+        else
+            m_figures.show(txtProcurePrice, w.storedCost, FormControl::plainNumberText(w.procurePrice),
+                           QStringLiteral("单位成本"));
+    } else if (column == QLatin1String("nownum")) {
+        FigureBoxes::showOnly(txtNowNum, w.storedNowNum, w.nowNum.toString());
+    } else if (column == QLatin1String("minnum")) {
+        if (stockOn())
+            m_figures.show(txtMinNum, w.storedMinNum, w.minNum.toString(), QStringLiteral("最低库存"));
+        else
+            FigureBoxes::showOnly(txtMinNum, w.storedMinNum, w.minNum.toString());
+    } else if (column == QLatin1String("ticheng")) {
+        m_figures.show(txtTicheng, w.storedTiCheng, FormControl::plainNumberText(w.tiCheng),
+                       QStringLiteral("员工提成"));
+    } else if (column == QLatin1String("waretypeid")) {
+        int i = imgcmbWareType->findData(itemKey(w.typeID));
+        if (i < 0) {
+            // The type is gone: say so and keep it unless another is chosen.
+            imgcmbWareType->addItem(missingTypeText(w.typeID), itemKey(w.typeID));
+            i = imgcmbWareType->count() - 1;
+        }
+        imgcmbWareType->setCurrentIndex(i);
+    }
+}
+
+void frmWare::afterFailedStore()
+{
+    if (isAdding())
+        return;
+    // What another station changed meanwhile (a stock-in's stock and cost
+    // included) is shown as it is stored now, and is what the next save
+    // starts from; the rest keeps what was typed.
+    WareQueries::WareRecord now;
+    bool found = false;
+    if (!ErrorTrap::runRead([&] { found = WareQueries::readWare(key(), &now); }) || !found)
+        return;
+    const QStringList changed = EditedRow::changedColumns(m_loaded.stored, now.stored);
+    for (const QString &column : changed)
+        showColumn(column, now);
+    const QVariantMap shown = WareQueries::wareValues(gather());
+    for (const QString &column : changed) {
+        m_loaded.stored.insert(column, now.stored.value(column));
+        m_loaded.shown.insert(column, shown.value(column));
+    }
 }
 
 namespace {
@@ -223,7 +263,7 @@ bool frmWare::CheckData()
     return true;
 }
 
-Result<QString> frmWare::storeData()
+WareQueries::WareRecord frmWare::gather() const
 {
     WareQueries::WareRecord w;
     w.id = isAdding() ? NewID::GetNewID() : key();
@@ -236,12 +276,21 @@ Result<QString> frmWare::storeData()
     w.tiCheng = Money::fromText(txtTicheng->text()).toFen();
     w.typeID = NewID::GetKeyID(imgcmbWareType->currentData().toString());
     w.keepMinNum = !isAdding() && m_keepMinNum;
+    return w;
+}
+
+Result<QString> frmWare::storeData()
+{
+    const WareQueries::WareRecord w = gather();
     if (isAdding()) {
         WareQueries::insertWare(w);
         return w.id;
     }
     // While stock keeping is on the cost belongs to the stock-in.
-    return WareQueries::updateWare(w, stockOn()) > 0 ? w.id : QString();
+    const Result<bool> updated = WareQueries::updateWare(w, stockOn(), m_loaded);
+    if (!updated)
+        return updated.failure();
+    return *updated ? w.id : QString();
 }
 
 void frmWare::clearForNext()

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "EditedRow.h"
 #include "EditorBase.h"
 #include "FigureBoxes.h"
+#include "WareQueries.h"
 
 class QCheckBox;
 class QComboBox;
@@ -48,8 +50,13 @@ protected:
     bool CheckData() override;
     Result<QString> storeData() override;
     void clearForNext() override;
+    void afterFailedStore() override;
 
 private:
+    // The item the boxes give now.
+    WareQueries::WareRecord gather() const;
+    // Shows one column (lower case) of an item as read.
+    void showColumn(const QString &column, const WareQueries::WareRecord &w);
     void ClearData(bool all);
     bool stockOn() const;
     QString m_parentType;
@@ -58,4 +65,6 @@ private:
     FigureBoxes m_figures;
     QString m_loadedRow; // "商品 id（name）" as loaded
     bool m_keepMinNum = false;
+    // What the edit started from: the row as read and the boxes as shown.
+    EditedRow::Loaded m_loaded;
 };

@@ -388,6 +388,96 @@ private slots:
         QCOMPARE(rs.money(QStringLiteral("ProcurePrice")), stock ? Money::fromText("2.5") : Money::fromYuan(9));
     }
 
+    // Another station changes goods W1 while its editor is open: a stock-in
+    // (the stock and the unit cost), another editor (the price, the minimum
+    // stock). What the editor left as shown keeps the other station's value;
+    // what it changed too is not written over: nothing saved, the box names
+    // the goods, the field and what it holds now, the field shows it, and a
+    // second 确定 saves the rest.
+    void wareChangedAtAnotherStation_data()
+    {
+        QTest::addColumn<int>("stock");
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal"); // empty: saved at once
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("saved"); // a condition on W1 after the second 确定
+        const QString stockIn = "update Ware set nownum=17.5, ProcurePrice=3.25 where WareID='W1'";
+        QTest::newRow("stock-in, price typed, stock keeping on") << 1 << stockIn << "txtPrice"
+                                                                 << "12"
+                                                                 << ""
+                                                                 << ""
+                                                                 << "Price=12 AND nownum=17.5 AND ProcurePrice=3.25";
+        QTest::newRow("stock-in, price typed, stock keeping off here")
+            << 0 << stockIn << "txtPrice"
+            << "12"
+            << ""
+            << ""
+            << "Price=12 AND nownum=17.5 AND ProcurePrice=3.25";
+        QTest::newRow("stock-in, cost typed, stock keeping off here")
+            << 0 << stockIn << "txtProcurePrice"
+            << "4"
+            << "商品 W1（可乐）的“单位成本”在本窗口打开后已被其他站点改为“3.25”，本次没有保存！请核对后再保存。"
+            << "3.25"
+            << "Price=10 AND nownum=17.5 AND ProcurePrice=3.25";
+        QTest::newRow("price changed, price typed")
+            << 1 << "update Ware set Price=11 where WareID='W1'"
+            << "txtPrice"
+            << "12"
+            << "商品 W1（可乐）的“单价”在本窗口打开后已被其他站点改为“11”，本次没有保存！请核对后再保存。"
+            << "11"
+            << "Price=11 AND ProcurePrice=2.5";
+        QTest::newRow("minimum stock changed, name typed") << 1 << "update Ware set minnum=5 where WareID='W1'"
+                                                           << "txtWareName"
+                                                           << "Cola"
+                                                           << ""
+                                                           << ""
+                                                           << "minnum=5 AND WareName='Cola' AND Price=10";
+    }
+    void wareChangedAtAnotherStation()
+    {
+        QFETCH(int, stock);
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(QString, shown);
+        QFETCH(QString, saved);
+        TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) { s.IsUseWareHouse = stock; });
+        addType(QStringLiteral("T1"), QStringLiteral("酒水"));
+        addWare(QStringLiteral("W1"), QStringLiteral("可乐"), QStringLiteral("T1"), 7.5, 2.5);
+        const QString row = "SELECT quote(WareName)||quote(Price)||quote(ProcurePrice)||quote(nownum)||quote(minnum) "
+                            "FROM Ware WHERE WareID='W1'";
+        MessageRecorder boxes;
+        ModalDriver driver;
+        QString storedBefore, storedAfterRefusal, focused, shownAfter;
+        QStringList refusals;
+        driver.on(QStringLiteral("frmWare"), [&](QDialog *d) {
+            QVERIFY(TestSupport::atAnotherStation({elsewhere}));
+            storedBefore = field(row);
+            TestSupport::clickAndType(child<QLineEdit>(d, box), typed);
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+            if (refusal.isEmpty())
+                return;
+            refusals = boxes.texts();
+            storedAfterRefusal = field(row);
+            focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            shownAfter = child<QLineEdit>(d, box)->text();
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+        });
+        QVERIFY(frmWare().Edit(QStringLiteral("W1")));
+        if (!refusal.isEmpty()) {
+            QCOMPARE(refusals, QStringList{refusal});
+            QCOMPARE(storedAfterRefusal, storedBefore);
+            QCOMPARE(focused, box);
+            QCOMPARE(shownAfter, shown);
+        } else {
+            QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
+        }
+        QVERIFY2(field("SELECT COUNT(*) FROM Ware WHERE WareID='W1' AND " + saved) == "1", qPrintable(field(row)));
+    }
+
     // Every price the goods row keeps is stored to the fen, halves away from
     // zero (a price once saved as 6.666 sold at 6.67 and booked at 6.666);
     // an item stored with more decimals before opens and saves at its fen.

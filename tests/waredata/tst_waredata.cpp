@@ -148,18 +148,22 @@ void tst_WareData::goodsUpdateKeepsWhatItDoesNotOwn()
     insertWare(w);
     QCOMPARE(value("SELECT nownum FROM Ware WHERE WareID = 'W1'").toDouble(), 0.0);
     DbAccess::ExecuteSQL("UPDATE Ware SET nownum = 7, WareCode = 'C7' WHERE WareID = 'W1'");
+    QVERIFY(readWare("W1", &w));
+    const EditedRow::Loaded loaded = wareLoadedFrom(w);
 
     w.name = "O'Doul's 啤酒";
     w.price = Money::fromText("13.5");
     w.procurePrice = Money::fromText("5.25");
-    QCOMPARE(updateWare(w, keepCost), qint64(1));
+    const Result<bool> updated = updateWare(w, keepCost, loaded);
+    QVERIFY2(updated && *updated, qPrintable(TestSupport::whyFailed(updated)));
     QCOMPARE(value("SELECT WareName FROM Ware WHERE WareID = 'W1'"), QStringLiteral("O'Doul's 啤酒"));
     QCOMPARE(value("SELECT Price FROM Ware WHERE WareID = 'W1'").toDouble(), 13.5);
     QCOMPARE(value("SELECT ProcurePrice FROM Ware WHERE WareID = 'W1'").toDouble(), cost);
     QCOMPARE(value("SELECT nownum FROM Ware WHERE WareID = 'W1'").toDouble(), 7.0);
     QCOMPARE(value("SELECT WareCode FROM Ware WHERE WareID = 'W1'"), QStringLiteral("C7"));
     w.id = "GONE";
-    QCOMPARE(updateWare(w, keepCost), qint64(0));
+    const Result<bool> gone = updateWare(w, keepCost, loaded);
+    QVERIFY2(gone && !*gone, qPrintable(TestSupport::whyFailed(gone)));
 }
 
 // The first goods, in the order they were added, whose mnemonic is the
