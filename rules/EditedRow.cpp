@@ -63,6 +63,20 @@ Result<bool> update(const Row &row, const QVector<Field> &fields, const Loaded &
     if (current.isEmpty())
         return false;
     const QVariantMap stored = values(current);
+    const auto refusal = [&](const Field &f, const QVariant &is) {
+        return Failure::refusal(changedText(row.caption, f.caption, f.told ? f.told(is) : toldAsText(is)))
+            .focusOn(f.box);
+    };
+    if (row.whole) {
+        bool editedHere = false;
+        for (const Field &f : fields)
+            editedHere = editedHere || !same(loaded.shown.value(f.column.toLower()), now.value(f.column.toLower()));
+        for (const Field &f : fields) {
+            const QVariant is = stored.value(f.column.toLower());
+            if (editedHere && !same(loaded.stored.value(f.column.toLower()), is))
+                return refusal(f, is);
+        }
+    }
     QStringList sets;
     Params params;
     QStringList expected;
@@ -78,8 +92,7 @@ Result<bool> update(const Row &row, const QVector<Field> &fields, const Loaded &
         } else if (same(is, now.value(column))) {
             continue; // the other station stored the same
         } else if (!same(was, is)) {
-            return Failure::refusal(changedText(row.caption, f.caption, f.told ? f.told(is) : toldAsText(is)))
-                .focusOn(f.box);
+            return refusal(f, is);
         }
         sets << f.column + QStringLiteral(" = ?");
         params << now.value(column);

@@ -45,6 +45,9 @@ struct Row
     QString keyColumn;
     QString key;
     QString caption; // names the record in a refusal: "会员 A01（张三）"
+    // The fields make one whole (a price plan's slots): a save that changes
+    // any of them is refused while another station changed any of them.
+    bool whole = false;
 };
 
 // The current row's values by lower-case column name, to keep as loaded.

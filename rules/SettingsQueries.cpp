@@ -354,41 +354,82 @@ RecordSet payLevel(const QString &id)
     return query(QStringLiteral("select * from PayLevel where PayLevelID=?"), Params{id});
 }
 
-Result<QString> savePayLevel(const QString &id, const PayLevelRules::Row &r)
+QVariantMap payLevelValues(const PayLevelRules::Row &r)
 {
-    return attempt([&]() -> QString {
-        QString key = id;
-        if (!key.isEmpty() && !rowExists(QStringLiteral("PayLevel"), QStringLiteral("PayLevelID"), key))
-            return QString();
-        QStringList columns{QStringLiteral("PayLevelName"), QStringLiteral("Description"), QStringLiteral("payType")};
-        Params values{r.name, r.description, r.payType};
-        for (int i = 0; i < PayLevelRules::SlotCount; ++i) {
-            const QString n = QString::number(i + 1);
-            columns << QStringLiteral("start") + n << QStringLiteral("end") + n << QStringLiteral("Price") + n
-                    << QStringLiteral("MinMoney") + n << QStringLiteral("Pricea") + n
-                    << QStringLiteral("MinMoneyA") + n;
-            values << r.start[i] << r.end[i] << r.price[i] << r.minMoney[i] << r.priceA[i] << r.minMoneyA[i];
-        }
-        columns << QStringLiteral("Unit") << QStringLiteral("NotOne") << QStringLiteral("PrivilegeTime")
-                << QStringLiteral("AfterTime");
-        values << r.unit << r.notOne << r.privilegeTime << r.afterTime;
-        if (key.isEmpty()) {
-            key = NewID::GetNewID();
-            columns.prepend(QStringLiteral("PayLevelID"));
-            values.prepend(key);
-            QStringList marks;
-            for (int i = 0; i < columns.size(); ++i)
-                marks << QStringLiteral("?");
-            ExecuteSQL(QStringLiteral("insert into PayLevel (") + columns.join(QLatin1Char(','))
-                           + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
-                       values);
+    QVariantMap v{{QStringLiteral("paylevelname"), r.name},  {QStringLiteral("description"), r.description},
+                  {QStringLiteral("paytype"), r.payType},    {QStringLiteral("unit"), r.unit},
+                  {QStringLiteral("notone"), r.notOne},      {QStringLiteral("privilegetime"), r.privilegeTime},
+                  {QStringLiteral("aftertime"), r.afterTime}};
+    for (int i = 0; i < PayLevelRules::SlotCount; ++i) {
+        const QString n = QString::number(i + 1);
+        v.insert(QStringLiteral("start") + n, r.start[i]);
+        v.insert(QStringLiteral("end") + n, r.end[i]);
+        v.insert(QStringLiteral("price") + n, r.price[i]);
+        v.insert(QStringLiteral("minmoney") + n, r.minMoney[i]);
+        v.insert(QStringLiteral("pricea") + n, r.priceA[i]);
+        v.insert(QStringLiteral("minmoneya") + n, r.minMoneyA[i]);
+    }
+    return v;
+}
+
+namespace {
+
+// The plan's columns as the editor names them, with their boxes.
+QVector<EditedRow::Field> payLevelFields()
+{
+    const auto amount = [](const QVariant &v) {
+        const StoredFigure f = StoredFigure::read(v);
+        return f.damaged ? StoredFigure::mark() : PayLevelRules::amountText(f.value.toDouble());
+    };
+    QVector<EditedRow::Field> fields{
+        {QStringLiteral("PayLevelName"), QStringLiteral("计费名称"), QStringLiteral("txtPayLevelName"), {}},
+        {QStringLiteral("Description"), QStringLiteral("计费说明"), QStringLiteral("txtDesc"), {}},
+        {QStringLiteral("payType"), QStringLiteral("计费方式"), QStringLiteral("ctbThis"),
+         [](const QVariant &v) { return v.toInt() == 1 ? QStringLiteral("按时间收费") : QStringLiteral("固定费率"); }},
+        {QStringLiteral("AfterTime"), QStringLiteral("开单后开始计费的分钟"), QStringLiteral("txtAfterTime"), {}},
+        {QStringLiteral("Unit"), QStringLiteral("计费单位"), QStringLiteral("txtUnit"), {}},
+        {QStringLiteral("NotOne"), QStringLiteral("不足一个计费单位时"), QStringLiteral("optNotOne_0"), {}},
+        {QStringLiteral("PrivilegeTime"), QStringLiteral("优惠分钟"), QStringLiteral("txtPrivilegeTime"), {}}};
+    for (int i = 0; i < PayLevelRules::SlotCount; ++i) {
+        const QString n = QString::number(i + 1);
+        const QString slot = QStringLiteral("时段") + n;
+        fields.append({QStringLiteral("start") + n, slot + QStringLiteral("开始"), QStringLiteral("txtStart") + n, {}});
+        fields.append({QStringLiteral("end") + n, slot + QStringLiteral("结束"), QStringLiteral("cmbEnd") + n, {}});
+        fields.append(
+            {QStringLiteral("Price") + n, slot + QStringLiteral("每小时价格"), QStringLiteral("txtPrice") + n, amount});
+        fields.append({QStringLiteral("MinMoney") + n, slot + QStringLiteral("最低消费"),
+                       QStringLiteral("txtMinMoney") + n, amount});
+        fields.append(
+            {QStringLiteral("Pricea") + n, slot + QStringLiteral("买断小时"), QStringLiteral("txtPriceA") + n, amount});
+        fields.append({QStringLiteral("MinMoneyA") + n, slot + QStringLiteral("买断价格"),
+                       QStringLiteral("txtMinMoneyA") + n, amount});
+    }
+    return fields;
+}
+
+} // namespace
+
+Result<QString> savePayLevel(const QString &id, const PayLevelRules::Row &r, const EditedRow::Loaded &loaded)
+{
+    return attempt([&]() -> Result<QString> {
+        const QVariantMap values = payLevelValues(r);
+        const QVector<EditedRow::Field> fields = payLevelFields();
+        if (id.isEmpty()) {
+            const QString key = NewID::GetNewID();
+            QVariantMap row{{QStringLiteral("PayLevelID"), key}};
+            for (const EditedRow::Field &f : fields)
+                row.insert(f.column, values.value(f.column.toLower()));
+            DbAccess::insertRow(QStringLiteral("PayLevel"), row);
             return key;
         }
-        values << key;
-        const qint64 n = ExecuteSQL(QStringLiteral("update PayLevel set ") + columns.join(QStringLiteral("=?,"))
-                                        + QStringLiteral("=? where PayLevelID=?"),
-                                    values);
-        return n > 0 ? key : QString();
+        EditedRow::Row row{QStringLiteral("PayLevel"), QStringLiteral("PayLevelID"), id,
+                           QStringLiteral("计费标准 ")
+                               + loaded.stored.value(QStringLiteral("paylevelname")).toString()};
+        row.whole = true;
+        const Result<bool> updated = EditedRow::update(row, fields, loaded, values);
+        if (!updated)
+            return updated.failure();
+        return *updated ? id : QString();
     });
 }
 

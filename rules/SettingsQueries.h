@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditedRow.h"
 #include "PayLevelRules.h"
 #include "RecordSet.h"
 #include "Result.h"
@@ -116,9 +117,16 @@ Result<void> saveOtherSettings(const OtherSettings &values);
 // ---- Price plans --------------------------------------------------------
 
 RecordSet payLevel(const QString &id);
+// What the plan editor writes, by lower-case column (EditedRow).
+QVariantMap payLevelValues(const PayLevelRules::Row &row);
 // Adds (id empty: under a new key) or updates the plan; answers its key, or
-// "" when the plan to update no longer exists, or the statement's error.
-Result<QString> savePayLevel(const QString &id, const PayLevelRules::Row &row);
+// "" when the plan to update no longer exists. An update writes only the
+// fields that differ from what the edit started from (loaded: the row as
+// read and the values shown of it); a plan is one whole, so a save that
+// changes any field is refused while another station changed any of them
+// since (EditedRow::changedText, focus on its box), nothing written; or the
+// statement's error.
+Result<QString> savePayLevel(const QString &id, const PayLevelRules::Row &row, const EditedRow::Loaded &loaded = {});
 
 // ---- Room types ---------------------------------------------------------
 

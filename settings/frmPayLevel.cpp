@@ -255,6 +255,7 @@ Result<bool> frmPayLevel::LoadData(const QString &key)
     rs.moveFirst();
     if (const Result<void> shown = ShowData(rs); !shown)
         return shown.failure();
+    m_loaded = {EditedRow::values(rs), SettingsQueries::payLevelValues(toRow(entries()))};
     return true;
 }
 
@@ -385,7 +386,9 @@ bool frmPayLevel::CheckData()
 
 Result<QString> frmPayLevel::storeData()
 {
-    return SettingsQueries::savePayLevel(key(), toRow(entries()));
+    if (isAdding())
+        return SettingsQueries::savePayLevel(QString(), toRow(entries()));
+    return SettingsQueries::savePayLevel(key(), toRow(entries()), m_loaded);
 }
 
 void frmPayLevel::writeLog(bool succeeded)
@@ -398,6 +401,18 @@ void frmPayLevel::writeLog(bool succeeded)
 void frmPayLevel::afterFailedStore()
 {
     writeLog(false);
+    if (isAdding())
+        return;
+    // A plan another station changed meanwhile is shown whole as it is
+    // stored now (its slots go together), and the next save starts from it.
+    RecordSet rs;
+    if (!ErrorTrap::runRead([&] { rs = SettingsQueries::payLevel(key()); }) || rs.isEmpty())
+        return;
+    rs.moveFirst();
+    if (EditedRow::changedColumns(m_loaded.stored, EditedRow::values(rs)).isEmpty())
+        return;
+    if (ShowData(rs))
+        m_loaded = {EditedRow::values(rs), SettingsQueries::payLevelValues(toRow(entries()))};
 }
 
 void frmPayLevel::afterStore()

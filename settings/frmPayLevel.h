@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditedRow.h"
 #include "EditorBase.h"
 #include "FigureBoxes.h"
 #include "PayLevelRules.h"
@@ -49,6 +50,8 @@ private:
     // The amounts as loaded: a damaged one is not saved over unchanged.
     FigureBoxes m_figures;
     QString m_loadedRow; // "计费标准 name" as loaded
+    // What the edit started from: the row as read and the boxes as shown.
+    EditedRow::Loaded m_loaded;
     QGridLayout *m_slotGrid = nullptr;
 
     QLineEdit *txtPayLevelName = nullptr;

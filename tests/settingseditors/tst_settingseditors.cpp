@@ -421,6 +421,87 @@ private slots:
         QCOMPARE(value("select payType from PayLevel"), QStringLiteral("1"));
     }
 
+    // Another station changes plan p1 while its editor is open. A plan is
+    // one whole: a save that changes anything while another station changed
+    // any field is refused, naming the field and what it holds now, and the
+    // editor shows the plan as stored; a save that changes nothing keeps the
+    // other station's plan.
+    void payLevelChangedAtAnotherStation_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<QString>("box"); // empty: nothing typed
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal"); // empty: saved at once
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("shown"); // the focused box after the refusal
+        QTest::addColumn<QString>("saved"); // a condition on p1 after the second 确定
+        QTest::newRow("price changed, nothing typed") << "update PayLevel set Price1=80 where PayLevelID='p1'"
+                                                      << ""
+                                                      << ""
+                                                      << ""
+                                                      << ""
+                                                      << ""
+                                                      << "Price1=80 AND PayLevelName='计时'";
+        QTest::newRow("price changed, name typed")
+            << "update PayLevel set Price1=80 where PayLevelID='p1'"
+            << "txtPayLevelName"
+            << "Night"
+            << "计费标准 计时的“时段1每小时价格”在本窗口打开后已被其他站点改为“80”，本次没有保存！请核对后再保存。"
+            << "txtPrice1"
+            << "80"
+            << "Price1=80 AND PayLevelName='计时'";
+        QTest::newRow("name changed, price typed")
+            << "update PayLevel set PayLevelName='夜场' where PayLevelID='p1'"
+            << "txtPrice1"
+            << "70"
+            << "计费标准 计时的“计费名称”在本窗口打开后已被其他站点改为“夜场”，本次没有保存！请核对后再保存。"
+            << "txtPayLevelName"
+            << "夜场"
+            << "Price1=60 AND PayLevelName='夜场'";
+    }
+    void payLevelChangedAtAnotherStation()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(QString, focus);
+        QFETCH(QString, shown);
+        QFETCH(QString, saved);
+        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Unit, Price1) "
+                   "values ('p1', '计时', 1, 0, 24, 10, 60)");
+        const QString row = "select quote(PayLevelName)||quote(Price1) from PayLevel where PayLevelID='p1'";
+        ModalDriver driver;
+        MessageRecorder rec;
+        QString storedBefore, storedAfterRefusal, focused, shownAfter;
+        QStringList refusals;
+        driver.on("frmPayLevel", [&](QDialog *d) {
+            QVERIFY(TestSupport::atAnotherStation({elsewhere}));
+            storedBefore = value(row);
+            if (!box.isEmpty())
+                clickAndType(child<QLineEdit>(d, box), typed);
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+            if (refusal.isEmpty())
+                return;
+            refusals = rec.texts();
+            storedAfterRefusal = value(row);
+            focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            shownAfter = textOf(d, focus);
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+        });
+        QVERIFY(frmPayLevel::Edit("p1", nullptr));
+        if (!refusal.isEmpty()) {
+            QCOMPARE(refusals, QStringList{refusal});
+            QCOMPARE(storedAfterRefusal, storedBefore);
+            QCOMPARE(focused, focus);
+            QCOMPARE(shownAfter, shown);
+        } else {
+            QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join('|')));
+        }
+        QVERIFY2(value("select count(*) from PayLevel where PayLevelID='p1' AND " + saved) == "1",
+                 qPrintable(value(row)));
+    }
+
     void payLevelStoredEndOutsideItsListIsAnInitError()
     {
         ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, end1, end2) values ('p1', 'bad', 8, 5)");
