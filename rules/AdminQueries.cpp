@@ -1,6 +1,8 @@
 #include "AdminQueries.h"
+
 #include "DbAccess.h"
 #include "NewID.h"
+#include "Utils.h"
 
 using DbAccess::ExecuteSQL;
 using DbAccess::Params;
@@ -37,26 +39,51 @@ bool loginNameTaken(const QString &loginName, const QString &exceptID)
         > 0;
 }
 
-QString saveOperator(const QString &operatorID, const OperatorValues &v)
+QVariantMap operatorValues(const OperatorValues &v, const QVariant &keptPassword)
 {
     // No password is the empty text, never a null.
     const QString pw = v.passwordHash.isNull() ? QStringLiteral("") : v.passwordHash;
+    return {{QStringLiteral("operatorname"), v.name},
+            {QStringLiteral("loginname"), v.loginName},
+            {QStringLiteral("discount"), v.discount},
+            {QStringLiteral("closetimeset"), v.closeTimeSet},
+            {QStringLiteral("description"), v.description},
+            {QStringLiteral("state"), v.state},
+            {QStringLiteral("pw"), v.keepPassword ? keptPassword : QVariant(pw)}};
+}
+
+Result<QString> saveOperator(const QString &operatorID, const OperatorValues &v, const EditedRow::Loaded &loaded)
+{
+    const QVariantMap values = operatorValues(v, loaded.stored.value(QStringLiteral("pw")));
     QString id = operatorID;
     if (id.isEmpty()) {
         id = v.loginName == QLatin1String("admin") ? AdminID : NewID::GetNewID();
         ExecuteSQL(QStringLiteral("insert into Operator (OperatorID, operatorname, LoginName, pw, discount, "
                                   "Closetimeset, Description, State) values (?,?,?,?,?,?,?,?)"),
-                   Params{id, v.name, v.loginName, pw, v.discount, v.closeTimeSet, v.description, v.state});
+                   Params{id, v.name, v.loginName, values.value(QStringLiteral("pw")), v.discount, v.closeTimeSet,
+                          v.description, v.state});
     } else {
-        QString sql = QStringLiteral("update Operator set operatorname=?, LoginName=?, discount=?, Closetimeset=?, "
-                                     "Description=?, State=?");
-        Params p{v.name, v.loginName, v.discount, v.closeTimeSet, v.description, v.state};
-        if (!v.keepPassword) {
-            sql += QStringLiteral(", pw=?");
-            p << pw;
-        }
-        p << id;
-        if (ExecuteSQL(sql + QStringLiteral(" where OperatorID=?"), p) == 0)
+        const auto number = [](const QVariant &n) { return Utils::plainNumberText(n.toDouble()); };
+        const QVector<EditedRow::Field> fields{
+            {QStringLiteral("operatorname"), QStringLiteral("用户姓名"), QStringLiteral("txtOperatorName"), {}},
+            {QStringLiteral("LoginName"), QStringLiteral("登录名"), QStringLiteral("txtLoginName"), {}},
+            {QStringLiteral("discount"), QStringLiteral("允许优惠总金额（元）"), QStringLiteral("txtDiscount"), number,
+             true},
+            {QStringLiteral("Closetimeset"), QStringLiteral("允许优惠时间（分钟）"), QStringLiteral("txtCloseTimeSet"),
+             number},
+            {QStringLiteral("Description"), QStringLiteral("备注"), QStringLiteral("txtDesc"), {}},
+            {QStringLiteral("State"), QStringLiteral("当前状态"), QStringLiteral("cmbState"),
+             [](const QVariant &s) { return s.toInt() == 1 ? QStringLiteral("停用") : QStringLiteral("可用"); }},
+            // The stored form of a password is never shown.
+            {QStringLiteral("pw"), QStringLiteral("登录密码"), QStringLiteral("txtPW"),
+             [](const QVariant &) { return QStringLiteral("另一个密码"); }}};
+        const EditedRow::Row row{QStringLiteral("Operator"), QStringLiteral("OperatorID"), id,
+                                 QStringLiteral("操作员 ")
+                                     + loaded.stored.value(QStringLiteral("operatorname")).toString()};
+        const Result<bool> updated = EditedRow::update(row, fields, loaded, values);
+        if (!updated)
+            return updated.failure();
+        if (!*updated)
             return QString();
     }
     ExecuteSQL(QStringLiteral("delete from Puissance where OperatorID=?"), Params{id});

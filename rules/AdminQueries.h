@@ -1,5 +1,7 @@
-#include "RecordSet.h"
 #pragma once
+
+#include "EditedRow.h"
+#include "RecordSet.h"
 
 #include <QList>
 #include <QPair>
@@ -35,11 +37,21 @@ struct OperatorValues
 // The administrator's fixed key.
 inline const QString AdminID = QStringLiteral("ph158");
 
+// What the operator editor writes of the operator row, by lower-case column
+// (EditedRow): a password kept takes keptPassword.
+QVariantMap operatorValues(const OperatorValues &values, const QVariant &keptPassword);
+
 // Writes the operator row and its whole set of grants (the caller's
 // transaction). Add (empty id): a new key, "ph158" for the login name
-// "admin". Answers the key, or "" when the edited operator is gone. Raises
-// DbError.
-QString saveOperator(const QString &operatorID, const OperatorValues &values);
+// "admin". An update writes only the row's fields that differ from what the
+// edit started from (loaded: the row as read and the values shown of it),
+// each only while the row still holds what was read there; one changed here
+// that another station changed meanwhile (the password set in the password
+// window, another editor's state) refuses the save (EditedRow::changedText,
+// focus on its box), nothing written. Answers the key, or "" when the edited
+// operator is gone. Raises DbError.
+Result<QString> saveOperator(const QString &operatorID, const OperatorValues &values,
+                             const EditedRow::Loaded &loaded = {});
 
 // ---- Passwords --------------------------------------------------------------
 

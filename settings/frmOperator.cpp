@@ -167,14 +167,11 @@ Result<bool> frmOperator::LoadData(const QString &key)
     if (!ErrorTrap::runRead([&] { rs = AdminQueries::operatorRow(key); }) || rs.isEmpty())
         return false;
     rs.moveFirst();
-    txtOperatorName->setText(rs.text(QStringLiteral("operatorname")));
-    txtLoginName->setText(rs.text(QStringLiteral("LoginName")));
-    txtDesc->setPlainText(rs.text(QStringLiteral("Description")));
+    for (const QString &column :
+         {QStringLiteral("operatorname"), QStringLiteral("loginname"), QStringLiteral("description"),
+          QStringLiteral("discount"), QStringLiteral("closetimeset"), QStringLiteral("state")})
+        showColumn(column, rs);
     showPlaceholder();
-    // Whole yuan, halves away from zero.
-    txtDiscount->setText(QString::number(std::round(rs.number(QStringLiteral("discount"))), 'f', 0));
-    txtCloseTimeSet->setText(QString::number(rs.number(QStringLiteral("Closetimeset"))));
-    cmbState->setCurrentIndex(rs.integer(QStringLiteral("State")) == 1 ? 1 : 0);
 
     RecordSet rights;
     ErrorTrap::runRead([&] { rights = AdminQueries::operatorRights(key); });
@@ -187,7 +184,48 @@ Result<bool> frmOperator::LoadData(const QString &key)
     const bool admin = key.compare(AdminQueries::AdminID, Qt::CaseInsensitive) == 0;
     txtLoginName->setEnabled(!admin);
     cmbState->setEnabled(!admin);
+    const QVariantMap stored = EditedRow::values(rs);
+    m_loaded = {stored, AdminQueries::operatorValues(gather(), stored.value(QStringLiteral("pw")))};
     return true;
+}
+
+void frmOperator::showColumn(const QString &column, const RecordSet &rs)
+{
+    if (column == QLatin1String("operatorname"))
+        txtOperatorName->setText(rs.text(QStringLiteral("operatorname")));
+    else if (column == QLatin1String("loginname"))
+        txtLoginName->setText(rs.text(QStringLiteral("LoginName")));
+    else if (column == QLatin1String("description"))
+        txtDesc->setPlainText(rs.text(QStringLiteral("Description")));
+    else if (column == QLatin1String("discount")) // whole yuan, halves away from zero
+        txtDiscount->setText(QString::number(std::round(rs.number(QStringLiteral("discount"))), 'f', 0));
+    else if (column == QLatin1String("closetimeset"))
+        txtCloseTimeSet->setText(QString::number(rs.number(QStringLiteral("Closetimeset"))));
+    else if (column == QLatin1String("state"))
+        cmbState->setCurrentIndex(rs.integer(QStringLiteral("State")) == 1 ? 1 : 0);
+}
+
+void frmOperator::afterFailedStore()
+{
+    if (isAdding())
+        return;
+    // What another station changed meanwhile is shown as it is stored now,
+    // and is what the next save starts from; the rest keeps what was typed.
+    RecordSet rs;
+    if (!ErrorTrap::runRead([&] { rs = AdminQueries::operatorRow(key()); }) || rs.isEmpty())
+        return;
+    rs.moveFirst();
+    const QVariantMap now = EditedRow::values(rs);
+    const QStringList changed = EditedRow::changedColumns(m_loaded.stored, now);
+    for (const QString &column : changed)
+        showColumn(column, rs);
+    const QVariantMap shown = AdminQueries::operatorValues(gather(), now.value(QStringLiteral("pw")));
+    for (const QString &column : changed) {
+        m_loaded.stored.insert(column, now.value(column));
+        // A password typed here stays typed; the stored one is what it replaces.
+        if (column != QLatin1String("pw") || !m_passwordEdited)
+            m_loaded.shown.insert(column, shown.value(column));
+    }
 }
 
 bool frmOperator::CheckData()
@@ -234,7 +272,7 @@ bool frmOperator::CheckData()
     return true;
 }
 
-Result<QString> frmOperator::storeData()
+AdminQueries::OperatorValues frmOperator::gather() const
 {
     AdminQueries::OperatorValues v;
     v.name = txtOperatorName->text();
@@ -248,5 +286,12 @@ Result<QString> frmOperator::storeData()
     v.state = cmbState->currentIndex() == 1 ? 1 : 0;
     for (int row = 0; row < lvwSysPuissance->itemCount(); ++row)
         v.rights.append({NewID::GetKeyID(lvwSysPuissance->itemKey(row)), lvwSysPuissance->isChecked(row)});
-    return AdminQueries::saveOperator(key(), v);
+    return v;
+}
+
+Result<QString> frmOperator::storeData()
+{
+    if (isAdding())
+        return AdminQueries::saveOperator(QString(), gather());
+    return AdminQueries::saveOperator(key(), gather(), m_loaded);
 }

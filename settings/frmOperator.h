@@ -1,6 +1,9 @@
 #pragma once
 
+#include "AdminQueries.h"
+#include "EditedRow.h"
 #include "EditorBase.h"
+#include "RecordSet.h"
 
 class QCheckBox;
 class QComboBox;
@@ -24,9 +27,14 @@ protected:
     Result<bool> LoadData(const QString &key) override;
     bool CheckData() override;
     Result<QString> storeData() override;
+    void afterFailedStore() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What the boxes give now.
+    AdminQueries::OperatorValues gather() const;
+    // Shows one column (lower case) of the operator row.
+    void showColumn(const QString &column, const RecordSet &rs);
     void showPlaceholder();
     void passwordEdited(QLineEdit *box);
 
@@ -44,4 +52,6 @@ private:
     bool m_passwordEdited = false;
     // Both password boxes show the placeholder, nothing typed yet.
     bool m_placeholderShown = false;
+    // What the edit started from: the row as read and the boxes as shown.
+    EditedRow::Loaded m_loaded;
 };

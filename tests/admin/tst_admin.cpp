@@ -355,6 +355,101 @@ private slots:
         QCOMPARE(value("select count(*) from Puissance where OperatorID='op-e'"), QStringLiteral("2"));
     }
 
+    // Another station changes operator op-e while its editor is open (its
+    // password set in the password window, the operator stopped, its
+    // allowance changed). What the editor left as shown keeps the other
+    // station's value; what it changed too is not written over: nothing
+    // saved, the box names the operator, the field and what it holds now
+    // (never a password's stored form), the field shows it, and a second
+    // 确定 saves what is typed then.
+    void changedAtAnotherStation_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal"); // empty: saved at once
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("saved"); // a condition on op-e after the second 确定
+        QTest::addColumn<QString>("signsInWith");
+        const QString otherPw = "update Operator set pw='" + Password::makeHash("other") + "' where OperatorID='op-e'";
+        QTest::newRow("password set, name typed") << otherPw << "txtOperatorName"
+                                                  << "Zhang"
+                                                  << ""
+                                                  << ""
+                                                  << "operatorname='Zhang' AND discount=50"
+                                                  << "other";
+        QTest::newRow("stopped, allowance typed") << "update Operator set State=1 where OperatorID='op-e'"
+                                                  << "txtDiscount"
+                                                  << "30"
+                                                  << ""
+                                                  << ""
+                                                  << "State=1 AND discount=30"
+                                                  << "";
+        QTest::newRow("password set, password typed")
+            << otherPw << "txtPW"
+            << "mine"
+            << "操作员 editme名的“登录密码”在本窗口打开后已被其他站点改为“另一个密码”，本次没有保存！请核对后再保存。"
+            << "mine"
+            << "discount=50"
+            << "mine";
+        QTest::newRow("allowance changed, allowance typed")
+            << "update Operator set discount=80 where OperatorID='op-e'"
+            << "txtDiscount"
+            << "30"
+            << "操作员 editme名的“允许优惠总金额（元）”在本窗口打开后已被其他站点改为“80”，本次没有保存！"
+               "请核对后再保存。"
+            << "80"
+            << "discount=80"
+            << "old";
+    }
+    void changedAtAnotherStation()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(QString, shown);
+        QFETCH(QString, saved);
+        QFETCH(QString, signsInWith);
+        addOperator("op-e", "editme", Password::makeHash("old"));
+        grant("op-e", "D001", 1);
+        const QString row = "select quote(operatorname)||quote(discount)||quote(State)||quote(pw) from Operator "
+                            "where OperatorID='op-e'";
+        ModalDriver driver;
+        MessageRecorder rec;
+        QString storedBefore, storedAfterRefusal, focused, shownAfter;
+        QStringList refusals;
+        driver.on("frmOperator", [&](QDialog *d) {
+            QVERIFY(TestSupport::atAnotherStation({elsewhere}));
+            storedBefore = value(row);
+            TestSupport::clickAndType(child<QLineEdit>(d, box), typed);
+            if (box == "txtPW")
+                TestSupport::clickAndType(child<QLineEdit>(d, "txtPw1"), typed);
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+            if (refusal.isEmpty())
+                return;
+            refusals = rec.texts();
+            storedAfterRefusal = value(row);
+            focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            shownAfter = child<QLineEdit>(d, box)->text();
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+        });
+        QVERIFY(frmOperator::Edit("op-e", nullptr));
+        if (!refusal.isEmpty()) {
+            QCOMPARE(refusals, QStringList{refusal});
+            QCOMPARE(storedAfterRefusal, storedBefore);
+            QCOMPARE(focused, box);
+            QCOMPARE(shownAfter, shown);
+        } else {
+            QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        }
+        QVERIFY2(value("select count(*) from Operator where OperatorID='op-e' AND " + saved) == "1",
+                 qPrintable(value(row)));
+        if (!signsInWith.isEmpty())
+            QVERIFY(signIn("editme", signsInWith));
+        QCOMPARE(value("select count(*) from Puissance where OperatorID='op-e' and isHave=1"), QStringLiteral("1"));
+    }
+
     // The user reaches each password box by a mouse click or by Tab and types
     // real keys: what was typed is what the operator signs in with.
     void passwordTypedAfterClickOrTab_data()
