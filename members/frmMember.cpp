@@ -223,6 +223,7 @@ void frmMember::ApplySetupInitValue()
 
 Result<bool> frmMember::LoadData(const QString &key)
 {
+    m_loaded = {}; // a record that fails to load refuses to save over anything
     MemberRecord m;
     bool found = false;
     if (!ErrorTrap::runRead([&] { found = readMember(key, &m); }) || !found)

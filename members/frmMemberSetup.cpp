@@ -75,6 +75,7 @@ void frmMemberSetup::initEditor()
 
 Result<bool> frmMemberSetup::LoadData(const QString &key)
 {
+    m_loaded = {}; // a record that fails to load refuses to save over anything
     MemberLevel level;
     bool found = false;
     if (!ErrorTrap::runRead([&] { found = readLevel(key, &level); }) || !found)

@@ -163,6 +163,7 @@ bool frmOperator::eventFilter(QObject *watched, QEvent *event)
 
 Result<bool> frmOperator::LoadData(const QString &key)
 {
+    m_loaded = {}; // a record that fails to load refuses to save over anything
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = AdminQueries::operatorRow(key); }) || rs.isEmpty())
         return false;

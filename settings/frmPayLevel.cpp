@@ -247,6 +247,7 @@ void frmPayLevel::initEditor()
 
 Result<bool> frmPayLevel::LoadData(const QString &key)
 {
+    m_loaded = {}; // a record that fails to load refuses to save over anything
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = SettingsQueries::payLevel(key); }))
         return Failure::error(ErrorText::GeneralErrorNumber, QStringLiteral("计费标准不能读取"));

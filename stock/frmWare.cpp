@@ -150,6 +150,7 @@ void frmWare::ClearData(bool all)
 
 Result<bool> frmWare::LoadData(const QString &key)
 {
+    m_loaded = {}; // a record that fails to load refuses to save over anything
     WareQueries::WareRecord w;
     bool found = false;
     if (!ErrorTrap::runRead([&] { found = WareQueries::readWare(key, &w); }) || !found)
