@@ -118,13 +118,9 @@ bool returnToStock(const QString &wareID, Quantity num)
 
 StockAndCost afterStockIn(Quantity q0, Money p0, Quantity q, Money amount)
 {
-    Money oldValue;
-    if (q0.isZero())
-        oldValue = p0;
-    else if (p0.isZero())
-        oldValue = Money::fromRaw(q0.raw()); // the quantity itself, as yuan
-    else
-        oldValue = q0.times(p0);
+    // An empty stock is worth nothing and a stock without cost is worth
+    // nothing: either way the new cost is what this line paid.
+    const Money oldValue = q0.times(p0);
 
     StockAndCost out;
     out.stock = q0 + q;

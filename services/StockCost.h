@@ -48,10 +48,9 @@ struct StockAndCost
 };
 // The weighted unit cost of a stock-in line of quantity q (negative for goods
 // sent back) paid `amount` for the whole line, on a stock of q0 at unit cost p0:
-// the old stock value is q0 x p0, except that with no cost it counts as the
-// quantity q0 and with no stock as the cost p0; the new cost is (amount + old
-// value) / (q0 + q) to two decimals (halves away from zero), 0 when no stock is
-// left.
+// the old stock value is q0 x p0 (0 when either is 0); the new cost is
+// (amount + old value) / (q0 + q) to two decimals (halves away from zero), 0
+// when no stock is left.
 StockAndCost afterStockIn(Quantity q0, Money p0, Quantity q, Money amount);
 
 // A stock-in line: stock and unit cost of the goods by afterStockIn. True

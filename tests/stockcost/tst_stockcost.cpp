@@ -69,6 +69,7 @@ private slots:
     void weightedCost();
     void stockInWritesStockAndCost();
     void secondLineStartsFromTheFirst();
+    void saleAfterStockInBooksProfitOverTheNewCost();
     void stockInOfVanishedGoods();
     void nothingMovesWithoutStockKeeping_data();
     void nothingMovesWithoutStockKeeping();
@@ -107,15 +108,21 @@ void tst_StockCost::weightedCost_data()
     QTest::addColumn<Money>("p1");
 
     QTest::newRow("purchase at the same cost") << q("4") << m("5") << q("6") << m("30") << q("10") << m("5");
-    QTest::newRow("no stock: old value is the cost") << q("0") << m("5") << q("10") << m("60") << q("10") << m("6.5");
-    QTest::newRow("no cost: old value is the quantity") << q("4") << m("0") << q("6") << m("30") << q("10") << m("3.4");
+    QTest::newRow("no stock: old value is 0") << q("0") << m("5") << q("10") << m("60") << q("10") << m("6");
+    QTest::newRow("no cost: old value is 0") << q("4") << m("0") << q("6") << m("30") << q("10") << m("3");
+    QTest::newRow("5 at no cost, 5 in for 50") << q("5") << m("0") << q("5") << m("50") << q("10") << m("5");
+    QTest::newRow("none at 3, 10 in for 40") << q("0") << m("3") << q("10") << m("40") << q("10") << m("4");
+    QTest::newRow("negative stock at a cost counts its value")
+        << q("-2") << m("3") << q("6") << m("30") << q("4") << m("6");
     QTest::newRow("rounded to cents") << q("3") << m("1") << q("3") << m("10") << q("6") << m("2.17");
     QTest::newRow("everything sent back") << q("4") << m("5") << q("-4") << m("-18") << q("0") << m("0");
     QTest::newRow("part sent back") << q("3") << m("2") << q("-1") << m("-2.5") << q("2") << m("1.75");
     QTest::newRow("amount without quantity") << q("5") << m("2") << q("0") << m("10") << q("5") << m("4");
     QTest::newRow("fractions exact") << q("0.1") << m("3") << q("0.2") << m("0.6") << q("0.3") << m("3");
-    // (1 + 0.005) / 1 = 1.005: a half cent, away from zero.
-    QTest::newRow("half cent up") << q("0") << m("0.005") << q("1") << m("1") << q("1") << m("1.01");
+    // An empty stock's cost adds nothing: 1 / 1.
+    QTest::newRow("no stock, cost of a half cent") << q("0") << m("0.005") << q("1") << m("1") << q("1") << m("1");
+    // (1.51 + 1 x 0.5) / 2 = 1.005: a half cent, away from zero.
+    QTest::newRow("half cent up") << q("1") << m("0.5") << q("1") << m("1.51") << q("2") << m("1.01");
     // A stock worth 99,999,999,990,000 in cents passes 64 bits: worked in 128.
     QTest::newRow("a stock worth more than 64 bits of cents")
         << q("1000000") << m("99999999.99") << q("1") << m("0") << q("1000001") << m("99999899.99");
@@ -156,6 +163,17 @@ void tst_StockCost::secondLineStartsFromTheFirst()
     transaction.commit();
     QCOMPARE(stock("W1"), QStringLiteral("20"));
     QCOMPARE(cost("W1"), QStringLiteral("6"));
+}
+
+void tst_StockCost::saleAfterStockInBooksProfitOverTheNewCost()
+{
+    TestSupport::ProgramDir dir;
+    addWare("W1", 5, 0);
+    QVERIFY(StockCost::StockIn("W1", q("5"), m("50")).valueOr(false));
+    QCOMPARE(cost("W1"), QStringLiteral("5"));
+    QVariantMap row;
+    StockCost::addSaleColumns(row, "W1", q("2"), m("12"));
+    QCOMPARE(Money::fromVariant(row.value("Income")), m("14"));
 }
 
 void tst_StockCost::stockInOfVanishedGoods()

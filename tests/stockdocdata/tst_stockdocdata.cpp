@@ -199,9 +199,9 @@ void tst_StockDocData::stockInSavedWhole()
     QCOMPARE(value("SELECT wareDesc FROM WareInList WHERE WareInListID = 'L2'"), QString(50, QChar(u'长')));
     QCOMPARE(value("SELECT nownum FROM Ware WHERE WareID = 'W1'").toDouble(), 15.0);
     QCOMPARE(value("SELECT ProcurePrice FROM Ware WHERE WareID = 'W1'").toDouble(), 4.67);
-    // No stock before: the old value counts as the cost, (10 + 10) / 1.
+    // No stock before: the old stock is worth nothing, 10 / 1.
     QCOMPARE(value("SELECT nownum FROM Ware WHERE WareID = 'W2'").toDouble(), 1.0);
-    QCOMPARE(value("SELECT ProcurePrice FROM Ware WHERE WareID = 'W2'").toDouble(), 20.0);
+    QCOMPARE(value("SELECT ProcurePrice FROM Ware WHERE WareID = 'W2'").toDouble(), 10.0);
 
     // Stock keeping off: the document only.
     const Result<QString> plain = saveWareIn(header(Day), {line("L3", "W1", "5", "100")}, false);
