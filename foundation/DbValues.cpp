@@ -274,9 +274,15 @@ bool readStoredMoney(const QVariant &value, Money &out)
         text = QString::number(value.toDouble(), 'g', 15);
         break;
     case QMetaType::QString: {
+        // A blank cell holds no figure, as NULL holds none.
+        const QString stored = value.toString();
+        if (stored.trimmed().isEmpty()) {
+            out = Money();
+            return true;
+        }
         // Judged as the update's own arithmetic will read it, whatever our
         // reader would make of it (full-width digits, thousands commas).
-        const std::optional<QVariant> number = sqliteNumber(value.toString());
+        const std::optional<QVariant> number = sqliteNumber(stored);
         return number && readStoredMoney(*number, out);
     }
     default:

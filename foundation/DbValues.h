@@ -41,11 +41,11 @@ double leadingNumberOf(const QVariant &value);
 namespace DbValues {
 
 // A stored figure that a save changes (a balance, points, a stock, a cost),
-// read before it is written back: null reads 0; a number, or a text that
-// SQLite takes wholly as one, reads when the type holds it. Anything else
-// (an empty or other text, full-width digits, a thousands comma, infinity,
-// a number past the type) answers false: SQLite's arithmetic on it would
-// store infinity or a figure that was never there.
+// read before it is written back: null, or an empty or blank text, reads 0;
+// a number, or a text that SQLite takes wholly as one, reads when the type
+// holds it. Anything else (another text, full-width digits, a thousands
+// comma, infinity, a blob, a number past the type) answers false: SQLite's
+// arithmetic on it would store infinity or a figure that was never there.
 bool readStoredMoney(const QVariant &value, Money &out);
 
 // Converts a C++ value for binding: Money as a double of four decimals,

@@ -20,8 +20,6 @@ StoredFigure StoredFigure::read(const QVariant &value)
 
 StoredFigure StoredFigure::readSetting(const QString &text)
 {
-    if (text.trimmed().isEmpty())
-        return StoredFigure();
     return read(QVariant(text));
 }
 

@@ -14,11 +14,11 @@
 struct StoredFigure
 {
     bool damaged = false;
-    Money value; // 0 when damaged; null reads 0
+    Money value; // 0 when damaged; null, an empty or a blank text read 0
     QString stored; // the value as stored, for the damaged mark
 
     static StoredFigure read(const QVariant &value);
-    // A setting's text: one never written (or blank) reads 0, not damaged.
+    // A setting's text, read as a stored cell: one never written reads 0.
     static StoredFigure readSetting(const QString &text);
 
     // What a list cell shows for a damaged figure.

@@ -14,6 +14,7 @@
 #include "FormParts.h"
 #include "ListExport.h"
 #include "ListView.h"
+#include "MemberCards.h"
 #include "MemberQueries.h"
 #include "RightCheck.h"
 #include "Rights.h"
@@ -246,7 +247,8 @@ void frmMemberList::LoadData()
         lvwThis->addRow({memberCode, rs.valueAt(row, name), rs.valueAt(row, state), rs.valueAt(row, birthday),
                          rs.valueAt(row, sex), FigureCells::value(rs.valueAt(row, balance)), rs.valueAt(row, addDate),
                          rs.valueAt(row, level), FigureCells::value(rs.valueAt(row, points)),
-                         FigureCells::value(rs.valueAt(row, sum)), FigureCells::value(rs.valueAt(row, discount))},
+                         FigureCells::value(rs.valueAt(row, sum)),
+                         FigureCells::value(MemberCards::levelDiscount(rs.valueAt(row, discount)))},
                         QStringLiteral("K") + memberCode);
     }
     lvwThis->endUpdate();

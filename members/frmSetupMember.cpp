@@ -6,6 +6,7 @@
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "ListView.h"
+#include "MemberCards.h"
 #include "MemberQueries.h"
 #include "Money.h"
 #include "NewID.h"
@@ -81,7 +82,7 @@ void frmSetupMember::LoadData()
         return;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         lvwMemberSetup->addRow({rs.text(QStringLiteral("SetupName")),
-                                FigureCells::value(rs.value(QStringLiteral("discount"))),
+                                FigureCells::value(MemberCards::levelDiscount(rs.value(QStringLiteral("discount")))),
                                 FigureCells::value(rs.value(QStringLiteral("InitValue"))),
                                 FigureCells::value(rs.value(QStringLiteral("StepValue")))},
                                QStringLiteral("K") + rs.text(QStringLiteral("SetupID")));

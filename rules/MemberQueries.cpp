@@ -64,6 +64,10 @@ bool readLevel(const QString &setupID, MemberLevel *out)
         number = stored.damaged ? 0 : rs.number(column);
     };
     figure(QStringLiteral("discount"), out->storedDiscount, out->discount);
+    // No factor (or 0) is no discount at the checkout: shown and edited so.
+    out->storedDiscount = MemberCards::levelDiscount(rs.value(QStringLiteral("discount")));
+    if (!out->storedDiscount.damaged && out->discount == 0)
+        out->discount = 1;
     figure(QStringLiteral("InitValue"), out->storedInitValue, out->initValue);
     figure(QStringLiteral("StepValue"), out->storedStepValue, out->stepValue);
     out->description = rs.text(QStringLiteral("Description"));

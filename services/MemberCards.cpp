@@ -92,6 +92,14 @@ Failure cardTooLow()
 
 } // namespace
 
+StoredFigure levelDiscount(const QVariant &stored)
+{
+    StoredFigure f = StoredFigure::read(stored);
+    if (!f.damaged && f.value.isZero())
+        f.value = Money::fromYuan(1);
+    return f;
+}
+
 Member read(const QString &code)
 {
     return memberOf(queryMember(code));

@@ -2,9 +2,11 @@
 
 #include "Money.h"
 #include "Result.h"
+#include "StoredFigure.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 // The one writer of a member card's balance (Member.chongzhi), points
 // (MemberValue), total spending (sumValue) and password (pw), and of the
@@ -48,6 +50,11 @@ struct Member
 // Shows no box: a failed read goes to FailedReads and raises the service's
 // own DbError.
 Member read(const QString &code);
+
+// A level's discount factor as the checkout applies it, for the lists and
+// the editor to show the same: none stored (NULL, a blank text) or 0 is no
+// discount, 1. A damaged one stays damaged.
+StoredFigure levelDiscount(const QVariant &stored);
 
 // Points earned by settling `settled` at `stepValue` per point: settled /
 // stepValue rounded to a whole number, halves away from zero; none at 0.

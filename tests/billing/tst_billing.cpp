@@ -416,6 +416,10 @@ void TestBilling::damagedPlanValueFailsTheCharge_data()
                                          << "0点";
     QTest::newRow("unit, letters") << "Unit"
                                    << "60min";
+    QTest::newRow("whole units after, letters") << "AfterTime"
+                                                << "5分钟";
+    QTest::newRow("whole units after, full-width") << "AfterTime"
+                                                   << "５";
 }
 
 void TestBilling::damagedPlanValueFailsTheCharge()

@@ -132,6 +132,8 @@ private slots:
     void amountsPastTheRange();
     void damagedMemberFigure_data();
     void damagedMemberFigure();
+    void blankMemberFigureIsNone_data();
+    void blankMemberFigureIsNone();
     void settlementLeavesTheRoomAlone();
     void failureAtEachWriteLeavesNothing_data();
     void failureAtEachWriteLeavesNothing();
@@ -372,9 +374,6 @@ void tst_CheckoutData::damagedMemberFigure_data()
     QTest::newRow("points abc") << "MemberValue"
                                 << "'abc'"
                                 << "会员积分";
-    QTest::newRow("spending empty") << "sumValue"
-                                    << "''"
-                                    << "累计消费";
     QTest::newRow("spending past the type") << "sumValue"
                                             << "'99999999999999999999'"
                                             << "累计消费";
@@ -404,6 +403,36 @@ void tst_CheckoutData::damagedMemberFigure()
     QVERIFY(!DbConnection::inTransaction());
     const TestSupport::TableSnapshot after(Tables);
     QVERIFY2(after == before, qPrintable(before.differences(after)));
+}
+
+void tst_CheckoutData::blankMemberFigureIsNone_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored"); // an SQL literal
+    QTest::newRow("spending empty") << "sumValue"
+                                    << "''";
+    QTest::newRow("points blank") << "MemberValue"
+                                  << "'  '";
+    QTest::newRow("balance empty") << "chongzhi"
+                                   << "''";
+}
+
+// A member figure stored as an empty or blank text books as NULL does.
+void tst_CheckoutData::blankMemberFigureIsNone()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QStringList booked;
+    for (const QString &cell : {QStringLiteral("NULL"), stored}) {
+        TestSupport::ProgramDir dir;
+        fixture();
+        ExecuteSQL("UPDATE Member SET " + column + " = " + cell + " WHERE MemberCode = 'M1'");
+        CheckoutQueries::SaveRequest r = request(Bills::Paid);
+        r.entry.card = Money();
+        QCOMPARE(answer(CheckoutQueries::save(shown(r))), SavedText);
+        booked << member(column);
+    }
+    QCOMPARE(booked.at(1), booked.at(0));
 }
 
 void tst_CheckoutData::settlementLeavesTheRoomAlone()

@@ -592,8 +592,6 @@ private slots:
                              << "数据已损坏";
         QTest::newRow("1e999") << "'1e999'"
                                << "数据已损坏";
-        QTest::newRow("empty text") << "''"
-                                    << "数据已损坏";
         QTest::newRow("full-width 5") << "'５'"
                                       << "数据已损坏";
         QTest::newRow("thousands comma") << "'1,000'"
@@ -628,6 +626,32 @@ private slots:
         const TestSupport::TableSnapshot after({"Member", "chongzhi"});
         QVERIFY2(after == before, qPrintable(before.differences(after)));
         QVERIFY(m_print->jobs.isEmpty());
+    }
+
+    // A balance stored as an empty or blank text is none, as NULL is: shown
+    // as 0, and the top-up credits the card from nothing.
+    void blankBalanceIsNone_data()
+    {
+        QTest::addColumn<QString>("stored"); // an SQL literal
+        QTest::newRow("empty text") << "''";
+        QTest::newRow("blank text") << "'  '";
+    }
+    void blankBalanceIsNone()
+    {
+        QFETCH(QString, stored);
+        ExecuteSQL("UPDATE Member SET chongzhi = " + stored + " WHERE MemberCode = 'A01'");
+        QString balance;
+        m_modal->on("frmChongzhi", [&](QDialog *d) {
+            balance = textOf(d, "txtchongzhi");
+            setText(d, "txtFactPay", "100");
+            setText(d, "txtThisMemoney", "100");
+            click(d, "cmdSave");
+        });
+        frmChongzhi dialog;
+        QVERIFY(dialog.Add("A01"));
+        QCOMPARE(balance, QString("0"));
+        QCOMPARE(m_boxes->texts(), QStringList());
+        QCOMPARE(query("SELECT chongzhi FROM Member WHERE MemberCode='A01'").text(0), QString("100"));
     }
 
     // 会员编号 changed after Enter chose a member, then 保存 without Enter:

@@ -15,6 +15,7 @@
 #include "Result.h"
 #include "SerialNumbers.h"
 #include "SettingsStore.h"
+#include "StoredFigure.h"
 #include "TestSupport.h"
 #include "Utils.h"
 #include "WriteLock.h"
@@ -147,6 +148,8 @@ private slots:
     void getFieldValue();
     void computedColumns();
     void typedReaders();
+    void storedFigures_data();
+    void storedFigures();
 
     void newIdCountersAndWrap();
     void newIdNeverRepeatsWithinASecond();
@@ -351,6 +354,70 @@ void TestDbAccess::computedColumns()
     QCOMPARE(queryValue(QStringLiteral("select sum(cur) from TstKinds")), QStringLiteral("3.3"));
     QCOMPARE(queryValue(QStringLiteral("select count(*) from TstKinds")), QStringLiteral("2"));
     QVERIFY(rec.shown.isEmpty());
+}
+
+// Each value as SQLite hands it back from a stored cell, and what the one
+// reader of stored figures makes of it.
+void TestDbAccess::storedFigures_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("NULL") << "NULL" << false << "0"
+                          << "";
+    QTest::newRow("12") << "12" << false << "12"
+                        << "";
+    QTest::newRow("12.5") << "12.5" << false << "12.5"
+                          << "";
+    QTest::newRow("text 12") << "'12'" << false << "12"
+                             << "";
+    QTest::newRow("text -0.5") << "'-0.5'" << false << "-0.5"
+                               << "";
+    QTest::newRow("blanks around 12") << "' 12 '" << false << "12"
+                                      << "";
+    QTest::newRow("empty") << "''" << false << "0"
+                           << "";
+    QTest::newRow("blank") << "'  '" << false << "0"
+                           << "";
+    QTest::newRow("tab and new line") << "char(9, 10)" << false << "0"
+                                      << "";
+    QTest::newRow("full-width 12") << "'１２'" << true << "0"
+                                   << "１２";
+    QTest::newRow("comma") << "'1,2'" << true << "0"
+                           << "1,2";
+    QTest::newRow("letters after") << "'12abc'" << true << "0"
+                                   << "12abc";
+    QTest::newRow("letter O for 0") << "'12O'" << true << "0"
+                                    << "12O";
+    QTest::newRow("blob 12") << "CAST('12' AS BLOB)" << true << "0"
+                             << "12";
+    QTest::newRow("empty blob") << "X''" << true << "0"
+                                << "";
+    QTest::newRow("infinity") << "1e999" << true << "0"
+                              << "inf";
+    QTest::newRow("minus infinity") << "-1e999" << true << "0"
+                                    << "-inf";
+}
+
+void TestDbAccess::storedFigures()
+{
+    QFETCH(QString, cell);
+    QFETCH(bool, damaged);
+    QFETCH(QString, value);
+    QFETCH(QString, stored);
+    // As the expression gives it, and as a money column keeps it.
+    DbAccess::ExecuteSQL(QStringLiteral("CREATE TEMP TABLE cells (x CURRENCY)"));
+    DbAccess::ExecuteSQL(QStringLiteral("INSERT INTO cells (x) VALUES (%1)").arg(cell));
+    const RecordSet rs = DbAccess::query(QStringLiteral("SELECT %1, x FROM cells").arg(cell));
+    DbAccess::ExecuteSQL(QStringLiteral("DROP TABLE cells"));
+    for (int column = 0; column < 2; ++column) {
+        const StoredFigure figure = StoredFigure::read(rs.value(column));
+        QCOMPARE(figure.damaged, damaged);
+        QCOMPARE(figure.value, Money::fromText(value));
+        if (damaged)
+            QCOMPARE(figure.stored, stored);
+    }
 }
 
 void TestDbAccess::typedReaders()

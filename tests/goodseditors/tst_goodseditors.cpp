@@ -585,7 +585,7 @@ private slots:
         const QString before = field(quoted);
         MessageRecorder boxes;
         ModalDriver driver;
-        QString shown, hint, focus, afterRefusal;
+        QString shown, hint, focus, afterRefusal, afterBlank;
         driver.on(QStringLiteral("frmWare"), [&](QDialog *d) {
             auto *figure = child<QLineEdit>(d, box);
             shown = figure->text();
@@ -596,6 +596,10 @@ private slots:
                 return;
             focus = d->focusWidget() ? d->focusWidget()->objectName() : QString();
             afterRefusal = field(quoted);
+            // A blank is no figure: refused alike.
+            QTest::keyClicks(figure, QStringLiteral(" "));
+            click(d, "OKButton");
+            afterBlank = field(quoted);
             QTest::keyClicks(figure, QStringLiteral("8"));
             click(d, "OKButton");
         });
@@ -614,11 +618,12 @@ private slots:
             QCOMPARE(field(quoted), before);
             return;
         }
-        QCOMPARE(boxes.texts(),
-                 QStringList{QStringLiteral("商品 W1（可乐）的“") + caption
-                             + QStringLiteral("”数据已损坏，不是有效的数字，本次操作没有保存！请先修正这个数据。")});
+        const QString refusal = QStringLiteral("商品 W1（可乐）的“") + caption
+            + QStringLiteral("”数据已损坏，不是有效的数字，本次操作没有保存！请先修正这个数据。");
+        QCOMPARE(boxes.texts(), (QStringList{refusal, refusal}));
         QCOMPARE(focus, box);
         QCOMPARE(afterRefusal, before);
+        QCOMPARE(afterBlank, before);
         QCOMPARE(field(QStringLiteral("SELECT %1 FROM Ware").arg(column)), QStringLiteral("8"));
     }
 
@@ -717,6 +722,36 @@ private slots:
                                             << "０.９" << 2;
         QTest::newRow("slot 4 not in use, letters") << "Discount4"
                                                     << "八折" << 4;
+    }
+
+    // A slot's discount stored empty or blank is none, as NULL is: the plan
+    // saves without a refusal.
+    void wareLevelEmptyDiscountIsNone_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("NULL") << QVariant();
+        QTest::newRow("empty") << QVariant("");
+        QTest::newRow("blank") << QVariant("  ");
+    }
+    void wareLevelEmptyDiscountIsNone()
+    {
+        QFETCH(QVariant, stored);
+        ExecuteSQL(QStringLiteral("INSERT INTO WareLevel (WareLevelID, WareLevelName, start1, end1, Discount1, start2, "
+                                  "end2, Discount2, start3, end3, Discount3, start4, end4, Discount4) "
+                                  "VALUES ('T1', '夜场', 0, 20, 0.8, 20, 24, 1.2, 0, 0, 1, 0, 0, 1)"));
+        ExecuteSQL(QStringLiteral("UPDATE WareLevel SET Discount4 = ?"), {stored});
+        MessageRecorder boxes;
+        ModalDriver driver;
+        QString hint;
+        driver.on(QStringLiteral("frmWareLevel"), [&](QDialog *d) {
+            hint = static_cast<frmWareLevel *>(d)->txtDiscount[3]->placeholderText();
+            click(d, "OKButton");
+        });
+        QVERIFY(frmWareLevel().Edit(QStringLiteral("T1")));
+        QCOMPARE(hint, QString());
+        QVERIFY(boxes.texts().isEmpty());
+        QCOMPARE(field(QStringLiteral("SELECT Discount1 || '|' || Discount2 FROM WareLevel")),
+                 QStringLiteral("0.8|1.2"));
     }
     void wareLevelDamagedDiscountIsNotSavedOver()
     {

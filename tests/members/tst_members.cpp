@@ -383,6 +383,50 @@ private slots:
         QCOMPARE(w.lvwMemberSetup->texts(0), QStringList({"金卡", "0.80", "100", "10"}));
     }
 
+    // A level without a stored figure (NULL, an empty or a blank text) is no
+    // figure, not a damaged one; a factor of none (or 0) is no discount at
+    // the checkout, so the list and the editor show it as 1.00 and the
+    // editor saves it so, without a refusal.
+    void levelWithoutFiguresShowsAsTheCheckoutUsesIt_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("discount"); // shown for the factor
+        QTest::addColumn<QString>("points"); // shown for the initial points
+        QTest::newRow("NULL") << QVariant() << "1.00"
+                              << "0";
+        QTest::newRow("empty") << QVariant("") << "1.00"
+                               << "0";
+        QTest::newRow("blank") << QVariant("  ") << "1.00"
+                               << "0";
+        QTest::newRow("0") << QVariant(0) << "1.00"
+                           << "0";
+        QTest::newRow("0.5") << QVariant(0.5) << "0.50"
+                             << "0.5";
+    }
+    void levelWithoutFiguresShowsAsTheCheckoutUsesIt()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, discount);
+        QFETCH(QString, points);
+        ExecuteSQL("UPDATE MemberSetup SET discount=?, InitValue=? WHERE SetupID='L2'", {stored, stored});
+        {
+            frmSetupMember w;
+            QCOMPARE(w.lvwMemberSetup->texts(1).mid(0, 3), QStringList({"银卡", discount, points}));
+        }
+        QString shownDiscount, shownPoints;
+        m_modal->on("frmMemberSetup", [&](QDialog *d) {
+            shownDiscount = child<QLineEdit>(d, "txtDiscount")->text();
+            shownPoints = child<QLineEdit>(d, "txtInitValue")->text();
+            QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
+        });
+        frmMemberSetup editor;
+        QVERIFY(editor.Edit("L2"));
+        QCOMPARE(shownDiscount, discount);
+        QCOMPARE(shownPoints, points);
+        QCOMPARE(m_boxes->texts(), QStringList());
+        QCOMPARE(value("SELECT discount FROM MemberSetup WHERE SetupID='L2'").toDouble(), discount.toDouble());
+    }
+
     void levelListDelete()
     {
         insertRow("MemberSetup", {{"SetupID", "L3"}, {"SetupName", "铜卡"}});
@@ -551,6 +595,34 @@ private slots:
         QCOMPARE(count("Member", "MemberCode='" + code + "' AND MemberValue=7 AND SetupID='" + level + "'"), 1);
         QCOMPARE(value("SELECT typeof(InitValue)||':'||InitValue FROM MemberSetup WHERE SetupID='" + level + "'"),
                  "text:" + stored);
+    }
+
+    // A level whose initial points are stored as nothing (NULL, an empty or a
+    // blank text) gives a new card 0 points, without a refusal.
+    void levelWithoutPointsGivesNone_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("NULL") << QVariant();
+        QTest::newRow("empty") << QVariant("");
+        QTest::newRow("blank") << QVariant("  ");
+    }
+    void levelWithoutPointsGivesNone()
+    {
+        QFETCH(QVariant, stored);
+        ExecuteSQL("UPDATE MemberSetup SET InitValue=? WHERE SetupID='L1'", {stored});
+        QString shown;
+        m_modal->on("frmMember", [&](QDialog *d) {
+            setText(d, "txtMemberCode", "N1");
+            setText(d, "txtMemberName", "王五");
+            shown = child<QLineEdit>(d, "txtMemberValue")->text();
+            QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, "cmdCancel"), Qt::LeftButton);
+        });
+        frmMember editor;
+        QVERIFY(editor.Add());
+        QCOMPARE(shown, QString("0"));
+        QCOMPARE(m_boxes->texts(), QStringList());
+        QCOMPARE(count("Member", "MemberCode='N1' AND MemberValue=0 AND SetupID='L1'"), 1);
     }
 
     void editKeepsAMissingLevel()
@@ -1053,8 +1125,9 @@ private slots:
         QCOMPARE(w.lvwThis->texts(0),
                  QStringList({"A01", "张三", "可用", "1990-03-04", "女", "￥1,235", "2026年01月02日", "金卡", "55",
                               "88.46", "0.80"}));
+        // Without a level the checkout gives no discount: 1.00.
         QCOMPARE(w.lvwThis->texts(1),
-                 QStringList({"B02", "李四", "停用", "", "", "￥0", "2026年02月03日", "", "0", "0.00", "0.00"}));
+                 QStringList({"B02", "李四", "停用", "", "", "￥0", "2026年02月03日", "", "0", "0.00", "1.00"}));
         QCOMPARE(w.lvwThis->itemKey(1), QString("KB02"));
         w.txtName->setText("四");
         w.cmdFind->click();

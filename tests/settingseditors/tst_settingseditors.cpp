@@ -365,13 +365,25 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("caption"); // empty: a good figure
-        QTest::newRow("full-width digit") << "MinMoneyA1" << QVariant("５") << "txtMinMoneyA1" << 0 << "时段1买断价格";
-        QTest::newRow("thousands comma") << "Price1" << QVariant("1,000") << "txtPrice1" << 1 << "时段1每小时价格";
-        QTest::newRow("letters") << "MinMoney1" << QVariant("abc") << "txtMinMoney1" << 1 << "时段1最低消费";
-        QTest::newRow("infinity") << "Pricea1" << QVariant(qInf()) << "txtPriceA1" << 0 << "时段1买断小时";
+        QTest::addColumn<QString>("kept"); // a good figure as shown and saved
+        QTest::newRow("full-width digit") << "MinMoneyA1" << QVariant("５") << "txtMinMoneyA1" << 0 << "时段1买断价格"
+                                          << "";
+        QTest::newRow("thousands comma") << "Price1" << QVariant("1,000") << "txtPrice1" << 1 << "时段1每小时价格"
+                                         << "";
+        QTest::newRow("letters") << "MinMoney1" << QVariant("abc") << "txtMinMoney1" << 1 << "时段1最低消费"
+                                 << "";
+        QTest::newRow("infinity") << "Pricea1" << QVariant(qInf()) << "txtPriceA1" << 0 << "时段1买断小时"
+                                  << "";
         QTest::newRow("past a double, as text")
-            << "MinMoneyA1" << QVariant("1e999") << "txtMinMoneyA1" << 0 << "时段1买断价格";
-        QTest::newRow("a good figure") << "Price1" << QVariant(60) << "txtPrice1" << 1 << "";
+            << "MinMoneyA1" << QVariant("1e999") << "txtMinMoneyA1" << 0 << "时段1买断价格"
+            << "";
+        QTest::newRow("a good figure") << "Price1" << QVariant(60) << "txtPrice1" << 1 << ""
+                                       << "60";
+        // An unused slot's amount stored empty or blank is none, as NULL is.
+        QTest::newRow("unused amount, empty") << "MinMoneyA3" << QVariant("") << "txtMinMoneyA3" << 0 << ""
+                                              << "0";
+        QTest::newRow("unused amount, blank") << "Price4" << QVariant("  ") << "txtPrice4" << 1 << ""
+                                              << "0";
     }
     void payLevelDamagedAmountIsNotSavedOver()
     {
@@ -380,6 +392,7 @@ private slots:
         QFETCH(QString, box);
         QFETCH(int, page);
         QFETCH(QString, caption);
+        QFETCH(QString, kept);
         ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Unit) "
                    "values ('p1', '计时', 1, 0, 24, 10)");
         ExecuteSQL("update PayLevel set " + column + "=? where PayLevelID='p1'", {stored});
@@ -403,9 +416,9 @@ private slots:
         });
         QVERIFY(frmPayLevel::Edit("p1", nullptr));
         if (caption.isEmpty()) {
-            QCOMPARE(shown, QStringLiteral("60"));
+            QCOMPARE(shown, kept);
             QVERIFY(rec.texts().isEmpty());
-            QCOMPARE(value("select " + column + " from PayLevel"), QStringLiteral("60"));
+            QCOMPARE(value("select " + column + " from PayLevel"), kept);
         } else {
             QCOMPARE(shown, QString());
             QVERIFY2(hint.startsWith(QStringLiteral("数据已损坏")), qPrintable(hint));
