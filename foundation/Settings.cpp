@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "SettingsStore.h"
+#include "StoredFigure.h"
 #include "Utils.h"
 
 #include <cmath>
@@ -79,6 +80,9 @@ const StationIds Stations[KitchenStationCount] = {
 
 constexpr double TwoPow63 = 9223372036854775808.0;
 
+// The damaged keys are bits of one 64-bit word.
+static_assert(int(Id::PrinterHC5) < 64);
+
 } // namespace
 
 KeyList keys()
@@ -104,17 +108,50 @@ StationIds stationIds(int station)
     return Stations[qBound(1, station, KitchenStationCount) - 1];
 }
 
+bool isDamaged(const QString &text)
+{
+    return StoredFigure::readSetting(text).damaged;
+}
+
+QString damagedText(Id id, const QString &undone)
+{
+    QString caption;
+    switch (id) {
+    case Id::EndBillNum:
+        caption = QStringLiteral("结帐单据打印份数");
+        break;
+    case Id::OutSaleNum:
+        caption = QStringLiteral("外卖单据打印份数");
+        break;
+    case Id::LockTime:
+        caption = QStringLiteral("锁定时间");
+        break;
+    case Id::LogSaveNumber:
+        caption = QStringLiteral("日志保留数");
+        break;
+    default:
+        for (int n = 1; n <= KitchenStationCount; ++n)
+            if (stationIds(n).copies == id)
+                caption = QStringLiteral("后厨打印机%1打印份数").arg(n);
+        break;
+    }
+    if (caption.isEmpty())
+        caption = name(id);
+    return QStringLiteral("设置“%1”（%2）数据已损坏（存为“%3”），不是有效的数字，%4！请先修正这个设置。")
+        .arg(caption, name(id), text(id), undone);
+}
+
 bool readFlag(Kind kind, const QString &text)
 {
     switch (kind) {
     case Kind::Flag:
-        return Utils::val(text) == 1.0;
+        return !isDamaged(text) && Utils::val(text) == 1.0;
     case Kind::ExactFlag:
         return text == QLatin1String("1");
     case Kind::TrimmedFlag:
         return text.trimmed() == QLatin1String("1");
     case Kind::NonZeroFlag:
-        return Utils::val(text) != 0.0;
+        return !isDamaged(text) && Utils::val(text) != 0.0;
     case Kind::ShortFlag: {
         int v = 0;
         return readShort(text, &v) && v == 1;
@@ -128,8 +165,10 @@ bool readFlag(Kind kind, const QString &text)
     return false;
 }
 
-qint64 readWhole(const WholeRange &range, const QString &text)
+std::optional<qint64> readWhole(const WholeRange &range, const QString &text)
 {
+    if (isDamaged(text))
+        return std::nullopt;
     const double v = Utils::val(range.trimmedFirst ? text.trimmed() : text);
     if (!std::isfinite(v))
         return range.def;
@@ -143,8 +182,15 @@ qint64 readWhole(const WholeRange &range, const QString &text)
     return qint64(r);
 }
 
-bool readShort(const QString &text, int *result)
+bool readShort(const QString &text, int *result, bool *damaged)
 {
+    const bool unreadable = isDamaged(text);
+    if (damaged)
+        *damaged = unreadable;
+    if (unreadable) {
+        *result = 0;
+        return true;
+    }
     const double v = Utils::val(text);
     if (!std::isfinite(v))
         return false;
@@ -170,7 +216,7 @@ bool flag(Id id, bool *ok)
     return readFlag(key(id).kind, text(id, ok));
 }
 
-qint64 whole(Id id, bool *ok)
+std::optional<qint64> whole(Id id, bool *ok)
 {
     return readWhole(key(id).range, text(id, ok));
 }
@@ -202,7 +248,7 @@ bool adopt(SetupValueRecord &into, Id id, const QString &text)
         bool operator()(int *f) const { return readShort(text, f); }
         bool operator()(double *f) const
         {
-            *f = Utils::val(text);
+            *f = isDamaged(text) ? 0 : Utils::val(text);
             return true;
         }
         bool operator()(QString *f) const
@@ -211,14 +257,29 @@ bool adopt(SetupValueRecord &into, Id id, const QString &text)
             return true;
         }
     };
-    return std::visit(Taker{k, text}, k.field(into));
+    if (!std::visit(Taker{k, text}, k.field(into)))
+        return false;
+    into.setDamaged(id, k.kind != Kind::Text && isDamaged(text));
+    return true;
+}
+
+bool SetupValueRecord::damaged(Id id) const
+{
+    return (damagedKeys >> int(id)) & 1U;
+}
+
+void SetupValueRecord::setDamaged(Id id, bool on)
+{
+    const quint64 bit = quint64(1) << int(id);
+    damagedKeys = on ? (damagedKeys | bit) : (damagedKeys & ~bit);
 }
 
 bool SetupValueRecord::operator==(const SetupValueRecord &o) const
 {
     if (AllDiscount != o.AllDiscount || LockTime != o.LockTime || IsAllDiscount != o.IsAllDiscount
         || IsUseWareHouse != o.IsUseWareHouse || IsDBBackup != o.IsDBBackup || PrintStartBill != o.PrintStartBill
-        || PrintEndBill != o.PrintEndBill || PrintChongzhi != o.PrintChongzhi || IsUseHC != o.IsUseHC)
+        || PrintEndBill != o.PrintEndBill || PrintChongzhi != o.PrintChongzhi || IsUseHC != o.IsUseHC
+        || damagedKeys != o.damagedKeys)
         return false;
     for (int i = 0; i < KitchenStationCount; ++i) {
         const KitchenStation &a = Stations[i], &b = o.Stations[i];

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 #include <variant>
 
 // Every setting kept in the settings store (table pSetup), declared once: its
@@ -12,6 +13,8 @@
 namespace Settings {
 
 constexpr int KitchenStationCount = 5;
+
+enum class Id : int;
 
 // One kitchen station: whether its tickets print, where and how many.
 struct KitchenStation
@@ -38,6 +41,13 @@ struct SetupValueRecord
     bool IsUseHC = false;
     KitchenStation Stations[KitchenStationCount];
 
+    // Held keys whose stored text is damaged (StoredFigure::readSetting
+    // judges it): their field reads as if nothing were stored, so a damaged
+    // lock time locks nothing and a damaged count prints nothing from it.
+    quint64 damagedKeys = 0;
+    bool damaged(Id id) const;
+    void setDamaged(Id id, bool on);
+
     // Station 1..5.
     const KitchenStation &station(int n) const { return Stations[n - 1]; }
     KitchenStation &station(int n) { return Stations[n - 1]; }
@@ -46,9 +56,12 @@ struct SetupValueRecord
     bool operator!=(const SetupValueRecord &other) const { return !(*this == other); }
 };
 
-// How a stored text is read. A key never written reads as "": off, the
-// text "", or the number's default. The flag readings differ on odd texts
-// only ("1.0", " 1"); what the program itself stores ("1"/"0") reads alike.
+// How a stored text is read. A key never written (or stored blank) reads
+// as "": off, the text "", or the number's default. A text SQLite does not
+// read wholly as a number ("2abc", "1,000", "１") is damaged, judged as
+// StoredFigure::readSetting judges it: a flag reads off, a number none. The
+// flag readings differ on odd texts only ("1.0", " 1"); what the program
+// itself stores ("1"/"0") reads alike.
 enum class Kind {
     Text, // the text as stored
     Flag, // on when the number the text starts with is exactly 1
@@ -80,7 +93,7 @@ constexpr int ShortMax = 32767;
 // The longest interval of the board's refresh.
 constexpr qint64 MaxRefreshSeconds = 65;
 
-enum class Id {
+enum class Id : int {
     // Read where they are used.
     PayMoneyFormat, // rounding of every bill; read by the checkout rules
     Printer, // receipt printer ("" the system's default)
@@ -161,9 +174,17 @@ StationIds stationIds(int station);
 
 // Readings of a stored text, for the store's values and for tests.
 bool readFlag(Kind kind, const QString &text);
-qint64 readWhole(const WholeRange &range, const QString &text);
-// False when the text's number lies past 16 bits (result unchanged then).
-bool readShort(const QString &text, int *result);
+// Nothing when the text is damaged.
+std::optional<qint64> readWhole(const WholeRange &range, const QString &text);
+// False when the text's number lies past 16 bits (result unchanged then). A
+// damaged text reads 0 and, when asked, says so in `damaged`.
+bool readShort(const QString &text, int *result, bool *damaged = nullptr);
+// Whether the stored text is damaged.
+bool isDamaged(const QString &text);
+
+// What the user is told of a setting stored damaged: which setting, the
+// text stored, what was left undone for it, and to mend it.
+QString damagedText(Id id, const QString &undone);
 
 // The text a flag is stored as.
 QString flagText(bool on);
@@ -172,7 +193,8 @@ QString flagText(bool on);
 // reads as if nothing were stored.
 QString text(Id id, bool *ok = nullptr);
 bool flag(Id id, bool *ok = nullptr);
-qint64 whole(Id id, bool *ok = nullptr);
+// Nothing when the stored text is damaged.
+std::optional<qint64> whole(Id id, bool *ok = nullptr);
 
 // Stores the text under the key; true when stored. Callers own the
 // transaction (SettingsQueries in the settings library).
@@ -200,13 +222,17 @@ inline bool conciseBill()
 {
     return flag(Id::IndustryCategory);
 }
-inline int endBillCopies()
+// Copies of a final bill and of a counter-sale receipt; nothing when the
+// count is stored damaged (no copy prints from it).
+inline std::optional<int> endBillCopies()
 {
-    return int(whole(Id::EndBillNum));
+    const std::optional<qint64> n = whole(Id::EndBillNum);
+    return n ? std::optional<int>(int(*n)) : std::nullopt;
 }
-inline int outSaleCopies()
+inline std::optional<int> outSaleCopies()
 {
-    return int(whole(Id::OutSaleNum));
+    const std::optional<qint64> n = whole(Id::OutSaleNum);
+    return n ? std::optional<int>(int(*n)) : std::nullopt;
 }
 inline bool checkoutOnPaid()
 {
@@ -224,9 +250,10 @@ inline bool printThisTicket()
 {
     return flag(Id::IsPrintThis);
 }
+// 0 (no refresh) when stored damaged; the board tells that itself.
 inline int refreshSeconds()
 {
-    return int(whole(Id::RefurbishTime));
+    return int(whole(Id::RefurbishTime).value_or(0));
 }
 inline bool logKeptByRows(bool *ok = nullptr)
 {

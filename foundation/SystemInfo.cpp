@@ -48,10 +48,18 @@ Result<void> LoadSetupValue()
             bad << QString::fromLatin1(k.name) + QStringLiteral(" = ") + text;
     }
     g_setupValue = s;
-    if (!bad.isEmpty())
-        return Failure::error(Utils::OverflowErrorNumber, QStringLiteral("Overflow: ") + bad.join(QStringLiteral("; ")),
-                              QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis"),
-                              ErrorText::ErrorPlace::Module);
+    // Told once, at the load: every checkout after it frees the room.
+    std::optional<Failure> lockTime;
+    if (s.damaged(Settings::Id::LockTime))
+        lockTime = Failure::refusal(Settings::damagedText(Settings::Id::LockTime, QStringLiteral("结帐后包厢不锁定")));
+    if (!bad.isEmpty()) {
+        Failure overflow = Failure::error(
+            Utils::OverflowErrorNumber, QStringLiteral("Overflow: ") + bad.join(QStringLiteral("; ")),
+            QStringLiteral("LoadSetupValue"), QStringLiteral("mdThis"), ErrorText::ErrorPlace::Module);
+        return lockTime ? overflow.after(*lockTime) : overflow;
+    }
+    if (lockTime)
+        return *lockTime;
     return {};
 }
 

@@ -25,8 +25,9 @@ QString numberText(const QString &text)
 
 bool fitsShort(const QString &text)
 {
-    int unused = 0;
-    return Settings::readShort(text, &unused);
+    // A typed count is the number its text starts with.
+    const double v = std::nearbyint(val(text));
+    return std::isfinite(v) && v >= double(Settings::ShortMin) && v <= double(Settings::ShortMax);
 }
 
 int payMoneyFormatIndex(const QString &stored)

@@ -278,12 +278,13 @@ Result<StoredLockTime> reloadLockTime()
     const QString stored = Settings::text(Settings::Id::LockTime, &ok);
     if (!ok)
         return Failure::error(0, QStringLiteral("设置不能读取：") + Settings::name(Settings::Id::LockTime));
-    // A missing key is no lock time; a text SQLite reads as no number is damaged.
+    // A missing key is no lock time; a text SQLite reads as no number is
+    // damaged and locks nothing.
     StoredLockTime lock;
     lock.damaged = StoredFigure::readSetting(stored).damaged;
     lock.box = OptionRules::lockTimeText(stored);
     SystemInfo::SetupValueRecord next = SystemInfo::SetupValue();
-    Settings::adopt(next, Settings::Id::LockTime, lock.box);
+    Settings::adopt(next, Settings::Id::LockTime, lock.damaged ? stored : lock.box);
     SystemInfo::setSetupValue(next);
     return lock;
 }

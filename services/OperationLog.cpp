@@ -83,7 +83,7 @@ qint64 pruneLog(bool byRows, const QString &logSaveNumber, const QDateTime &now,
     const QString stored = logSaveNumber.trimmed();
     qint64 keep = 0;
     if (!stored.isEmpty()) {
-        if (Utils::valLength(stored) == 0)
+        if (Settings::isDamaged(stored))
             return 0;
         try {
             keep = qMax<qint64>(0, Utils::cLng(Utils::val(stored)));

@@ -29,7 +29,8 @@ QDateTime runStart();
 // Prunes the log by its retention settings: byRows keeps the newest
 // logSaveNumber rows, else today's rows and those of the logSaveNumber days
 // before (the number as stored). Nothing stored or a negative number counts 0;
-// a value that cannot be read (junk, beyond 64 bits, "inf") deletes nothing.
+// a value stored damaged (a text SQLite does not read wholly as a number:
+// "12O", "1,000", "１"), beyond 64 bits or infinite deletes nothing.
 // The rows of the current run (logged from the minute of runStart on) stay
 // whatever the setting; an invalid runStart protects none.
 // Answers the rows deleted; raises DbError when a statement fails, and the

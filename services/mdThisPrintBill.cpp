@@ -59,6 +59,10 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
 {
     if (!found)
         throw ReportError::failed(NoBillText);
+    // A count stored damaged prints no copy, and says which setting to mend.
+    const std::optional<int> copies = isFinal ? Settings::endBillCopies() : 1;
+    if (!copies)
+        throw ReportError::failed(Settings::damagedText(Settings::Id::EndBillNum, QStringLiteral("结帐单没有打印")));
     const Bills::BillRow &bill = *found;
     const QString expenseID = bill.expenseID;
     RecordSet lines = documentLines(false, expenseID);
@@ -113,8 +117,7 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
     t.openTime = hasLines ? shortTime(openTime) : QString();
     setBillLabels(report, t, concise);
 
-    const int copies = isFinal ? Settings::endBillCopies() : 1;
-    PrinterSwitch::print({report, QString(), copies});
+    PrinterSwitch::print({report, QString(), *copies});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "RecordSet.h"
 #include "Report.h"
+#include "ReportError.h"
 #include "Settings.h"
 
 // The counter-sale receipt.
@@ -17,6 +18,11 @@ namespace {
 void printOutSaleJob(const RecordSet &saleIn)
 {
     RecordSet sale = documentRow(saleIn, QStringLiteral("没有找到要打印的外卖单。"));
+    // A count stored damaged prints no copy, and says which setting to mend.
+    const std::optional<int> copies = Settings::outSaleCopies();
+    if (!copies)
+        throw ReportError::failed(
+            Settings::damagedText(Settings::Id::OutSaleNum, QStringLiteral("外卖结帐单没有打印")));
     const QString saleID = sale.text(QStringLiteral("ExpenseID"));
     RecordSet lines = documentLines(true, saleID);
 
@@ -25,7 +31,7 @@ void printOutSaleJob(const RecordSet &saleIn)
     report.setLabelCaption(S2, QStringLiteral("lblCloseOperator"), sale.text(QStringLiteral("CloseOperator")));
     report.setLabelCaption(S2, QStringLiteral("lblCloseTime"), shortTime(sale.dateTime(QStringLiteral("CloseTime"))));
     report.setLabelCaption(S2, QStringLiteral("lblFactPay"), sale.money(QStringLiteral("factpay")).toString(2));
-    PrinterSwitch::print({report, QString(), Settings::outSaleCopies()});
+    PrinterSwitch::print({report, QString(), *copies});
 }
 
 } // namespace

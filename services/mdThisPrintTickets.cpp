@@ -13,6 +13,7 @@
 #include "Report.h"
 #include "ReportError.h"
 #include "SerialNumbers.h"
+#include "Settings.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 
@@ -34,6 +35,7 @@ struct Station
     bool inUse;
     QString printer;
     int copies;
+    bool copiesDamaged; // stored as no number: the station prints nothing
 };
 
 QVector<Station> stations()
@@ -42,7 +44,8 @@ QVector<Station> stations()
     QVector<Station> out;
     for (int n = 1; n <= SystemInfo::KitchenStationCount; ++n) {
         const SystemInfo::KitchenStation &s = SystemInfo::SetupValue().station(n);
-        out.append({n, QString::fromLatin1(typeFlags[n - 1]), s.enabled, s.printer, s.copies});
+        out.append({n, QString::fromLatin1(typeFlags[n - 1]), s.enabled, s.printer, s.copies,
+                    SystemInfo::SetupValue().damaged(Settings::stationIds(n).copies)});
     }
     return out;
 }
@@ -372,11 +375,19 @@ QStringList runStations(const Batch &batch, bool reprint, KitchenRun &run)
                 keep();
             };
             const auto noPrinter = [&] {
-                if (!st.printer.trimmed().isEmpty())
-                    return false;
-                run.warnings.push_back(Failure::refusal(
-                    QStringLiteral("未找到后厨打印机%1，请在“营业设置”中重新设置后厨打印机%1！").arg(st.number)));
-                return true;
+                if (st.printer.trimmed().isEmpty()) {
+                    run.warnings.push_back(Failure::refusal(
+                        QStringLiteral("未找到后厨打印机%1，请在“营业设置”中重新设置后厨打印机%1！").arg(st.number)));
+                    return true;
+                }
+                // A copies count stored as no number prints nothing and says which setting to mend.
+                if (st.copiesDamaged) {
+                    run.warnings.push_back(Failure::refusal(
+                        Settings::damagedText(Settings::stationIds(st.number).copies,
+                                              QStringLiteral("后厨打印机%1的后厨单没有打印").arg(st.number))));
+                    return true;
+                }
+                return false;
             };
             if (reprint) {
                 if (!noPrinter())
@@ -455,7 +466,7 @@ QStringList unreadyQueues(const Batch &batch, bool receipt, const KitchenRun &ru
         return unready;
     RecordSet lines = kitchenLines(batch);
     for (const Station &st : stations()) {
-        if (!st.inUse || st.printer.trimmed().isEmpty())
+        if (!st.inUse || st.printer.trimmed().isEmpty() || st.copiesDamaged)
             continue;
         stationLines(lines, st);
         if (lines.isEmpty() || !planStation(lines, st, run).prints(run.copies))

@@ -1027,6 +1027,12 @@ private slots:
         QTest::newRow("two days") << 0 << "2" << 3 << true;
         QTest::newRow("four rows") << 1 << "4" << 4 << true;
         QTest::newRow("negative days keep today") << 0 << "-3" << 1 << false;
+        QTest::newRow("blank days keep today") << 0 << "  " << 1 << false;
+        // Stored damaged: nothing is deleted.
+        QTest::newRow("days 2abc") << 0 << "2abc" << 6 << false;
+        QTest::newRow("days 1O") << 0 << "1O" << 6 << false;
+        QTest::newRow("days full-width 1") << 0 << "１" << 6 << false;
+        QTest::newRow("rows 1,000") << 1 << "1,000" << 6 << false;
     }
     void retentionAppliedAtExit()
     {

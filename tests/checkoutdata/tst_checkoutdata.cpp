@@ -12,6 +12,7 @@
 #include "RecordSet.h"
 #include "RoomStates.h"
 #include "RowBuilders.h"
+#include "SettingsStore.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -138,6 +139,7 @@ private slots:
     void failureAtEachWriteLeavesNothing_data();
     void failureAtEachWriteLeavesNothing();
     void printFailureStillCommits();
+    void damagedBillCopiesStillCommit();
     void failedReadsAreHandedBack_data();
     void failedReadsAreHandedBack();
     void figuresFromAFailedReadCloseNothing();
@@ -509,6 +511,25 @@ void tst_CheckoutData::printFailureStillCommits()
     qunsetenv("PRINT_TO_PDF_DIR");
     QCOMPARE(answer(result), SavedText);
     QVERIFY(!result->printError.isEmpty());
+    QCOMPARE(queryValue("SELECT State FROM Expense WHERE ExpenseID = 'E1'"), QStringLiteral("0"));
+}
+
+// A final-bill count stored damaged prints no copy; the checkout is saved
+// and its print error names the setting.
+void tst_CheckoutData::damagedBillCopiesStillCommit()
+{
+    TestSupport::ProgramDir dir;
+    fixture();
+    TestSupport::PrintCapture print;
+    QVERIFY(SettingsStore::SaveSetupValue(QStringLiteral("EndBillNum"), QStringLiteral("2abc")));
+    CheckoutQueries::SaveRequest r = request(Bills::Paid);
+    r.print = true;
+    const Result<CheckoutQueries::Saved> result = CheckoutQueries::save(shown(r));
+    QCOMPARE(answer(result), SavedText);
+    QCOMPARE(result->printError,
+             QStringLiteral("设置“结帐单据打印份数”（EndBillNum）数据已损坏（存为“2abc”），不是有效的数字，"
+                            "结帐单没有打印！请先修正这个设置。"));
+    QVERIFY(print.jobs.isEmpty());
     QCOMPARE(queryValue("SELECT State FROM Expense WHERE ExpenseID = 'E1'"), QStringLiteral("0"));
 }
 

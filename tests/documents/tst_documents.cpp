@@ -11,6 +11,7 @@
 #include "PrinterSwitch.h"
 #include "RecordSet.h"
 #include "Report.h"
+#include "Settings.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
@@ -1051,6 +1052,64 @@ private slots:
                                  QStringLiteral("8.0040.00"), QStringLiteral("薯片0.5")})
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in ") + text));
         QVERIFY2(!text.contains(QStringLiteral("10.00")), "the list price is not the sold price");
+    }
+
+    // A copies count stored damaged prints no copy of its document and says
+    // which setting to mend; a station whose count reads prints as ever.
+    void damagedCopiesPrintNothing_data()
+    {
+        QTest::addColumn<QString>("stored");
+        for (const char *stored : {"2abc", "1,000", "１", "12O"})
+            QTest::newRow(stored) << QString::fromUtf8(stored);
+    }
+    void damagedCopiesPrintNothing()
+    {
+        QFETCH(QString, stored);
+        const auto told = [&](const QString &caption, const QString &key, const QString &undone) {
+            return QStringLiteral("设置“%1”（%2）数据已损坏（存为“%3”），不是有效的数字，%4！请先修正这个设置。")
+                .arg(caption, key, stored, undone);
+        };
+        // Kitchen station 1's count damaged, station 3's good.
+        kitchenBatch();
+        station(1, true, QStringLiteral("Kitchen1"));
+        station(3, true, QStringLiteral("Kitchen3"));
+        SettingsStore::SaveSetupValue(QStringLiteral("HCNum"), stored);
+        SettingsStore::SaveSetupValue(QStringLiteral("HCNum3"), QStringLiteral("1"));
+        QVERIFY(SystemInfo::LoadSetupValue());
+        station(1, true, QStringLiteral("Kitchen1"), 0);
+        station(3, true, QStringLiteral("Kitchen3"));
+        QVERIFY(SystemInfo::SetupValue().damaged(Settings::Id::HCNum));
+        QCOMPARE(printHC(false, QStringLiteral("K1"), false),
+                 QStringList{told(QStringLiteral("后厨打印机1打印份数"), QStringLiteral("HCNum"),
+                                  QStringLiteral("后厨打印机1的后厨单没有打印"))});
+        QCOMPARE(captions(), QStringList{QStringLiteral("H3_20240301-00001")});
+
+        // The final bill.
+        const QDateTime open(QDate(2024, 3, 1), QTime(20, 0));
+        bill(QStringLiteral("B9"), QStringLiteral("R1"), open, QString(),
+             {{"State", 0}, {"CloseTime", dbTime(open.addSecs(600))}, {"theMoney", 0}, {"factpay", 0}});
+        SettingsStore::SaveSetupValue(QStringLiteral("EndBillNum"), stored);
+        const mdThisPrint::PrintResult bill = mdThisPrint::PrintExpense(Bills::findBill(QStringLiteral("B9")), true);
+        QCOMPARE(
+            bill.errorText(),
+            told(QStringLiteral("结帐单据打印份数"), QStringLiteral("EndBillNum"), QStringLiteral("结帐单没有打印")));
+
+        // The counter-sale receipt.
+        DbAccess::insertRow(QStringLiteral("Outsale"),
+                            {{"ExpenseID", "20240301-00003"},
+                             {"OpenTime", dbTime(open)},
+                             {"CloseTime", dbTime(open)},
+                             {"factpay", 40}});
+        SettingsStore::SaveSetupValue(QStringLiteral("OutSaleNum"), stored);
+        const mdThisPrint::PrintResult receipt = mdThisPrint::PrintOutSale(
+            DbAccess::query(QStringLiteral("SELECT * FROM Outsale")));
+        QCOMPARE(receipt.errorText(),
+                 told(QStringLiteral("外卖单据打印份数"), QStringLiteral("OutSaleNum"),
+                      QStringLiteral("外卖结帐单没有打印")));
+
+        QCOMPARE(m_session->jobs.size(), 1);
+        QVERIFY(m_session->boxes.shown.isEmpty());
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
     }
 
     void counterSaleReceiptFailure()

@@ -13,16 +13,16 @@ private slots:
     void startupRefreshSeconds_data()
     {
         QTest::addColumn<QString>("stored");
-        QTest::addColumn<int>("seconds");
+        QTest::addColumn<int>("seconds"); // -1: damaged, read as none
         QTest::newRow("never stored") << "" << 0;
-        QTest::newRow("not a number") << "abc" << 0;
+        QTest::newRow("not a number") << "abc" << -1;
         QTest::newRow("below 3") << "2" << 0;
         QTest::newRow("2.5 rounds to 2") << "2.5" << 0;
         QTest::newRow("negative") << "-5" << 0;
         QTest::newRow("3") << "3" << 3;
         QTest::newRow("3.5 rounds to 4") << "3.5" << 4;
         QTest::newRow("4.5 rounds to 4") << "4.5" << 4;
-        QTest::newRow("leading number") << "10秒" << 10;
+        QTest::newRow("leading number") << "10秒" << -1;
         QTest::newRow("blanks around") << " 12 " << 12;
         QTest::newRow("the longest") << "65" << 65;
         QTest::newRow("65.5 rounds to 66, cut") << "65.5" << 65;
@@ -32,7 +32,7 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(int, seconds);
-        QCOMPARE(Settings::readWhole(Settings::key(Settings::Id::RefurbishTime).range, stored), seconds);
+        QCOMPARE(Settings::readWhole(Settings::key(Settings::Id::RefurbishTime).range, stored).value_or(-1), seconds);
     }
 
     void readIntervalBox_data()

@@ -12,6 +12,7 @@
 #include "ListView.h"
 #include "RealBoxes.h"
 #include "RowBuilders.h"
+#include "Settings.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
@@ -449,6 +450,7 @@ private slots:
         QTest::newRow("full-width digit") << "５";
         QTest::newRow("thousands comma") << "1,000";
         QTest::newRow("letters") << "abc";
+        QTest::newRow("letters after") << "12abc";
     }
     void damagedLockTimeIsKept()
     {
@@ -462,6 +464,9 @@ private slots:
         QVERIFY(rec.shown.isEmpty());
         QCOMPARE(setting("HClose"), QStringLiteral("1"));
         QCOMPARE(setting("LockTime"), stored);
+        // Read again by the page: it locks nothing.
+        QCOMPARE(SystemInfo::SetupValue().LockTime, 0);
+        QVERIFY(SystemInfo::SetupValue().damaged(Settings::Id::LockTime));
     }
 
     // A whole-venue factor stored as no number SQLite reads shows as

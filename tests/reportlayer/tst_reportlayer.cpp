@@ -334,8 +334,10 @@ private slots:
         QTest::newRow("0") << "0" << 1;
         QTest::newRow("-3") << "-3" << 1;
         QTest::newRow("empty") << "" << 1;
-        QTest::newRow("not a number") << "abc" << 1;
-        QTest::newRow("leading number") << " 2份" << 2;
+        QTest::newRow("blank") << "  " << 1;
+        // Damaged: no copy is read (the bill's print says so).
+        QTest::newRow("not a number") << "abc" << 0;
+        QTest::newRow("leading number") << " 2份" << 0;
         QTest::newRow("half to even down") << "2.5" << 2;
         QTest::newRow("half to even up") << "3.5" << 4;
     }
@@ -343,8 +345,10 @@ private slots:
     {
         QFETCH(QString, setting);
         QFETCH(int, copies);
-        const int read = int(Settings::readWhole(Settings::key(Settings::Id::EndBillNum).range, setting));
+        const int read = int(Settings::readWhole(Settings::key(Settings::Id::EndBillNum).range, setting).value_or(0));
         QCOMPARE(read, copies);
+        if (copies == 0)
+            return;
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
         report.setDataSource(threeLines());
         report.setCaption(QStringLiteral("H1_20240301-00001"));

@@ -320,7 +320,7 @@ private slots:
         SystemInfo::setSetupValue({});
         QVERIFY(SystemInfo::LoadSetupValue());
         QVERIFY(SystemInfo::SetupValue() == expected);
-        QCOMPARE(Settings::endBillCopies(), 7);
+        QCOMPARE(Settings::endBillCopies().value_or(0), 7);
         QCOMPARE(Settings::refreshSeconds(), 7);
         QCOMPARE(Settings::payMoneyFormat(), QStringLiteral("文本 PayMoneyFormat"));
         QCOMPARE(Settings::checkoutOnPaid(), true);

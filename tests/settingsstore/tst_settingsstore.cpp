@@ -80,7 +80,8 @@ private slots:
         // Texts come back as stored.
         for (const char *key : {"PayMoneyFormat", "Printer", "PrinterYM", "LogSaveNumber"})
             rows(key, {{" 1", " 1"}, {"1.0", "1.0"}, {"", ""}, {"abc", "abc"}});
-        // On when the leading number is not 0.
+        // On when the number is not 0; a text SQLite does not read wholly
+        // as a number is damaged, off.
         for (const char *key : {"IndustryCategory", "LogType"})
             rows(key,
                  {{" 1", "on"},
@@ -91,23 +92,30 @@ private slots:
                   {"0.0", "off"},
                   {"2", "on"},
                   {"-1", "on"},
-                  {"1e999", "on"}});
-        // Copies: at least 1, at most 999, halves to even.
+                  {"1abc", "off"},
+                  {"1e999", "off"}});
+        // Copies: at least 1, at most 999, halves to even; nothing stored is
+        // 1; a damaged count prints none from it.
         for (const char *key : {"EndBillNum", "OutSaleNum"})
             rows(key,
                  {{" 1", "1"},
                   {"1.0", "1"},
                   {"", "1"},
-                  {"abc", "1"},
+                  {"  ", "1"},
+                  {"abc", "damaged"},
                   {"0", "1"},
                   {"-5", "1"},
                   {"2", "2"},
                   {"2.5", "2"},
                   {"3.5", "4"},
-                  {"4abc", "4"},
+                  {"4abc", "damaged"},
+                  {"2abc", "damaged"},
+                  {"1,000", "damaged"},
+                  {"１", "damaged"},
+                  {"12O", "damaged"},
                   {"1000", "999"},
-                  {"1e300", "999"},
-                  {"1e999", "1"}});
+                  {"1e300", "damaged"},
+                  {"1e999", "damaged"}});
         rows("HClose",
              {{" 1", "on"}, {"1 ", "on"}, {"1.0", "off"}, {"", "off"}, {"abc", "off"}, {"01", "off"}, {"1", "on"}});
         for (const char *key : {"PrintOutSale", "PrintExpenseEndBill"})
@@ -117,7 +125,7 @@ private slots:
               {"1.0", "on"},
               {"", "off"},
               {"abc", "off"},
-              {"1abc", "on"},
+              {"1abc", "off"},
               {"01", "on"},
               {"2", "off"},
               {"1", "on"}});
@@ -146,6 +154,7 @@ private slots:
         QFETCH(QString, reads);
         QVERIFY(SaveSetupValue(key, stored));
         const auto onOff = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
+        const auto copies = [](std::optional<int> n) { return n ? QString::number(*n) : QStringLiteral("damaged"); };
         const QHash<QString, std::function<QString()>> readers{
             {QStringLiteral("PayMoneyFormat"), [] { return Settings::payMoneyFormat(); }},
             {QStringLiteral("Printer"), [] { return Settings::receiptPrinter(); }},
@@ -153,8 +162,8 @@ private slots:
             {QStringLiteral("LogSaveNumber"), [] { return Settings::logSaveNumber(); }},
             {QStringLiteral("IndustryCategory"), [&] { return onOff(Settings::conciseBill()); }},
             {QStringLiteral("LogType"), [&] { return onOff(Settings::logKeptByRows()); }},
-            {QStringLiteral("EndBillNum"), [] { return QString::number(Settings::endBillCopies()); }},
-            {QStringLiteral("OutSaleNum"), [] { return QString::number(Settings::outSaleCopies()); }},
+            {QStringLiteral("EndBillNum"), [&] { return copies(Settings::endBillCopies()); }},
+            {QStringLiteral("OutSaleNum"), [&] { return copies(Settings::outSaleCopies()); }},
             {QStringLiteral("HClose"), [&] { return onOff(Settings::checkoutOnPaid()); }},
             {QStringLiteral("PrintOutSale"), [&] { return onOff(Settings::printOutSale()); }},
             {QStringLiteral("PrintExpenseEndBill"), [&] { return onOff(Settings::printedListBarsReturns()); }},
@@ -295,8 +304,8 @@ private slots:
         QCOMPARE(Settings::receiptPrinter(), QStringLiteral("前台 POS-58"));
         QCOMPARE(Settings::receiptSlogan(), QStringLiteral("欢迎光临"));
         QCOMPARE(Settings::conciseBill(), true);
-        QCOMPARE(Settings::endBillCopies(), 2);
-        QCOMPARE(Settings::outSaleCopies(), 3);
+        QCOMPARE(Settings::endBillCopies().value_or(0), 2);
+        QCOMPARE(Settings::outSaleCopies().value_or(0), 3);
         QCOMPARE(Settings::checkoutOnPaid(), true);
         QCOMPARE(Settings::printOutSale(), true);
         QCOMPARE(Settings::printedListBarsReturns(), false);
@@ -418,7 +427,10 @@ private slots:
         QTest::newRow("2.5 to even") << "2.5" << true << 2;
         QTest::newRow("3.5 to even") << "3.5" << true << 4;
         QTest::newRow("-2.5") << "-2.5" << true << -2;
-        QTest::newRow("leading number") << "30分钟" << true << 30;
+        QTest::newRow("leading number is damaged, none") << "30分钟" << true << 0;
+        QTest::newRow("thousands comma is damaged") << "1,000" << true << 0;
+        QTest::newRow("letter O is damaged") << "12O" << true << 0;
+        QTest::newRow("blank") << "  " << true << 0;
         QTest::newRow("empty") << "" << true << 0;
         QTest::newRow("max") << "32767" << true << 32767;
         QTest::newRow("min") << "-32768" << true << -32768;
@@ -435,6 +447,62 @@ private slots:
         QCOMPARE(Settings::readShort(text, &v), fits);
         if (fits)
             QCOMPARE(v, value);
+    }
+
+    // A lock time or a kitchen count stored damaged loads as none (the room
+    // is not locked, the station prints nothing) and is marked so; a damaged
+    // lock time is told by the load, once. Nothing stored, blank or a plain
+    // number loads as ever.
+    void damagedCountsLoadAsNone_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("stored"); // invalid: never written
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("damaged");
+        for (const char *key : {"LockTime", "HCNum3"}) {
+            const auto row = [key](const char *name, const QVariant &stored, int value, bool damaged) {
+                QTest::addRow("%s %s", key, name) << QString::fromLatin1(key) << stored << value << damaged;
+            };
+            row("2abc", QStringLiteral("2abc"), 0, true);
+            row("1,000", QStringLiteral("1,000"), 0, true);
+            row("full-width 1", QStringLiteral("１"), 0, true);
+            row("12O", QStringLiteral("12O"), 0, true);
+            row("blank", QStringLiteral("  "), 0, false);
+            row("never written", QVariant(), 0, false);
+            row("15", QStringLiteral("15"), 15, false);
+            row("2.5", QStringLiteral("2.5"), 2, false);
+        }
+    }
+    void damagedCountsLoadAsNone()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, stored);
+        QFETCH(int, value);
+        QFETCH(bool, damaged);
+        SystemInfo::setSetupValue({});
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
+            s.LockTime = 7;
+            s.station(3).copies = 9;
+        });
+        if (stored.isValid())
+            QVERIFY(SaveSetupValue(key, stored.toString()));
+        const bool lockTime = key == QLatin1String("LockTime");
+        const Settings::Id id = lockTime ? Settings::Id::LockTime : Settings::Id::HCNum3;
+        TestSupport::MessageRecorder rec;
+        const Result<void> load = SystemInfo::LoadSetupValue();
+        const SystemInfo::SetupValueRecord &s = SystemInfo::SetupValue();
+        QCOMPARE(lockTime ? s.LockTime : s.station(3).copies, value);
+        QCOMPARE(s.damaged(id), damaged);
+        QVERIFY(rec.shown.isEmpty()); // the main window shows the reason
+        if (lockTime && damaged) {
+            QVERIFY(!load);
+            QCOMPARE(load.failure().text(),
+                     QStringLiteral("设置“锁定时间”（LockTime）数据已损坏（存为“%1”），不是有效的数字，"
+                                    "结帐后包厢不锁定！请先修正这个设置。")
+                         .arg(stored.toString()));
+        } else {
+            QVERIFY2(load, qPrintable(TestSupport::whyFailed(load)));
+        }
     }
 
     // A value beyond 16 bits is reported, its field keeps its old value, and
