@@ -264,7 +264,6 @@ Result<void> frmPayLevel::ShowData(const RecordSet &rs)
 {
     txtPayLevelName->setText(rs.text(QStringLiteral("PayLevelName")));
     txtDesc->setText(rs.text(QStringLiteral("Description")));
-    txtAfterTime->setText(OptionRules::numberText(rs.text(QStringLiteral("AfterTime"))));
     ctbThis->setCurrentIndex(rs.integer(QStringLiteral("payType")) == 1 ? 1 : 0);
 
     int start[SlotCount], end[SlotCount];
@@ -294,6 +293,10 @@ Result<void> frmPayLevel::ShowData(const RecordSet &rs)
         showAmount(txtPriceA[i], QStringLiteral("Pricea") + n, slot + QStringLiteral("买断小时"));
         showAmount(txtMinMoneyA[i], QStringLiteral("MinMoneyA") + n, slot + QStringLiteral("买断价格"));
     }
+    // Nor the minutes before charging starts: the charge takes none from
+    // one stored damaged.
+    m_figures.show(txtAfterTime, StoredFigure::read(rs.value(QStringLiteral("AfterTime"))),
+                   OptionRules::numberText(rs.text(QStringLiteral("AfterTime"))), QStringLiteral("开始计费时间"));
     txtUnit->setText(rs.text(QStringLiteral("Unit")));
     const qint64 notOne = OptionRules::wholeNumber(rs.text(QStringLiteral("NotOne")));
     if (notOne < 0 || notOne > 2)

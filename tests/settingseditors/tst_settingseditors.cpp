@@ -377,6 +377,9 @@ private slots:
         QTest::newRow("past a double, as text")
             << "MinMoneyA1" << QVariant("1e999") << "txtMinMoneyA1" << 0 << "时段1买断价格"
             << "";
+        QTest::newRow("minutes before charging, letters")
+            << "AfterTime" << QVariant("5分钟") << "txtAfterTime" << 1 << "开始计费时间"
+            << "";
         QTest::newRow("a good figure") << "Price1" << QVariant(60) << "txtPrice1" << 1 << ""
                                        << "60";
         // An unused slot's amount stored empty or blank is none, as NULL is.
