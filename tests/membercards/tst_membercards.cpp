@@ -100,6 +100,8 @@ private slots:
     void topUpOverABalanceChangedMeanwhile();
     void damagedFigureRefusesTheWrite_data();
     void damagedFigureRefusesTheWrite();
+    void blankFigureWritesAsNull_data();
+    void blankFigureWritesAsNull();
     void damagedLevelFigure_data();
     void damagedLevelFigure();
     void password_data();
@@ -500,9 +502,6 @@ void tst_MemberCards::damagedFigureRefusesTheWrite_data()
     QTest::newRow("top-up, balance abc") << true << "chongzhi"
                                          << "'abc'"
                                          << "储值";
-    QTest::newRow("top-up, balance empty text") << true << "chongzhi"
-                                                << "''"
-                                                << "储值";
     QTest::newRow("top-up, balance inf") << true << "chongzhi"
                                          << "'inf'"
                                          << "储值";
@@ -530,9 +529,6 @@ void tst_MemberCards::damagedFigureRefusesTheWrite_data()
     QTest::newRow("booking, points full-width 12") << false << "MemberValue"
                                                    << "'１２'"
                                                    << "会员积分";
-    QTest::newRow("booking, spending empty text") << false << "sumValue"
-                                                  << "''"
-                                                  << "累计消费";
 }
 
 void tst_MemberCards::damagedFigureRefusesTheWrite()
@@ -574,6 +570,48 @@ void tst_MemberCards::damagedFigureRefusesTheWrite()
                  .arg(field));
     const TestSupport::TableSnapshot after({"Member", "chongzhi"});
     QVERIFY2(after == before, qPrintable(before.differences(after)));
+}
+
+void tst_MemberCards::blankFigureWritesAsNull_data()
+{
+    QTest::addColumn<bool>("topUp"); // else a paid bill booked on the card
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored"); // an SQL literal
+    QTest::newRow("top-up, balance empty text") << true << "chongzhi"
+                                                << "''";
+    QTest::newRow("top-up, balance blank") << true << "chongzhi"
+                                           << "'  '";
+    QTest::newRow("booking, spending empty text") << false << "sumValue"
+                                                  << "''";
+    QTest::newRow("booking, points blank") << false << "MemberValue"
+                                           << "'  '";
+}
+
+// A figure stored as an empty or blank text is none, as NULL is: the write
+// goes through and leaves what it leaves from NULL.
+void tst_MemberCards::blankFigureWritesAsNull()
+{
+    QFETCH(bool, topUp);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QStringList written;
+    for (const QString &cell : {QStringLiteral("NULL"), stored}) {
+        TestSupport::ProgramDir dir;
+        fixture();
+        ExecuteSQL("UPDATE Member SET " + column + " = " + cell + " WHERE MemberCode = 'M1'");
+        if (topUp) {
+            MemberCards::TopUp t;
+            t.code = "M1";
+            t.credited = m("50");
+            t.received = m("50");
+            t.time = QDateTime(QDate(2024, 5, 1), QTime(10, 11, 12));
+            QVERIFY(MemberCards::addTopUp(t));
+        } else {
+            QCOMPARE(told(MemberCards::bookPayment("M1", m("120"), Money())), QString());
+        }
+        written << queryValue("SELECT " + column + " FROM Member WHERE MemberCode = 'M1'");
+    }
+    QCOMPARE(written.at(1), written.at(0));
 }
 
 // A level's factor or points rule stored as no number SQLite reads: the card

@@ -79,6 +79,8 @@ private slots:
     void stockInRolledBackWithTheCaller();
     void damagedFigureRefusesTheWrite_data();
     void damagedFigureRefusesTheWrite();
+    void blankStockCountsFromNothing_data();
+    void blankStockCountsFromNothing();
     void damagedGoodsSellNothing_data();
     void damagedGoodsSellNothing();
     void recount();
@@ -287,10 +289,6 @@ void tst_StockCost::damagedFigureRefusesTheWrite_data()
                                                   << "nownum"
                                                   << "'abc'"
                                                   << "当前库存";
-    QTest::newRow("loss, stock empty text") << "overflow"
-                                            << "nownum"
-                                            << "''"
-                                            << "当前库存";
     QTest::newRow("stock-in, stock inf") << "stockIn"
                                          << "nownum"
                                          << "'inf'"
@@ -368,6 +366,30 @@ void tst_StockCost::damagedFigureRefusesTheWrite()
                  .arg(field));
     const TestSupport::TableSnapshot after({"Ware"});
     QVERIFY2(after == before, qPrintable(before.differences(after)));
+}
+
+void tst_StockCost::blankStockCountsFromNothing_data()
+{
+    QTest::addColumn<QString>("stored"); // an SQL literal
+    QTest::newRow("NULL") << "NULL";
+    QTest::newRow("empty text") << "''";
+    QTest::newRow("blank") << "'  '";
+}
+
+// A stock stored as an empty or blank text is none, as NULL is: a loss
+// counts down from 0, and a stock-in's cost is its own amount.
+void tst_StockCost::blankStockCountsFromNothing()
+{
+    QFETCH(QString, stored);
+    TestSupport::ProgramDir dir;
+    TestSupport::newGoods("W1").name("啤酒").stock(10).cost(5).make();
+    TestSupport::newGoods("W2").name("果盘").stock(10).cost(5).make();
+    ExecuteSQL("UPDATE Ware SET nownum = " + stored);
+    QVERIFY(StockCost::overflowOrLoss("W1", q("-2")));
+    QCOMPARE(stock("W1"), QStringLiteral("-2"));
+    QVERIFY(StockCost::StockIn("W2", q("2"), m("20")).valueOr(false));
+    QCOMPARE(stock("W2"), QStringLiteral("2"));
+    QCOMPARE(cost("W2"), QStringLiteral("10"));
 }
 
 // A sale line, at a room or at the counter, of goods whose stock, cost or
