@@ -483,7 +483,10 @@ void RoomBoard::showInfo(const RoomInfo::Info &info)
     lblExpendtime->setText(bill.openTime.isValid() ? MainRules::timeUsedText(bill.openTime, info.asOf) : QString());
     lblEmployee->setText(bill.employeeName);
     lblExpenseMoney->setText(bill.goodsMoney.toCurrencyString());
-    if (const std::optional<Money> total = bill.total()) {
+    if (bill.damaged) {
+        for (QLabel *l : {lblExpenseMoney, lblHouseMoney, lblOughtMoney})
+            l->setText(StoredFigure::mark());
+    } else if (const std::optional<Money> total = bill.total()) {
         lblHouseMoney->setText(bill.roomCharge->toCurrencyString());
         lblOughtMoney->setText(total->toCurrencyString());
     } else {

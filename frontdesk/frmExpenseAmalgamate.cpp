@@ -92,6 +92,10 @@ bool frmExpenseAmalgamate::chargeRoom(const QString &code, const QDateTime &at, 
     // The merged bill's plan is the one that goes; the receiving one's is told at checkout.
     if (warnMissingPlan && charge.warnMissingPlan)
         ErrorTrap::show(Failure::refusal(Bills::MissingPlanWarning), this);
+    if (charge.damaged) {
+        ErrorTrap::show(charge.damaged->failure(), this);
+        return false;
+    }
     if (!charge.roomCharge) {
         ErrorTrap::show(Failure::refusal(Bills::ChargeFailedText), this);
         return false;

@@ -53,7 +53,10 @@ bool readPlan(const RecordSet &row, qint16 &unit, qint16 &notOne, qint16 &privil
     return true;
 }
 
-QVector<BillMoney::BillLine> billLines(const QString &strID, std::vector<Bills::BasisLine> *basis = nullptr)
+// The lines not deleted, each figure through the one reader; the first one
+// stored as no number goes to `damaged` and reads 0.
+QVector<BillMoney::BillLine> billLines(const QString &strID, std::vector<Bills::BasisLine> *basis = nullptr,
+                                       std::optional<Bills::DamagedFigure> *damaged = nullptr)
 {
     QVector<BillMoney::BillLine> lines;
     const RecordSet rs = query(
@@ -63,11 +66,20 @@ QVector<BillMoney::BillLine> billLines(const QString &strID, std::vector<Bills::
     lines.reserve(rs.recordCount());
     for (int row = 0; row < rs.recordCount(); ++row) {
         BillMoney::BillLine line;
-        line.oughtMoney = Money::fromVariant(rs.valueAt(row, 0));
-        line.income = Money::fromVariant(rs.valueAt(row, 1));
         line.isDel = rs.valueAt(row, 2).toInt();
+        const auto figure = [&](int column, const char *field) {
+            const StoredFigure f = StoredFigure::read(rs.valueAt(row, column));
+            // A deleted line is in no sum.
+            if (f.damaged && line.isDel != 1 && damaged && !*damaged)
+                *damaged = Bills::DamagedFigure{
+                    QStringLiteral("消费单 %1 的消费明细 %2").arg(strID, rs.valueAt(row, 5).toString()),
+                    QString::fromUtf8(field)};
+            return f.value;
+        };
+        line.oughtMoney = figure(0, "金额");
+        line.income = figure(1, "利润");
         line.isFree = rs.valueAt(row, 3).toInt() == 1;
-        line.expenseMoney = Money::fromVariant(rs.valueAt(row, 4));
+        line.expenseMoney = figure(4, "原价金额");
         const int amount = line.isFree ? 4 : 0; // what the line's cost is counted from
         line.hasCost = !rs.valueAt(row, amount).isNull() && !rs.valueAt(row, 1).isNull();
         lines.append(line);
@@ -135,12 +147,16 @@ BillCharge charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warn
     }
 
     const bool linesRead = FailedReads::tolerate(
-        [&] { c.goodsMoney = BillMoney::goodsMoney(billLines(strID, &c.basis.lines)); });
+        [&] { c.goodsMoney = BillMoney::goodsMoney(billLines(strID, &c.basis.lines, &c.damaged)); });
     ok = linesRead && ok;
     if (c.bill) {
         takeBill(c.basis, *c.bill);
         c.basis.read = linesRead;
+        if (c.bill->carriedDamaged && !c.damaged)
+            c.damaged = Bills::DamagedFigure{QStringLiteral("消费单 ") + strID, QStringLiteral("并台转入的包厢费")};
     }
+    // Nothing is charged from a figure stored as no number.
+    ok = ok && !c.damaged;
 
     qint16 unit = 0, notOne = 0, privilegeTime = 0;
     qint32 afterTime = 0;
@@ -176,7 +192,7 @@ BillCharge goodsCharge(const QString &strID)
     BillCharge c;
     c.billRead = FailedReads::tolerate([&] { c.bill = findBill(strID); });
     const bool linesRead = FailedReads::tolerate(
-        [&] { c.goodsMoney = BillMoney::goodsMoney(billLines(strID, &c.basis.lines)); });
+        [&] { c.goodsMoney = BillMoney::goodsMoney(billLines(strID, &c.basis.lines, &c.damaged)); });
     if (c.bill) {
         takeBill(c.basis, *c.bill);
         c.basis.read = linesRead;

@@ -15,6 +15,7 @@
 #include "RoomStates.h"
 #include "Settings.h"
 #include "StockCost.h"
+#include "StoredFigure.h"
 #include "SystemInfo.h"
 
 #include <QStringList>
@@ -214,6 +215,9 @@ Result<void> DeleteLine(const QString &detailID, const QString &batchCode, const
     const std::optional<LineRow> line = findLine(detailID);
     if (!line || line->wareID.isEmpty())
         return Failure::refusal(LineMissingText);
+    // A quantity stored as no number cannot go back into stock.
+    if (line->damaged)
+        return line->damaged->failure();
     const QString wareID = line->wareID;
     const Quantity num = line->num;
 
@@ -350,6 +354,13 @@ Result<void> merge(const Merging &m)
     if (!into)
         return receivingNotInUse;
 
+    // Nothing is carried from, or added onto, a figure stored as no number.
+    for (const std::optional<DamagedFigure> &damaged : {from->damaged, into->damaged})
+        if (damaged)
+            return damaged->failure();
+    for (const BillRow *bill : {&*from, &*into})
+        if (bill->admissionDamaged)
+            return DamagedFigure{QStringLiteral("消费单 ") + bill->expenseID, QStringLiteral("门票")}.failure();
     // Past the range the receiving bill could be neither checked out nor
     // settled; goods summed past what the money type holds stop here.
     if (!rawFits(goodsRaw(receivingBill) + goodsRaw(mergedBill)))
@@ -357,6 +368,8 @@ Result<void> merge(const Merging &m)
     // The merged room's time goes on, its minimum spend does not: the
     // receiving bill's minimum is the one that counts all goods and time.
     const BillCharge mergedCharge = charge(mergedBill, m.at, PlanWarning::Never);
+    if (mergedCharge.damaged)
+        return mergedCharge.damaged->failure();
     if (!mergedCharge.stay)
         return Failure::refusal(ChargeFailedText);
 
@@ -372,6 +385,8 @@ Result<void> merge(const Merging &m)
         throw DbError::failed(-1, QStringLiteral("并入的帐单已被其他站点改动，没有更新"));
     // The receiving bill as checkout will find it, read as checkout reads it.
     const BillCharge joined = charge(receivingBill, m.at, PlanWarning::Never);
+    if (joined.damaged)
+        return joined.damaged->failure();
     if (!joined.roomCharge)
         return Failure::refusal(ChargeFailedText);
     if (!BillMoney::amountsFit(joined.goodsMoney, *joined.roomCharge, Settings::payMoneyFormat()))
@@ -399,6 +414,19 @@ std::optional<BillRow> readBill(const QString &condition, const QString &key)
     rs.moveFirst();
     BillRow b;
     b.expenseID = rs.text(QStringLiteral("ExpenseID"));
+    // Each money column through the one reader: the first one stored as no
+    // number is named, and reads 0.
+    const auto money = [&](const char *column, const char *field) {
+        const StoredFigure f = StoredFigure::read(rs.value(QLatin1String(column)));
+        // The admission is outside what a checkout charges or writes.
+        if (f.damaged && qstrcmp(column, "StartMoney") == 0)
+            b.admissionDamaged = true;
+        else if (f.damaged && !b.damaged)
+            b.damaged = DamagedFigure{QStringLiteral("消费单 ") + b.expenseID, QString::fromUtf8(field)};
+        if (f.damaged && qstrcmp(column, "oldMoney") == 0)
+            b.carriedDamaged = true;
+        return f.value;
+    };
     b.theID = rs.text(QStringLiteral("theid"));
     b.openTime = rs.dateTime(QStringLiteral("OpenTime"));
     b.state = rs.integer(QStringLiteral("State"));
@@ -406,28 +434,28 @@ std::optional<BillRow> readBill(const QString &condition, const QString &key)
     b.openOperator = rs.text(QStringLiteral("openOperator"));
     b.customerNum = rs.integer(QStringLiteral("CustomerNum"));
     b.markerCode = rs.text(QStringLiteral("markerCode"));
-    b.startMoney = rs.money(QStringLiteral("StartMoney"));
+    b.startMoney = money("StartMoney", "门票");
     b.useMinMoney = rs.number(QStringLiteral("IsUseMinMoney")) == 1;
     b.employeeName = rs.text(QStringLiteral("employeename"));
     b.employeeID = rs.text(QStringLiteral("employeeID"));
     b.payLevelID = rs.text(QStringLiteral("PayLevelID"));
     b.payLevelType = rs.integer(QStringLiteral("payLevelType"));
-    b.oldMoney = rs.money(QStringLiteral("oldMoney"));
+    b.oldMoney = money("oldMoney", "并台转入的包厢费");
     b.closeTime = rs.dateTime(QStringLiteral("CloseTime"));
     b.closeOperator = rs.text(QStringLiteral("CloseOperator"));
     b.customerCode = rs.text(QStringLiteral("CustomerCode"));
     b.jzr = rs.text(QStringLiteral("jzr"));
     b.closeDesc = rs.text(QStringLiteral("CloseDesc"));
-    b.theMoney = rs.money(QStringLiteral("theMoney"));
-    b.expenseMoney = rs.money(QStringLiteral("ExpenseMoney"));
-    b.oughtMoney = rs.money(QStringLiteral("oughtMoney"));
-    b.noMoney = rs.money(QStringLiteral("NoMoney"));
-    b.freePay = rs.money(QStringLiteral("freepay"));
-    b.factPay = rs.money(QStringLiteral("factpay"));
-    b.cashPay = rs.money(QStringLiteral("CashPay"));
+    b.theMoney = money("theMoney", "包厢费");
+    b.expenseMoney = money("ExpenseMoney", "应收金额");
+    b.oughtMoney = money("oughtMoney", "结算应收");
+    b.noMoney = money("NoMoney", "优惠金额");
+    b.freePay = money("freepay", "赠券");
+    b.factPay = money("factpay", "结算金额");
+    b.cashPay = money("CashPay", "现金");
     b.voucherState = rs.integer(QStringLiteral("VoucherState"));
-    b.income = rs.money(QStringLiteral("Income"));
-    b.cardPay = rs.money(QStringLiteral("chongzhipay"));
+    b.income = money("Income", "利润");
+    b.cardPay = money("chongzhipay", "储卡支付");
     b.cardCode = rs.text(QStringLiteral("chongzhiIDCare"));
     b.listPrinted = rs.text(QStringLiteral("Other2")) == QLatin1String("1");
     b.checkForm = rs.text(QStringLiteral("CheckForm"));
@@ -462,8 +490,13 @@ std::optional<LineRow> findLine(const QString &detailID)
     l.detailID = rs.text(QStringLiteral("DetailID"));
     l.expenseID = rs.text(QStringLiteral("ExpenseID"));
     l.wareID = rs.text(QStringLiteral("wareID"));
-    l.num = Quantity::fromVariant(rs.value(QStringLiteral("num")));
-    l.price = rs.money(QStringLiteral("Price"));
+    const StoredFigure num = StoredFigure::read(rs.value(QStringLiteral("num")));
+    const StoredFigure price = StoredFigure::read(rs.value(QStringLiteral("Price")));
+    l.num = Quantity::fromRaw(num.value.raw());
+    l.price = price.value;
+    if (num.damaged || price.damaged)
+        l.damaged = DamagedFigure{QStringLiteral("消费单 %1 的消费明细 %2").arg(l.expenseID, l.detailID),
+                                  num.damaged ? QStringLiteral("数量") : QStringLiteral("单价")};
     l.isFree = rs.integer(QStringLiteral("isFree")) == 1;
     l.stewardName = rs.text(QStringLiteral("Other1"));
     l.operatorName = rs.text(QStringLiteral("operatorname"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Failure.h"
 #include "Money.h"
 #include "Quantity.h"
 #include "RecordSet.h"
@@ -132,7 +133,8 @@ bool closesWith(const QString &expenseID, const QDateTime &at, Money adding);
 // to belong to that batch, and a non-empty expenseID to that bill (a merge
 // moves lines onto another bill). With stock keeping on the quantity goes back
 // into stock. Refused: no such line (LineMissingText); the bill no longer
-// open, or the line left the batch or the bill (GoneBillWarning).
+// open, or the line left the batch or the bill (GoneBillWarning); a line
+// whose quantity or price is stored as no number (its damaged figure).
 Result<void> DeleteLine(const QString &detailID, const QString &batchCode = QString(),
                         const QString &expenseID = QString());
 
@@ -206,7 +208,8 @@ Result<void> moveTo(const Move &move);
 // Refused, with nothing moved: no room in use under the first number
 // (MergedNotInUseText, focus txt1) or the second (ReceivingNotInUseText,
 // focus txt2), both captioned WrongRoomCaption; `at` before the merged bill's
-// opening (mergeBeforeOpenText); the receiving bill past the
+// opening (mergeBeforeOpenText); a figure of either bill or of their lines
+// stored as no number (its damaged figure); the receiving bill past the
 // range (Money::entryRangeText()); a room charge that cannot be worked out
 // (ChargeFailedText). Raises DbError when a row cannot be written (nothing is
 // left changed).
@@ -219,6 +222,16 @@ struct Merging
     QDateTime at; // the merge's moment: the merged room's stay ends here
 };
 Result<void> merge(const Merging &merging);
+
+// A figure of a bill or of one of its lines stored as no number
+// (StoredFigure): the row and the field that a refusal names.
+struct DamagedFigure
+{
+    QString row; // "消费单 X", "消费单 X 的消费明细 Y"
+    QString field;
+    // The refusal of a save that would charge, settle, sum or write over it.
+    Failure failure() const { return Failure::damagedFigure(row, field); }
+};
 
 // A bill as stored, with its room's number and type and its own price plan
 // (the one its charge uses; empty when the plan is gone).
@@ -260,6 +273,11 @@ struct BillRow
     QString theCode;
     QString assortName;
     QString payLevelName;
+    // The first money column a checkout charges or writes stored as no
+    // number: it reads 0 above, and no save writes over it or settles from it.
+    std::optional<DamagedFigure> damaged;
+    bool carriedDamaged = false; // oldMoney so: no room charge adds it
+    bool admissionDamaged = false; // StartMoney so: no merge adds it
 };
 // The reads below show no box: a failed query raises DbError naming its
 // procedure, for the window to show (ErrorTrap::runRead).
@@ -283,6 +301,7 @@ struct LineRow
     QString batchCode;
     QString remark;
     bool isDel = false;
+    std::optional<DamagedFigure> damaged; // its quantity or price stored as no number
 };
 std::optional<LineRow> findLine(const QString &detailID);
 
@@ -341,6 +360,12 @@ struct BillCharge
     std::optional<RoomCharge::StayCharge> stay;
     bool warnMissingPlan = false; // show MissingPlanWarning after them
     Basis basis; // what these figures were worked out from
+    // A figure the sums are made of stored as no number (a line's amount,
+    // profit or full amount, the carried charge): the goods money and the
+    // room charge are then no money to show or charge.
+    std::optional<DamagedFigure> damaged;
+    // That, or a bill column a save writes over: what refuses checkout.
+    std::optional<DamagedFigure> refusal() const { return damaged ? damaged : (bill ? bill->damaged : std::nullopt); }
 };
 
 // The missing-plan warning text.

@@ -41,6 +41,7 @@ Info forRoom(const QString &theID, bool inUse, const QString &billID, const QDat
     b.byTime = bill.payLevelType != 0;
     b.goodsMoney = charge.goodsMoney;
     b.roomCharge = charge.roomCharge;
+    b.damaged = charge.damaged.has_value();
     info.bill = b;
     return info;
 }

@@ -23,6 +23,9 @@ struct OpenBill
     bool byTime = false; // charged by time, else at a fixed rate (buy-out)
     Money goodsMoney;
     std::optional<Money> roomCharge; // none when it cannot be computed
+    // A figure of the bill's sums stored as no number: its money is shown
+    // as damaged, never as a number.
+    bool damaged = false;
 
     // Room charge and goods together; none when the charge is unknown.
     std::optional<Money> total() const;

@@ -3,10 +3,12 @@
 #include "BillLines.h"
 #include "DbError.h"
 #include "Failure.h"
+#include "FigureCells.h"
 #include "ListView.h"
 #include "Money.h"
 #include "Quantity.h"
 #include "RecordSet.h"
+#include "StoredFigure.h"
 #include "Twips.h"
 
 #include <QComboBox>
@@ -71,15 +73,21 @@ QString timeCell(const QVariant &value)
     return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
 }
 
+// A stored quantity as its cell holds it: the Quantity, or the mark.
+QVariant quantityValue(const QVariant &stored)
+{
+    const StoredFigure f = StoredFigure::read(stored);
+    return f.damaged ? QVariant(StoredFigure::mark()) : QVariant::fromValue(Quantity::fromRaw(f.value.raw()));
+}
+
 QString quantityCell(const QVariant &value)
 {
+    if (value.typeId() == QMetaType::QString)
+        return value.toString();
     return BillLines::quantityText(value.value<Quantity>().toDouble());
 }
 
-QString priceCell(const QVariant &value)
-{
-    return value.value<Money>().toString(2);
-}
+const ListCellFormat priceCell = FigureCells::cell([](Money m) { return m.toString(2); });
 
 } // namespace
 
@@ -118,9 +126,9 @@ void LoadDataExpenseDetail(const QString &expenseID, LineList *list, bool includ
     list->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const int row = list->addRow({rs.text(QStringLiteral("WareName")),
-                                      QVariant::fromValue(Quantity::fromVariant(rs.value(QStringLiteral("num")))),
-                                      QVariant::fromValue(rs.money(QStringLiteral("Price"))),
-                                      QVariant::fromValue(rs.money(QStringLiteral("oughtMoney"))),
+                                      quantityValue(rs.value(QStringLiteral("num"))),
+                                      FigureCells::value(rs.value(QStringLiteral("Price"))),
+                                      FigureCells::value(rs.value(QStringLiteral("oughtMoney"))),
                                       rs.text(QStringLiteral("Other1")), timeValue(rs, QStringLiteral("ExpenseTime")),
                                       rs.text(QStringLiteral("operatorname")), rs.text(QStringLiteral("thisCode"))},
                                      QStringLiteral("K") + rs.text(QStringLiteral("DetailID")));
@@ -154,10 +162,9 @@ void LoadDataOutsaleDetail(const QString &outsaleID, LineList *list)
 
     list->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        list->addRow({rs.text(QStringLiteral("WareName")),
-                      QVariant::fromValue(Quantity::fromVariant(rs.value(QStringLiteral("num")))),
-                      QVariant::fromValue(rs.money(QStringLiteral("Price"))),
-                      QVariant::fromValue(rs.money(QStringLiteral("oughtMoney")))},
+        list->addRow({rs.text(QStringLiteral("WareName")), quantityValue(rs.value(QStringLiteral("num"))),
+                      FigureCells::value(rs.value(QStringLiteral("Price"))),
+                      FigureCells::value(rs.value(QStringLiteral("oughtMoney")))},
                      QStringLiteral("K") + rs.text(QStringLiteral("DetailID")));
     }
     list->endUpdate();

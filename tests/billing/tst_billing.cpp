@@ -84,6 +84,9 @@ private slots:
     void planValueOutOfRangeFailsTheCharge();
     void damagedPlanValueFailsTheCharge_data();
     void damagedPlanValueFailsTheCharge();
+    void damagedBillFigureIsNamedNotSummed_data();
+    void damagedBillFigureIsNamedNotSummed();
+    void lineWithDamagedQuantityIsNotTakenBack();
 
     void roomQueriesKeepRoomsWithoutTypeOrPlan();
     void roomByNumberIsExact();
@@ -430,6 +433,79 @@ void TestBilling::damagedPlanValueFailsTheCharge()
     const Bills::BillCharge c = Bills::charge("E1", at("2024-05-01 19:05"));
     QCOMPARE(c.goodsMoney, yuan(10));
     QVERIFY(!c.roomCharge.has_value());
+}
+
+// A bill's or a line's money stored as no number SQLite reads used to be
+// summed as the number its text begins with ('1,000' as 1000, '50abc' as
+// 50). It is named, bill and field, and nothing is charged from it; what
+// reads as a number (NULL, 0, negative, large) sums as before.
+void TestBilling::damagedBillFigureIsNamedNotSummed_data()
+{
+    QTest::addColumn<QString>("update");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("row"); // empty: nothing damaged
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("charged"); // the room charge is still worked out
+    QTest::addColumn<double>("goods");
+    const QString lineDue = "UPDATE ExpenseDetail SET oughtMoney = ? WHERE DetailID = 'D1'";
+    const QString line1 = "消费单 E1 的消费明细 D1";
+    QTest::newRow("line amount, comma") << lineDue << QVariant("1,000") << line1 << "金额" << false << 0.0;
+    QTest::newRow("line amount, letters") << lineDue << QVariant("50abc") << line1 << "金额" << false << 0.0;
+    QTest::newRow("line amount, full-width") << lineDue << QVariant("２０") << line1 << "金额" << false << 0.0;
+    QTest::newRow("line amount, blob") << lineDue << QVariant(QByteArray("\x01\x02", 2)) << line1 << "金额" << false
+                                       << 0.0;
+    QTest::newRow("line profit") << "UPDATE ExpenseDetail SET Income = ? WHERE DetailID = 'D4'" << QVariant("-6元")
+                                 << "消费单 E1 的消费明细 D4"
+                                 << "利润" << false << 0.0;
+    QTest::newRow("deleted line is in no sum") << "UPDATE ExpenseDetail SET oughtMoney = ? WHERE DetailID = 'D2'"
+                                               << QVariant("50abc") << QString() << QString() << true << 10.0;
+    QTest::newRow("carried charge") << "UPDATE Expense SET oldMoney = ? WHERE ExpenseID = 'E1'" << QVariant("1,200")
+                                    << "消费单 E1"
+                                    << "并台转入的包厢费" << false << 0.0;
+    QTest::newRow("line amount null") << lineDue << QVariant() << QString() << QString() << true << -10.0;
+    QTest::newRow("line amount 0") << lineDue << QVariant(0) << QString() << QString() << true << -10.0;
+    QTest::newRow("line amount negative") << lineDue << QVariant(-5.5) << QString() << QString() << true << -15.5;
+    QTest::newRow("line amount large") << lineDue << QVariant(99999999.99) << QString() << QString() << true
+                                       << 99999989.99;
+    QTest::newRow("line amount as number text") << lineDue << QVariant("30") << QString() << QString() << true << 20.0;
+}
+
+void TestBilling::damagedBillFigureIsNamedNotSummed()
+{
+    QFETCH(QString, update);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, row);
+    QFETCH(QString, field);
+    QFETCH(bool, charged);
+    QFETCH(double, goods);
+    ExecuteSQL(update, {stored});
+    const Bills::BillCharge c = Bills::charge("E1", at("2024-05-01 19:05"));
+    QVERIFY(c.bill);
+    if (row.isEmpty()) {
+        QVERIFY(!c.damaged);
+        QCOMPARE(c.goodsMoney, yuan(goods));
+    } else {
+        QVERIFY(c.damaged);
+        QCOMPARE(c.damaged->row, row);
+        QCOMPARE(c.damaged->field, field);
+        QVERIFY(c.damaged->failure().isRefusal());
+        QVERIFY(c.damaged->failure().description().contains(row));
+    }
+    QCOMPARE(c.roomCharge.has_value(), charged);
+    // The stored bill without its room charge reads the same lines.
+    QCOMPARE(Bills::goodsCharge("E1").damaged.has_value(), !row.isEmpty() && !update.contains("oldMoney"));
+}
+
+// Taking back a line puts its quantity back into stock: a quantity stored as
+// no number is named and nothing is deleted.
+void TestBilling::lineWithDamagedQuantityIsNotTakenBack()
+{
+    ExecuteSQL("UPDATE ExpenseDetail SET num = '２' WHERE DetailID = 'D1'");
+    const Result<void> taken = Bills::DeleteLine("D1");
+    QVERIFY(!taken);
+    QVERIFY2(taken.failure().description().contains("消费单 E1 的消费明细 D1的“数量”"),
+             qPrintable(taken.failure().description()));
+    QCOMPARE(DbAccess::queryValue("SELECT COUNT(*) FROM ExpenseDetail WHERE DetailID = 'D1'").toInt(), 1);
 }
 
 void TestBilling::roomQueriesKeepRoomsWithoutTypeOrPlan()

@@ -17,6 +17,7 @@
 #include "SafeFile.h"
 #include "Settings.h"
 #include "SettingsStore.h"
+#include "StoredFigure.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -935,6 +936,30 @@ private slots:
             QCOMPARE(l->text(), QStringLiteral("￥0.00"));
         QCOMPARE(m->board->lvwDetail->itemCount(), 0);
         QCOMPARE(m->board->lvwDetail->columnCount(), 8);
+    }
+
+    // A line's amount stored as no number SQLite reads ('1,000' used to show
+    // as 1000 in 消费金额) shows as damaged in the panel and in the line list.
+    void panelShowsADamagedLineAsDamaged_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("comma") << QVariant("1,000");
+        QTest::newRow("letters") << QVariant("50abc");
+        QTest::newRow("full-width") << QVariant("２０");
+    }
+    void panelShowsADamagedLineAsDamaged()
+    {
+        QFETCH(QVariant, stored);
+        DbAccess::ExecuteSQL("UPDATE ExpenseDetail SET oughtMoney = ?, num = ? WHERE DetailID = 'L1'",
+                             {stored, stored});
+        frmMain *m = open();
+        clickRoom(m, "A102");
+        for (QLabel *l : {m->board->lblExpenseMoney, m->board->lblHouseMoney, m->board->lblOughtMoney})
+            QCOMPARE(l->text(), StoredFigure::mark());
+        const int row = m->board->lvwDetail->itemKey(0) == "KL1" ? 0 : 1;
+        QCOMPARE(m->board->lvwDetail->text(row, BillLineLists::LineField::Due), StoredFigure::mark());
+        QCOMPARE(m->board->lvwDetail->text(row, BillLineLists::LineField::Num), StoredFigure::mark());
+        QCOMPARE(m->board->lvwDetail->text(1 - row, BillLineLists::LineField::Due), QStringLiteral("38.00"));
     }
 
     void timeUsed_data()
