@@ -25,6 +25,7 @@
 #include "Rights.h"
 #include "RoomCharge.h"
 #include "Settings.h"
+#include "StoredFigure.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 #include "frmMemberList.h"
@@ -279,7 +280,7 @@ Result<bool> frmCloseHouse::LoadData(const QString &key)
 
 void frmCloseHouse::enableSaves()
 {
-    const bool closes = !m_chargeFailed && !m_pastRange && !m_closeBeforeOpen;
+    const bool closes = !nothingToSettle() && !m_pastRange && !m_closeBeforeOpen;
     cmdFreeMoney->setEnabled(closes);
     OKButton->setEnabled(closes);
     cmdPayAfter->setEnabled(closes);
@@ -310,6 +311,7 @@ bool frmCloseHouse::loadBill()
     // A room charge that cannot be computed blocks the checkout; a settlement
     // uses the stored charge and is never blocked.
     m_chargeFailed = !settling && !room;
+    m_damaged = charge.refusal();
     m_theID = bill.theID;
     m_basis = charge.basis;
     m_chargedAt = dtpCloseTime->dateTime();
@@ -323,8 +325,8 @@ bool frmCloseHouse::loadBill()
     lblID->setText(m_billKey);
     lblMarkerCode->setText(bill.markerCode);
     lblHouse->setText(bill.theCode);
-    lblExpenseMoney->setText(goods.toString(2));
-    lblHouseMoney->setText(m_chargeFailed ? QString() : roomCharge.toString(2));
+    lblExpenseMoney->setText(charge.damaged ? StoredFigure::mark() : goods.toString(2));
+    lblHouseMoney->setText(m_damaged ? StoredFigure::mark() : m_chargeFailed ? QString() : roomCharge.toString(2));
     txtjzr->setText(bill.jzr);
     lblCustomerNum->setText(QString::number(bill.customerNum));
     lblDesc->setText(bill.description);
@@ -344,11 +346,13 @@ bool frmCloseHouse::loadBill()
     setAmounts(CheckoutRules::opened(goods, roomCharge, payMoneyFormat()));
     // A bill closed on account stays as it was settled; an open one whose
     // figures ran past the range is told once here, not at every button.
-    m_pastRange = !settling && !m_chargeFailed && !BillMoney::amountsFit(goods, roomCharge, payMoneyFormat());
+    m_pastRange = !settling && !nothingToSettle() && !BillMoney::amountsFit(goods, roomCharge, payMoneyFormat());
     // A close time before the opening charges only what the bill carries:
     // told, and nothing closes the bill at it.
     m_closeBeforeOpen = CheckoutRules::closesBeforeOpening(closeTimeToStore(), opened);
-    if (m_chargeFailed)
+    if (m_damaged)
+        ErrorTrap::show(m_damaged->failure(), this);
+    else if (m_chargeFailed)
         ErrorTrap::show(Failure::refusal(Bills::ChargeFailedText), this);
     else if (m_pastRange)
         ErrorTrap::show(Failure::refusal(CheckoutRules::pastRangeText(m_amounts.due)), this);
@@ -366,6 +370,7 @@ void frmCloseHouse::clearBill()
     m_amounts = State();
     m_pastRange = false;
     m_closeBeforeOpen = false;
+    m_damaged.reset();
     m_basis = Bills::Basis();
     for (QLineEdit *e : {txtExpenseMoney, txtDiscount, txtNoMoney, txtOughtMoney, txtChongzhiD, txtFreePay, txtFactPay,
                          txtjzr, txtCloseDesc, txtTemp}) {
@@ -411,11 +416,13 @@ void frmCloseHouse::setAmounts(const State &amounts, const QLineEdit *typedIn)
         const QSignalBlocker quiet(box);
         box->setText(text);
     };
-    if (m_chargeFailed) {
+    if (nothingToSettle()) {
         // Nothing to settle: the boxes stay empty.
         for (QLineEdit *e :
              {txtExpenseMoney, txtOughtMoney, txtDiscount, txtNoMoney, txtChongzhiD, txtFreePay, txtFactPay, txtTemp})
             show(e, QString());
+        if (m_damaged)
+            show(txtExpenseMoney, StoredFigure::mark());
         return;
     }
     // Without a chosen bill there is no amount due to show.
@@ -455,7 +462,7 @@ void frmCloseHouse::showWhenLeft(QLineEdit *box)
 {
     // The typed text gives way to the figure that is stored and printed
     // (20.555 in 结算 shows 20.56, "1,100" 1100); the amounts stay as they are.
-    if (m_billKey.isEmpty() || m_chargeFailed)
+    if (m_billKey.isEmpty() || nothingToSettle())
         return;
     const QString shown = box == txtOughtMoney ? settleShownWhenLeft(box->text())
                                                : paymentShownWhenLeft(box->text(), box != txtFreePay);
@@ -514,7 +521,7 @@ void frmCloseHouse::LoadMember()
     setAmounts(withSettle(m_amounts, m_amounts.due)); // the member price undone
     if (!memberPanel->lookUp(objectName()))
         return;
-    if (!m_billKey.isEmpty() && !m_chargeFailed) {
+    if (!m_billKey.isEmpty() && !nothingToSettle()) {
         const Money ought = GetMemberOught(m_amounts.due, memberPanel->member().discount);
         setAmounts(withSettle(m_amounts, memberSettle(ought, payMoneyFormat())));
     }
@@ -743,8 +750,8 @@ void frmCloseHouse::reloadChanged()
     if (m_mode == CheckoutQueries::Mode::Checkout) {
         enableSaves();
     } else {
-        cmdFreeMoney->setEnabled(!m_closeBeforeOpen);
-        OKButton->setEnabled(!m_closeBeforeOpen);
+        cmdFreeMoney->setEnabled(!m_closeBeforeOpen && !m_damaged);
+        OKButton->setEnabled(!m_closeBeforeOpen && !m_damaged);
     }
 }
 
@@ -777,8 +784,9 @@ void frmCloseHouse::choosePayAfter(int row)
         m_billKey.clear();
         return;
     }
-    cmdFreeMoney->setEnabled(!m_closeBeforeOpen);
-    OKButton->setEnabled(!m_closeBeforeOpen);
+    // A settlement writes over the bill's figures: none stored as no number.
+    cmdFreeMoney->setEnabled(!m_closeBeforeOpen && !m_damaged);
+    OKButton->setEnabled(!m_closeBeforeOpen && !m_damaged);
 }
 
 // ---- Keys --------------------------------------------------------------------------------

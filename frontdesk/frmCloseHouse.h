@@ -133,6 +133,10 @@ private:
     CheckoutRules::State m_amounts;
     Money m_goodsCost;
     bool m_chargeFailed = false;
+    // A figure of the bill or its lines stored as no number: shown as
+    // damaged, and nothing is settled until it is mended.
+    std::optional<Bills::DamagedFigure> m_damaged;
+    bool nothingToSettle() const { return m_chargeFailed || m_damaged; }
     bool m_pastRange = false; // the bill's figures passed what a box takes: nothing closes it
     // The close time lies before the bill's opening: nothing closes it until
     // a close time at or after the opening is charged again.

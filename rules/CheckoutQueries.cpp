@@ -109,6 +109,10 @@ Result<Saved> writeAll(const SaveRequest &r)
         saved.billGone = true;
         return saved;
     }
+    // Nothing is charged from, settled from or written over a figure stored
+    // as no number.
+    if (const std::optional<Bills::DamagedFigure> damaged = now.refusal())
+        return damaged->failure();
     saved.changed = Bills::basisChanges(r.basis, now.basis);
     // The same plan with other figures gives another charge.
     if (saved.changed.isEmpty() && !settling && now.roomCharge != std::optional<Money>(r.entry.roomCharge))

@@ -92,7 +92,8 @@ struct Saved
 // bill read again (gone, or no longer open or on
 // account: billGone; changed since the window's figures: changed), a close
 // time before its opening refused (CheckoutRules::closeBeforeOpenText, focus
-// on the close time), the bill's amounts checked against what an amount
+// on the close time), a figure of the bill or of its lines stored as no
+// number refused (Bills::DamagedFigure), the bill's amounts checked against what an amount
 // box takes (amount due, room charge, settled, discount, payments; nothing
 // past it is ever stored, whichever kind), bill row, room freed or locked (checkout only),
 // member booked (a paid save with a looked-up member), final bill printed

@@ -21,6 +21,7 @@
 #include "RowBuilders.h"
 #include "SeparatedFigures.h"
 #include "SettingsStore.h"
+#include "StoredFigure.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -227,6 +228,8 @@ private slots:
     void billAtTheRangeCloses_data();
     void billAtTheRangeCloses();
     void damagedCardFigureRefusesThePaidSave();
+    void damagedBillFigureRefusesTheSave_data();
+    void damagedBillFigureRefusesTheSave();
     void damagedLevelFigureRefusesThePaidSave_data();
     void damagedLevelFigureRefusesThePaidSave();
     void typedSettleToTheFen_data();
@@ -1404,6 +1407,76 @@ void tst_CloseHouse::damagedCardFigureRefusesThePaidSave()
              QStringList{"会员 M1（张三）的“储值”数据已损坏，不是有效的数字，本次操作没有保存！"
                          "请先修正这个数据。"});
     QVERIFY(TestSupport::TableSnapshot({"Expense", "The", "Member"}) == before);
+}
+
+// A bill's or a line's money stored as no number SQLite reads ('1,000',
+// '50abc', '２０', a blob) used to be charged as the number its text begins
+// with, and a settlement wrote over it. The window shows it damaged, offers
+// no save, and its box names the bill and the field; nothing is written.
+// Figures that read as numbers still close the bill.
+void tst_CloseHouse::damagedBillFigureRefusesTheSave_data()
+{
+    QTest::addColumn<bool>("settlement");
+    QTest::addColumn<QString>("update");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("named"); // empty: the bill closes
+    QTest::addColumn<QString>("due"); // 应收 as shown
+    const QString lineDue = "UPDATE ExpenseDetail SET oughtMoney = ? WHERE DetailID = 'D1'";
+    const QString line = "消费单 E1 的消费明细 D1的“金额”";
+    const QString d = StoredFigure::mark();
+    QTest::newRow("line 1,000") << false << lineDue << QVariant("1,000") << line << d;
+    QTest::newRow("line 50abc") << false << lineDue << QVariant("50abc") << line << d;
+    QTest::newRow("line full-width") << false << lineDue << QVariant("２０") << line << d;
+    QTest::newRow("line blob") << false << lineDue << QVariant(QByteArray("24", 2)) << line << d;
+    QTest::newRow("bill column written over") << false << "UPDATE Expense SET CashPay = ? WHERE ExpenseID = 'E1'"
+                                              << QVariant("9,600") << "消费单 E1的“现金”" << d;
+    QTest::newRow("line null") << false << lineDue << QVariant() << QString() << "76";
+    QTest::newRow("line negative") << false << lineDue << QVariant(-4) << QString() << "72";
+    QTest::newRow("line large") << false << lineDue << QVariant(1000000) << QString() << "1000076";
+    QTest::newRow("on account room charge 1,200") << true << "UPDATE Expense SET theMoney = ? WHERE ExpenseID = 'P'"
+                                                  << QVariant("1,200") << "消费单 P的“包厢费”" << d;
+    QTest::newRow("on account line 50abc") << true << "UPDATE ExpenseDetail SET oughtMoney = ? WHERE DetailID = 'PD1'"
+                                           << QVariant("50abc") << "消费单 P 的消费明细 PD1的“金额”" << d;
+    QTest::newRow("on account room charge 0")
+        << true << "UPDATE Expense SET theMoney = ? WHERE ExpenseID = 'P'" << QVariant(0) << QString() << "10";
+}
+
+void tst_CloseHouse::damagedBillFigureRefusesTheSave()
+{
+    QFETCH(bool, settlement);
+    QFETCH(QString, update);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, named);
+    QFETCH(QString, due);
+    ExecuteSQL(update, {stored});
+    const QString bill = settlement ? "P" : "E1";
+    const TestSupport::TableSnapshot before({"Expense", "ExpenseDetail", "The", "Member"});
+    TestSupport::MessageRecorder rec;
+    QString shownDue;
+    bool offered = false;
+    const bool saved = checkout(
+        [&](frmCloseHouse *w) {
+            shownForTyping(w, settlement);
+            shownDue = box(w, "txtExpenseMoney")->text();
+            offered = w->OKButton->isEnabled();
+            typeOver(box(w, "txtFactPay"), "2000000");
+            QTest::keyClick(w, Qt::Key_F4);
+            if (w->isVisible())
+                w->reject();
+        },
+        settlement);
+    QCOMPARE(shownDue, due);
+    if (named.isEmpty()) {
+        QVERIFY2(saved, qPrintable(rec.texts().join('|')));
+        QCOMPARE(billValue(bill, "State"), QStringLiteral("0"));
+        QCOMPARE(billValue(bill, "VoucherState"), QStringLiteral("0"));
+        return;
+    }
+    QVERIFY(!saved);
+    QVERIFY(!offered);
+    QCOMPARE(rec.texts().size(), 1);
+    QVERIFY2(rec.texts().first().startsWith(named), qPrintable(rec.texts().first()));
+    QVERIFY(TestSupport::TableSnapshot({"Expense", "ExpenseDetail", "The", "Member"}) == before);
 }
 
 // The member's level has its factor or points rule stored as no number SQLite
