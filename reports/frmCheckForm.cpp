@@ -7,6 +7,8 @@
 #include "ErrorText.h"
 #include "ErrorTrap.h"
 #include "Failure.h"
+#include "FigureCells.h"
+#include "FigureTotal.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
 #include "ListExport.h"
@@ -15,6 +17,7 @@
 #include "PeriodFrame.h"
 #include "ReportCells.h"
 #include "ReportQueries.h"
+#include "StoredFigure.h"
 #include "Utils.h"
 
 #include <QGridLayout>
@@ -133,28 +136,36 @@ void frmCheckForm::LoadData()
         lvwOutsale->clearItems();
         m_bills.clear();
         m_sales.clear();
-        Money fact, cash, coupon;
+        m_damaged.reset();
+        FigureTotal fact, cash, coupon;
+        // A row's money as the list holds it: the Money, or the mark.
+        const auto cell = [](const StoredFigure &f) { return FigureCells::value(f); };
         lvwExpense->beginUpdate();
         bool ok = ErrorTrap::runRead([&] {
             ReportQueries::uncheckedBills(m_cashier, [&](const QSqlQuery &q) {
                 using namespace ReportQueries;
-                const Money f = Money::fromVariant(q.value(CbFactPay));
-                const Money c = Money::fromVariant(q.value(CbCashPay));
-                const Money p = Money::fromVariant(q.value(CbFreePay));
                 const QString id = q.value(CbExpenseID).toString();
-                lvwExpense->addRow({id, q.value(CbMarkerCode), q.value(CbCloseTime), QVariant::fromValue(f),
-                                    QVariant::fromValue(c), QVariant::fromValue(p)});
+                const auto row = [&] { return QStringLiteral("消费单 ") + id; };
+                const StoredFigure f = fact.add(q.value(CbFactPay), row, "实收合计");
+                const StoredFigure c = cash.add(q.value(CbCashPay), row, "实收现金");
+                const StoredFigure p = coupon.add(q.value(CbFreePay), row, "赠券支付");
+                lvwExpense->addRow({id, q.value(CbMarkerCode), q.value(CbCloseTime), cell(f), cell(c), cell(p)});
                 m_bills << id;
-                fact += f;
-                cash += c;
-                coupon += p;
             });
         });
         lvwExpense->endUpdate();
-        txtFactPay->setText(fixed2(fact));
-        txtCashPay->setText(fixed2(cash));
-        txtFreePay->setText(fixed2(coupon));
-        m_factPay = fact;
+        // One damaged figure leaves no total: each says which row to mend.
+        const auto showTotals = [&] {
+            for (FigureTotal *t : {&fact, &cash, &coupon})
+                for (const FigureTotal *other : {&fact, &cash, &coupon})
+                    t->takeDamage(*other);
+            txtFactPay->setText(fact.text(fixed2));
+            txtCashPay->setText(cash.text(fixed2));
+            txtFreePay->setText(coupon.text(fixed2));
+            m_factPay = fact.value();
+            m_damaged = fact.failure();
+        };
+        showTotals();
         if (!ok)
             throw Failure::Raised(Failure::error(ErrorText::GeneralErrorNumber, QStringLiteral("查询没有结果")));
 
@@ -162,20 +173,17 @@ void frmCheckForm::LoadData()
         ok = ErrorTrap::runRead([&] {
             ReportQueries::uncheckedSales(m_cashier, [&](const QSqlQuery &q) {
                 using namespace ReportQueries;
-                const Money f = Money::fromVariant(q.value(CsFactPay));
-                const Money c = Money::fromVariant(q.value(CsCashPay));
                 const QString id = q.value(CsExpenseID).toString();
-                lvwOutsale->addRow({id, q.value(CsCloseTime), QVariant::fromValue(f), QVariant::fromValue(c)});
+                const auto row = [&] { return QStringLiteral("外卖单 ") + id; };
+                const StoredFigure f = fact.add(q.value(CsFactPay), row, "实收合计");
+                const StoredFigure c = cash.add(q.value(CsCashPay), row, "实收现金");
+                lvwOutsale->addRow({id, q.value(CsCloseTime), cell(f), cell(c)});
                 m_sales << id;
-                fact += f;
-                cash += c;
             });
         });
         lvwOutsale->endUpdate();
         // Counter sales carry no coupon.
-        txtFactPay->setText(fixed2(fact));
-        txtCashPay->setText(fixed2(cash));
-        m_factPay = fact;
+        showTotals();
         if (!ok)
             throw Failure::Raised(Failure::error(ErrorText::GeneralErrorNumber, QStringLiteral("查询没有结果")));
     });
@@ -188,6 +196,12 @@ void frmCheckForm::cmdOK_Click()
     // Marks exactly the rows listed, each only while still unreconciled; a
     // row another station changed since leaves the whole reconciliation
     // undone rather than recording money that was not marked.
+    // No reconciliation records a total made of a damaged figure.
+    if (m_damaged) {
+        m_result = false;
+        ErrorTrap::show(*m_damaged, this);
+        return;
+    }
     enum class Outcome { Done, Changed, Failed };
     Outcome outcome = Outcome::Done;
     QString failure;

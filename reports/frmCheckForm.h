@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Failure.h"
 #include "ListWindowBase.h"
 #include "Money.h"
 
 #include <QStringList>
+#include <optional>
 
 class ListView;
 class QLineEdit;
@@ -13,6 +15,8 @@ class QTabWidget;
 // The cashier reconciliation "收银员对帐": the signed-in cashier's bills and
 // counter sales not yet reconciled (bills on account excepted) with three
 // totals; 对帐 marks exactly the listed rows and records the reconciled total.
+// A listed figure stored as no number shows as damaged, the totals too, and
+// 对帐 refuses naming its bill or sale and field.
 class frmCheckForm : public ListWindowBase
 {
     Q_OBJECT
@@ -51,5 +55,8 @@ private:
     QStringList m_bills;
     QStringList m_sales;
     Money m_factPay; // of both lists, exact
+    // The first listed figure stored as no number: no total is shown or
+    // recorded until it is mended.
+    std::optional<Failure> m_damaged;
     bool m_result = false;
 };

@@ -11,10 +11,12 @@
 #include "Clock.h"
 #include "ErrorText.h"
 #include "ErrorTrap.h"
+#include "FigureTotal.h"
 #include "FormControl.h"
 #include "ListView.h"
 #include "ReportCells.h"
 #include "ReportQueries.h"
+#include "StoredFigure.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -230,7 +232,7 @@ void frmFind::LoadExpense()
     m_bills = ReportData(columnKeys(lvwExpense));
 
     PeriodRules::GuestTotal guests;
-    Money startMoney, factPay, cashPay, chongzhi, freePay, ought;
+    FigureTotal startMoney, factPay, cashPay, chongzhi, freePay, ought;
     const QString state = stateCondition();
     const PeriodRules::SqlCondition period = periodCondition(QStringLiteral("Expense.CloseTime"));
     // The list and the printed list hold the same rows, once.
@@ -243,25 +245,20 @@ void frmFind::LoadExpense()
             for (int c = 0; c < columns; ++c)
                 cells[c] = q.value(c);
             const QVariant &num = cells.at(FbCustomerNum);
-            const Money start = Money::fromVariant(cells.at(FbStartMoney));
-            const Money o = Money::fromVariant(cells.at(FbOughtMoney));
-            const Money f = Money::fromVariant(cells.at(FbFactPay));
-            const Money c = Money::fromVariant(cells.at(FbCashPay));
-            const Money card = Money::fromVariant(cells.at(FbChongzhiPay));
-            const Money coupon = Money::fromVariant(cells.at(FbFreePay));
+            const auto row = [&] { return QStringLiteral("消费单 ") + cells.at(FbExpenseID).toString(); };
+            startMoney.add(cells.at(FbStartMoney), row, "门票");
+            ought.add(cells.at(FbOughtMoney), row, "应收金额");
+            const StoredFigure f = factPay.add(cells.at(FbFactPay), row, "实收金额");
+            cashPay.add(cells.at(FbCashPay), row, "现金");
+            chongzhi.add(cells.at(FbChongzhiPay), row, "储卡支付");
+            freePay.add(cells.at(FbFreePay), row, "赠券");
             // A whole number is added as it is; reading it back from its text
             // gives the same and costs most of a row.
             const bool whole = num.typeId() == QMetaType::LongLong || num.typeId() == QMetaType::Int;
             guests.add(whole ? double(num.toLongLong()) : Utils::val(numberCell(num)));
-            // Printed as the amount read, not as stored.
-            cells[FbFactPay] = f.toDouble();
+            // Printed as the amount read, not as stored; a damaged one as the mark.
+            cells[FbFactPay] = f.damaged ? QVariant(StoredFigure::mark()) : QVariant(f.value.toDouble());
             bills.addRow(cells);
-            startMoney += start;
-            factPay += f;
-            cashPay += c;
-            chongzhi += card;
-            freePay += coupon;
-            ought += o;
         });
     });
     // The list keeps the rows' values and formats the cells it shows.
@@ -272,12 +269,17 @@ void frmFind::LoadExpense()
         return;
     }
     lblSumNum->setText(QString::number(guests.value()));
-    lblSumStartMoney->setText(grouped2(startMoney));
-    lblSumMoney->setText(grouped2(factPay));
-    lblCashPay->setText(grouped2(cashPay));
-    lblSumChongzhi->setText(grouped2(chongzhi));
-    lblSumFreePay->setText(grouped2(freePay));
-    lblSumExpenseMoney->setText(grouped2(ought));
+    lblSumStartMoney->setText(startMoney.text(grouped2));
+    lblSumMoney->setText(factPay.text(grouped2));
+    lblCashPay->setText(cashPay.text(grouped2));
+    lblSumChongzhi->setText(chongzhi.text(grouped2));
+    lblSumFreePay->setText(freePay.text(grouped2));
+    lblSumExpenseMoney->setText(ought.text(grouped2));
+    // A list whose totals are not all money prints nothing: it says which row to mend.
+    m_printRefusal.reset();
+    for (const FigureTotal *t : {&startMoney, &factPay, &cashPay, &chongzhi, &freePay, &ought})
+        if (!m_printRefusal)
+            m_printRefusal = t->failure();
     m_billStart = periodStart();
     m_billEnd = periodEnd();
     m_havePrintData = true;
@@ -289,18 +291,17 @@ void frmFind::LoadOutsale()
     lblSumExpenseMoneyOutsale->clear();
     lvwOutSale->clearItems();
     lvwOutSaleDetail->clearItems();
-    Money factPay, ought;
+    FigureTotal factPay, ought;
     lvwOutSale->beginUpdate();
     const bool ok = ErrorTrap::runRead([&] {
         const int columns = lvwOutSale->columnCount();
         ReportQueries::findSales(periodCondition(QStringLiteral("OutSale.OpenTime")), [&](const QSqlQuery &q) {
             using namespace ReportQueries;
             const QVector<QVariant> cells = rowValues(q, columns);
-            const Money o = Money::fromVariant(cells.at(FsOughtMoney));
-            const Money f = Money::fromVariant(cells.at(FsFactPay));
+            const auto row = [&] { return QStringLiteral("外卖单 ") + cells.at(FsExpenseID).toString(); };
+            ought.add(cells.at(FsOughtMoney), row, "应收金额");
+            factPay.add(cells.at(FsFactPay), row, "实收金额");
             lvwOutSale->addRow(cells);
-            factPay += f;
-            ought += o;
         });
     });
     lvwOutSale->endUpdate();
@@ -308,8 +309,9 @@ void frmFind::LoadOutsale()
         reportFailedQuery(QStringLiteral("LoadOutsale"));
         return;
     }
-    lblSumMoneyOutsale->setText(grouped2(factPay));
-    lblSumExpenseMoneyOutsale->setText(grouped2(ought));
+    lblSumMoneyOutsale->setText(factPay.text(grouped2));
+    lblSumExpenseMoneyOutsale->setText(ought.text(grouped2));
+    m_saleRefusal = factPay.failure();
 }
 
 void frmFind::lvwExpense_ItemClick()
@@ -352,6 +354,8 @@ void frmFind::cmdPrint_Click()
     ErrorTrap::run(QStringLiteral("cmdPrint_Click"), objectName(), [this] {
         if (!m_havePrintData)
             throw Failure::Raised(Failure::error(91, QStringLiteral("没有可打印的查询结果")));
+        if (m_printRefusal)
+            throw Failure::Raised(*m_printRefusal);
         FindPrints::previewBillList(printSource(), this);
     });
 }
@@ -361,6 +365,9 @@ void frmFind::cmdFindPrintOK_Click()
     ErrorTrap::run(QStringLiteral("cmdFindPrintOK_Click"), objectName(), [this] {
         if (!m_havePrintData)
             throw Failure::Raised(Failure::error(91, QStringLiteral("没有可打印的查询结果")));
+        for (const std::optional<Failure> &refusal : {m_printRefusal, m_saleRefusal})
+            if (refusal)
+                throw Failure::Raised(*refusal);
         FindPrints::printStatement(printSource(), AppState::ThisOperatorName, Clock::now());
     });
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "BillLineLists.h"
+#include "Failure.h"
 #include "FindPrints.h"
 #include "PeriodFrame.h"
+
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -85,4 +88,8 @@ private:
     QDateTime m_billStart;
     QDateTime m_billEnd;
     bool m_havePrintData = false;
+    // A listed figure stored as no number: the bill list and the statement
+    // print nothing (the bills', and the counter sales' for the statement).
+    std::optional<Failure> m_printRefusal;
+    std::optional<Failure> m_saleRefusal;
 };

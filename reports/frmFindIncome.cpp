@@ -3,9 +3,12 @@
 #include "WaitCursor.h"
 
 #include "ErrorTrap.h"
+#include "FigureCells.h"
+#include "FigureTotal.h"
 #include "ListView.h"
 #include "ReportCells.h"
 #include "ReportQueries.h"
+#include "StoredFigure.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -124,66 +127,69 @@ void frmFindIncome::FindData()
     lvwExpense->clearItems();
     lvwOutSale->clearItems();
 
-    // Room bills.
-    Money start, room, ought, fact, income;
+    // Room bills. Each figure through the one reader: a total with a figure
+    // stored as no number says which row to mend instead.
+    FigureTotal start, room, ought, fact, income;
+    const auto cell = [](const StoredFigure &f) { return FigureCells::value(f); };
     lvwExpense->beginUpdate();
     bool ok = ErrorTrap::runRead([&] {
         ReportQueries::incomeBills(
             periodCondition(QStringLiteral("Expense.CloseTime")), stateCondition(), [&](const QSqlQuery &q) {
                 using namespace ReportQueries;
-                const Money s = Money::fromVariant(q.value(IbStartMoney));
-                const Money r = Money::fromVariant(q.value(IbTheMoney));
-                const Money o = Money::fromVariant(q.value(IbOughtMoney));
-                const Money f = Money::fromVariant(q.value(IbFactPay));
-                const Money i = Money::fromVariant(q.value(IbIncome));
+                const auto row = [&] { return QStringLiteral("消费单 ") + q.value(IbExpenseID).toString(); };
+                const StoredFigure s = start.add(q.value(IbStartMoney), row, "门票");
+                const StoredFigure r = room.add(q.value(IbTheMoney), row, "包厢费");
+                const StoredFigure o = ought.add(q.value(IbOughtMoney), row, "应收金额");
+                const StoredFigure f = fact.add(q.value(IbFactPay), row, "实收金额");
+                const StoredFigure i = income.add(q.value(IbIncome), row, "利润");
                 // The list keeps the amounts read; the profit column holds
                 // the profit with the admission.
+                const QVariant profit = i.damaged || s.damaged ? QVariant(StoredFigure::mark())
+                                                               : QVariant::fromValue(i.value + s.value);
                 lvwExpense->addRow({q.value(IbExpenseID), q.value(IbOpenTime), q.value(IbCloseTime),
-                                    q.value(IbCloseOperator), q.value(IbCustomerNum), q.value(IbVoucherState),
-                                    QVariant::fromValue(s), QVariant::fromValue(r), QVariant::fromValue(o),
-                                    QVariant::fromValue(f), QVariant::fromValue(i + s), q.value(IbCloseDesc)});
-                start += s;
-                room += r;
-                ought += o;
-                fact += f;
-                income += i;
+                                    q.value(IbCloseOperator), q.value(IbCustomerNum), q.value(IbVoucherState), cell(s),
+                                    cell(r), cell(o), cell(f), profit, q.value(IbCloseDesc)});
             });
     });
     lvwExpense->endUpdate();
     if (!ok)
         return; // the statement's box was shown; the statistics stop here
-    lblStartMoney->setText(fixed2(start));
-    lblTheMoney->setText(fixed2(room));
-    lblOughtMoney->setText(fixed2(ought));
-    lblFactPay->setText(fixed2(fact));
-    lblIncome->setText(fixed2(income + start));
+    // The profit with the admission.
+    FigureTotal profit = income;
+    profit.takeDamage(start);
+    lblStartMoney->setText(start.text(fixed2));
+    lblTheMoney->setText(room.text(fixed2));
+    lblOughtMoney->setText(ought.text(fixed2));
+    lblFactPay->setText(fact.text(fixed2));
+    lblIncome->setText(profit.text([&](Money m) { return fixed2(m + start.value()); }));
 
     // Counter sales, whatever the ticks.
-    Money sOught, sFact, sIncome;
+    FigureTotal sOught, sFact, sIncome;
     lvwOutSale->beginUpdate();
     ok = ErrorTrap::runRead([&] {
         ReportQueries::incomeSales(periodCondition(QStringLiteral("Outsale.CloseTime")), [&](const QSqlQuery &q) {
             using namespace ReportQueries;
-            const Money o = Money::fromVariant(q.value(IsOughtMoney));
-            const Money f = Money::fromVariant(q.value(IsFactPay));
-            const Money i = Money::fromVariant(q.value(IsIncome));
-            lvwOutSale->addRow({q.value(IsExpenseID), q.value(IsCloseTime), q.value(IsCloseOperator),
-                                QVariant::fromValue(o), QVariant::fromValue(f), QVariant::fromValue(i),
-                                q.value(IsDescription)});
-            sOught += o;
-            sFact += f;
-            sIncome += i;
+            const auto row = [&] { return QStringLiteral("外卖单 ") + q.value(IsExpenseID).toString(); };
+            const StoredFigure o = sOught.add(q.value(IsOughtMoney), row, "应收金额");
+            const StoredFigure f = sFact.add(q.value(IsFactPay), row, "实收金额");
+            const StoredFigure i = sIncome.add(q.value(IsIncome), row, "利润");
+            lvwOutSale->addRow({q.value(IsExpenseID), q.value(IsCloseTime), q.value(IsCloseOperator), cell(o), cell(f),
+                                cell(i), q.value(IsDescription)});
         });
     });
     lvwOutSale->endUpdate();
     if (!ok)
         return;
-    lblOughtMoneyOutSale->setText(fixed2(sOught));
-    lblFactPayOutSale->setText(fixed2(sFact));
-    lblIncomeOutSale->setText(fixed2(sIncome));
+    lblOughtMoneyOutSale->setText(sOught.text(fixed2));
+    lblFactPayOutSale->setText(sFact.text(fixed2));
+    lblIncomeOutSale->setText(sIncome.text(fixed2));
 
     // Grand totals from the exact sums, admission inside the bills' profit.
-    lblAllOughtMoney->setText(fixed2(ought + sOught));
-    lblAllFactPay->setText(fixed2(fact + sFact));
-    lblAllIncome->setText(fixed2(income + start + sIncome));
+    const auto both = [](FigureTotal bills, const FigureTotal &sales, Money more = Money()) {
+        bills.takeDamage(sales);
+        return bills.text([&](Money m) { return fixed2(m + sales.value() + more); });
+    };
+    lblAllOughtMoney->setText(both(ought, sOught));
+    lblAllFactPay->setText(both(fact, sFact));
+    lblAllIncome->setText(both(profit, sIncome, start.value()));
 }

@@ -3,9 +3,12 @@
 #include "WaitCursor.h"
 
 #include "ErrorTrap.h"
+#include "FigureCells.h"
+#include "FigureTotal.h"
 #include "ListView.h"
 #include "ReportCells.h"
 #include "ReportQueries.h"
+#include "StoredFigure.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -76,19 +79,22 @@ void frmShouyinInfo::FindData()
     const WaitCursor busy;
     lblMoney->clear();
     lvwThis->clearItems();
-    Money total;
+    FigureTotal total;
     lvwThis->beginUpdate();
     const bool ok = ErrorTrap::runRead([&] {
         ReportQueries::reconciliations(
             periodCondition(QStringLiteral("theDate")), txtShouyin->text(), [&](const QSqlQuery &q) {
                 using namespace ReportQueries;
-                const Money m = Money::fromVariant(q.value(HiTheMoney));
-                lvwThis->addRow({q.value(HiTheDate), q.value(HiShouyinName), QVariant::fromValue(m)},
+                const auto row = [&] {
+                    return QStringLiteral("%1 %2 的对帐")
+                        .arg(q.value(HiShouyinName).toString(), q.value(HiTheDate).toString());
+                };
+                const StoredFigure m = total.add(q.value(HiTheMoney), row, "金额");
+                lvwThis->addRow({q.value(HiTheDate), q.value(HiShouyinName), FigureCells::value(m)},
                                 QStringLiteral("K") + q.value(HiTheID).toString());
-                total += m;
             });
     });
     lvwThis->endUpdate();
     if (ok)
-        lblMoney->setText(ReportCells::groupedCurrency2(total));
+        lblMoney->setText(total.text(ReportCells::groupedCurrency2));
 }

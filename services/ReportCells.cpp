@@ -3,6 +3,7 @@
 #include "DbValues.h"
 #include "Failure.h"
 #include "Money.h"
+#include "StoredFigure.h"
 #include "Utils.h"
 
 namespace ReportCells {
@@ -143,24 +144,38 @@ QString padded(const QString &text, int width)
     return text.size() >= width ? text : QString(width - text.size(), QLatin1Char(' ')) + text;
 }
 
+namespace {
+
+// A cell's money: the Money a list holds, or a stored value read as every
+// stored figure is; a damaged one is the mark, never a number.
+QString moneyCell(const QVariant &value, QString (*shown)(Money))
+{
+    if (value.userType() == qMetaTypeId<Money>())
+        return shown(value.value<Money>());
+    const StoredFigure f = StoredFigure::read(value);
+    return f.damaged ? StoredFigure::mark() : shown(f.value);
+}
+
+} // namespace
+
 QString fixed2Cell(const QVariant &value)
 {
-    return fixed2(Money::fromVariant(value));
+    return moneyCell(value, fixed2);
 }
 
 QString currency2Cell(const QVariant &value)
 {
-    return currency2(Money::fromVariant(value));
+    return moneyCell(value, currency2);
 }
 
 QString wholeCell(const QVariant &value)
 {
-    return Whole(Money::fromVariant(value));
+    return moneyCell(value, Whole);
 }
 
 QString hashDecimalsCell(const QVariant &value)
 {
-    return hashDecimals(Money::fromVariant(value));
+    return moneyCell(value, hashDecimals);
 }
 
 QString plainCell(const QVariant &value)

@@ -30,7 +30,8 @@ QString hashDecimals(Money m);
 QString padded(const QString &text, int width = 8);
 
 // The money formats for a list column whose typed cells hold money (a Money
-// or a stored number): the list keeps the value, these show it.
+// or a stored value): the list keeps the value, these show it; a stored
+// value that is no number (StoredFigure) shows the mark.
 QString fixed2Cell(const QVariant &value);
 QString currency2Cell(const QVariant &value);
 QString wholeCell(const QVariant &value);

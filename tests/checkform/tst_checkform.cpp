@@ -85,6 +85,62 @@ private slots:
         QCOMPARE(w.txtFreePay->text(), QStringLiteral("10.00"));
     }
 
+    // A listed figure stored as no number SQLite reads used to be summed as
+    // the number its text begins with ('9,600' as 9600) and recorded. It
+    // shows as damaged, each total names the row and field, and 对帐
+    // refuses with the same words, marking and recording nothing. Figures
+    // that read (NULL, negative, large) are summed as before.
+    void damagedFigureRefusesTheReconciliation_data()
+    {
+        QTest::addColumn<QString>("update");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("named"); // empty: reconciled
+        QTest::addColumn<QString>("fact"); // 实收合计 as shown
+        const QString billFact = "UPDATE Expense SET factpay = ? WHERE ExpenseID = 'E1'";
+        QTest::newRow("bill settled 9,600") << billFact << QVariant("9,600") << "消费单 E1的“实收合计”"
+                                            << "数据已损坏（消费单 E1的“实收合计”）";
+        QTest::newRow("bill cash 50abc") << "UPDATE Expense SET CashPay = ? WHERE ExpenseID = 'E1'" << QVariant("50abc")
+                                         << "消费单 E1的“实收现金”"
+                                         << "数据已损坏（消费单 E1的“实收现金”）";
+        QTest::newRow("bill coupon full-width")
+            << "UPDATE Expense SET freepay = ? WHERE ExpenseID = 'E1'" << QVariant("２０") << "消费单 E1的“赠券支付”"
+            << "数据已损坏（消费单 E1的“赠券支付”）";
+        QTest::newRow("sale settled blob") << "UPDATE Outsale SET factpay = ? WHERE ExpenseID = 'S1'"
+                                           << QVariant(QByteArray("45", 2)) << "外卖单 S1的“实收合计”"
+                                           << "数据已损坏（外卖单 S1的“实收合计”）";
+        QTest::newRow("bill settled null") << billFact << QVariant() << QString() << "210.00";
+        QTest::newRow("bill settled negative") << billFact << QVariant(-30) << QString() << "180.00";
+        QTest::newRow("bill settled large") << billFact << QVariant(1000130) << QString() << "1000340.00";
+    }
+    void damagedFigureRefusesTheReconciliation()
+    {
+        QFETCH(QString, update);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, named);
+        QFETCH(QString, fact);
+        DbAccess::ExecuteSQL(update, {stored});
+        TestSupport::MessageRecorder boxes;
+        frmCheckForm w;
+        w.LoadData();
+        QCOMPARE(w.txtFactPay->text(), fact);
+        w.cmdOK->click();
+        if (named.isEmpty()) {
+            QVERIFY(w.result());
+            QCOMPARE(checked("Expense"), (QStringList{"E1", "E2", "E4", "E6"}));
+            return;
+        }
+        QCOMPARE(w.txtCashPay->text(), fact);
+        QCOMPARE(w.txtFreePay->text(), fact);
+        QVERIFY(w.lvwExpense->texts(1).contains(QStringLiteral("数据已损坏"))
+                || w.lvwOutsale->texts(0).contains(QStringLiteral("数据已损坏")));
+        QVERIFY(!w.result());
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().first().startsWith(named), qPrintable(boxes.texts().first()));
+        QVERIFY(checked("Expense").isEmpty());
+        QVERIFY(checked("Outsale").isEmpty());
+        QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM Shouyininfo")), QStringLiteral("0"));
+    }
+
     void reconcileMarksTheListedRowsAndRecordsTheTotal()
     {
         TestSupport::MessageRecorder boxes;
