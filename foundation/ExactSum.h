@@ -20,4 +20,14 @@ inline QString exactSumSql(const QString &expr)
     return QStringLiteral("(%1/10000.0)").arg(exactSumRawSql(expr));
 }
 
+// SQL for how many values of expr are stored as no number SQLite reads (a
+// text or a blob in these REAL columns, or infinity): what StoredFigure::read
+// calls damaged. A sum over such a value adds what SQLite makes of its text,
+// so a total is made only where this counts 0.
+inline QString notNumberCountSql(const QString &expr)
+{
+    return QStringLiteral("sum(CASE WHEN typeof(%1) IN ('text', 'blob') OR abs(%1) = 9e999 THEN 1 ELSE 0 END)")
+        .arg(expr);
+}
+
 } // namespace ExactSum

@@ -65,6 +65,9 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
         throw ReportError::failed(Settings::damagedText(Settings::Id::EndBillNum, QStringLiteral("结帐单没有打印")));
     const Bills::BillRow &bill = *found;
     const QString expenseID = bill.expenseID;
+    // A bill prints no figure stored as no number, nor a sum made of one.
+    if (isFinal && bill.damaged)
+        throw ReportError::failed(bill.damaged->failure().description());
     RecordSet lines = documentLines(false, expenseID);
 
     const QDateTime now = Clock::now();
@@ -78,6 +81,8 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
         Bills::BillCharge charge = Bills::charge(expenseID, now);
         if (charge.warnMissingPlan)
             notes.warnings.push_back(Failure::refusal(Bills::MissingPlanWarning));
+        if (charge.damaged)
+            throw ReportError::failed(charge.damaged->failure().description());
         if (!charge.roomCharge)
             throw ReportError::failed(QStringLiteral("无法计算包厢费，请检查这个帐单的计费标准。"));
         goods = charge.goodsMoney;

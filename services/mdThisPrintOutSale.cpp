@@ -2,10 +2,12 @@
 #include "mdThisPrint.h"
 #include "mdThisPrintParts.h"
 
+#include "Failure.h"
 #include "RecordSet.h"
 #include "Report.h"
 #include "ReportError.h"
 #include "Settings.h"
+#include "StoredFigure.h"
 
 // The counter-sale receipt.
 
@@ -30,7 +32,11 @@ void printOutSaleJob(const RecordSet &saleIn)
     report.setLabelCaption(S2, QStringLiteral("lblID"), saleID);
     report.setLabelCaption(S2, QStringLiteral("lblCloseOperator"), sale.text(QStringLiteral("CloseOperator")));
     report.setLabelCaption(S2, QStringLiteral("lblCloseTime"), shortTime(sale.dateTime(QStringLiteral("CloseTime"))));
-    report.setLabelCaption(S2, QStringLiteral("lblFactPay"), sale.money(QStringLiteral("factpay")).toString(2));
+    const StoredFigure factPay = StoredFigure::read(sale.value(QStringLiteral("factpay")));
+    if (factPay.damaged)
+        throw ReportError::failed(
+            Failure::damagedFigure(QStringLiteral("外卖单 ") + saleID, QStringLiteral("实收金额")).description());
+    report.setLabelCaption(S2, QStringLiteral("lblFactPay"), factPay.value.toString(2));
     PrinterSwitch::print({report, QString(), *copies});
 }
 

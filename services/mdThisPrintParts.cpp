@@ -98,17 +98,29 @@ RecordSet documentLines(bool isOutsale, const QString &id)
     const QString table = lineTable(isOutsale);
     const QString price = isOutsale ? QStringLiteral("%1.Price AS Price, ").arg(table) : QString();
     const QString byPrice = isOutsale ? QStringLiteral(", %1.Price").arg(table) : QString();
-    return readRows(
+    const auto column = [&](const char *name) { return table + QLatin1Char('.') + QLatin1String(name); };
+    RecordSet lines = readRows(
         QStringLiteral("SELECT %1.wareID AS WareID, Ware.WareCode AS warecode, Ware.WareName AS warename, %2"
-                       "%4 AS num, %5 AS ExpenseMoney, %6 AS oughtMoney "
+                       "%4 AS num, %5 AS ExpenseMoney, %6 AS oughtMoney, %7 + %8 + %9 AS notNumbers "
                        "FROM %1 LEFT JOIN Ware ON %1.wareID = Ware.WareID "
                        "WHERE %1.ExpenseID = ? AND COALESCE(%1.isDel, 0) <> 1 "
                        "GROUP BY %1.wareID, Ware.WareCode, Ware.WareName%3 "
                        "ORDER BY MIN(%1.ExpenseTime), MIN(%1.DetailID)")
-            .arg(table, price, byPrice, ExactSum::exactSumSql(table + QStringLiteral(".num")),
-                 ExactSum::exactSumSql(table + QStringLiteral(".ExpenseMoney")),
-                 ExactSum::exactSumSql(table + QStringLiteral(".oughtMoney"))),
+            .arg(table, price, byPrice, ExactSum::exactSumSql(column("num")),
+                 ExactSum::exactSumSql(column("ExpenseMoney")), ExactSum::exactSumSql(column("oughtMoney")),
+                 ExactSum::notNumberCountSql(column("num")), ExactSum::notNumberCountSql(column("ExpenseMoney")),
+                 ExactSum::notNumberCountSql(column("oughtMoney"))),
         Params{id}, isOutsale ? QStringLiteral("外卖明细") : QStringLiteral("帐单明细"));
+    // Nothing prints a sum made of a figure stored as no number.
+    for (lines.moveFirst(); !lines.eof(); lines.moveNext())
+        if (lines.value(QStringLiteral("notNumbers")).toLongLong() != 0)
+            throw ReportError::failed(Failure::damagedFigure((isOutsale ? QStringLiteral("外卖单 %1 的 %2")
+                                                                        : QStringLiteral("消费单 %1 的 %2"))
+                                                                 .arg(id, lines.text(QStringLiteral("warename"))),
+                                                             QStringLiteral("数量或金额"))
+                                          .description());
+    lines.moveFirst();
+    return lines;
 }
 
 } // namespace mdThisPrintParts

@@ -6,6 +6,7 @@
 #include "DbAccess.h"
 #include "FailedReads.h"
 #include "Failure.h"
+#include "FigureTotal.h"
 #include "Money.h"
 #include "NewID.h"
 #include "PrinterSwitch.h"
@@ -18,6 +19,7 @@
 #include "Utils.h"
 
 #include <algorithm>
+#include <optional>
 
 // The consumption ticket of a batch and the kitchen-station tickets.
 
@@ -254,16 +256,25 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
                                "ORDER BY ExpenseDetail.ExpenseTime, ExpenseDetail.DetailID"),
                 Params{thisCode}, QStringLiteral("本次消费"));
             if (!rs.isEmpty()) {
-                Money sum;
+                FigureTotal sum;
                 for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-                    sum += rs.money(QStringLiteral("oughtMoney"));
+                    sum.add(
+                        rs.value(QStringLiteral("oughtMoney")),
+                        [&] {
+                            return QStringLiteral("消费单 %1 的消费明细 %2")
+                                .arg(rs.text(QStringLiteral("ExpenseID")), rs.text(QStringLiteral("DetailID")));
+                        },
+                        "金额");
+                // No ticket prints a sum made of a figure stored as no number.
+                if (const std::optional<Failure> damaged = sum.failure())
+                    throw ReportError::failed(damaged->description());
                 rs.moveFirst();
                 Report report = openDocument(QStringLiteral("DRExpenseThis"), rs, VenueHeader::Name);
                 report.setLabelCaption(S4, QStringLiteral("lblNo"), QString());
                 report.setLabelCaption(S2, QStringLiteral("lblExpenseID"), rs.text(QStringLiteral("ExpenseID")));
                 report.setLabelCaption(S2, QStringLiteral("lblTheCode"), rs.text(QStringLiteral("theCode")));
                 report.setLabelCaption(S2, QStringLiteral("lblEmployeeName"), waiterName);
-                report.setLabelCaption(S2, QStringLiteral("lblThisSum"), sum.toString(2));
+                report.setLabelCaption(S2, QStringLiteral("lblThisSum"), sum.value().toString(2));
                 report.setCaption(ConsumptionJobPrefix + rs.text(QStringLiteral("thisCode")));
                 PrinterSwitch::print({report, QString(), 1});
             }

@@ -691,6 +691,76 @@ private slots:
         QVERIFY(m_session->boxes.shown.isEmpty());
     }
 
+    // A figure stored as no number SQLite reads used to print as the number
+    // its text begins with ('1,200' as 1200). Nothing prints; the print's
+    // failure names the bill or sale and the field to mend.
+    void damagedFigurePrintsNothing_data()
+    {
+        QTest::addColumn<QString>("update");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("document"); // 0 final bill, 1 interim list, 2 counter-sale receipt
+        QTest::addColumn<QString>("named"); // empty: it prints
+        QTest::newRow("final bill, room charge 1,200")
+            << "UPDATE Expense SET theMoney = ?" << QVariant("1,200") << 0 << "消费单 B7的“包厢费”";
+        QTest::newRow("final bill, line 50abc") << "UPDATE ExpenseDetail SET oughtMoney = ? WHERE DetailID = 'D1'"
+                                                << QVariant("50abc") << 0 << "消费单 B7 的 爆米花的“数量或金额”";
+        QTest::newRow("interim list, line full-width")
+            << "UPDATE ExpenseDetail SET oughtMoney = ? WHERE DetailID = 'D1'" << QVariant("２０") << 1
+            << "消费单 B7 的 爆米花的“数量或金额”";
+        QTest::newRow("receipt, settled 9,600")
+            << "UPDATE Outsale SET factpay = ?" << QVariant("9,600") << 2 << "外卖单 S1的“实收金额”";
+        QTest::newRow("receipt, line quantity blob")
+            << "UPDATE OutsaleDetail SET num = ?" << QVariant(QByteArray("2", 1)) << 2
+            << "外卖单 S1 的 爆米花的“数量或金额”";
+        QTest::newRow("final bill, line null")
+            << "UPDATE ExpenseDetail SET oughtMoney = ? WHERE DetailID = 'D1'" << QVariant() << 0 << QString();
+        QTest::newRow("receipt, settled negative")
+            << "UPDATE Outsale SET factpay = ?" << QVariant(-40) << 2 << QString();
+    }
+    void damagedFigurePrintsNothing()
+    {
+        QFETCH(QString, update);
+        QFETCH(QVariant, stored);
+        QFETCH(int, document);
+        QFETCH(QString, named);
+        TestSupport::newPricePlan("P1").name("买断").buyOut().slot(1, 0, 24, 0).slotBuyOut(1, 10, 120).unit(60).make();
+        room(QStringLiteral("R1"), QStringLiteral("A01"), QStringLiteral("中包"), QStringLiteral("P1"));
+        const QDateTime open(day1(), QTime(19, 0));
+        QVariantMap closed{{"PayLevelID", "P1"}};
+        if (document == 0)
+            closed.insert({{"State", 0},
+                           {"CloseTime", dbTime(open.addSecs(3600))},
+                           {"theMoney", 120},
+                           {"oughtMoney", 156},
+                           {"NoMoney", 0},
+                           {"factpay", 156}});
+        bill(QStringLiteral("B7"), QStringLiteral("R1"), open, QString(), closed);
+        wareType(QStringLiteral("T"), 0);
+        ware(QStringLiteral("W1"), QStringLiteral("爆米花"), QStringLiteral("T"));
+        line(false, "B7", "X1", "A01", open, {"D1", "W1", 3, 12});
+        DbAccess::insertRow(QStringLiteral("Outsale"),
+                            {{"ExpenseID", "S1"},
+                             {"OpenTime", dbTime(open)},
+                             {"CloseTime", dbTime(open)},
+                             {"CloseOperator", QStringLiteral("李收银")},
+                             {"factpay", 40}});
+        line(true, "S1", "S1", QStringLiteral("外卖"), open, {"O1", "W1", 2, 20});
+        DbAccess::ExecuteSQL(update, {stored});
+
+        const mdThisPrint::PrintResult result = document == 2
+            ? mdThisPrint::PrintOutSale(DbAccess::query(QStringLiteral("SELECT * FROM Outsale")))
+            : mdThisPrint::PrintExpense(Bills::findBill(QStringLiteral("B7")), document == 0);
+        if (named.isEmpty()) {
+            QVERIFY2(!result.failed(), qPrintable(result.errorText()));
+            QCOMPARE(m_session->jobs.size(), 1);
+            return;
+        }
+        QVERIFY(result.failed());
+        QVERIFY2(result.errorText().contains(named), qPrintable(result.errorText()));
+        QVERIFY(m_session->jobs.isEmpty());
+        QCOMPARE(PrinterSwitch::currentPrinterName(), QStringLiteral("Office"));
+    }
+
     // A bill gone before its print: nothing prints and the text says why.
     void missingBillPrintsNothing_data()
     {
