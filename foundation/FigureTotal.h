@@ -32,6 +32,8 @@ public:
         }
         return f;
     }
+    // A figure already read (a list's own Money).
+    void add(Money figure) { m_total += figure; }
     // Several totals over the same rows share one verdict.
     void takeDamage(const FigureTotal &other)
     {

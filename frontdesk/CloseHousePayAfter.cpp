@@ -65,8 +65,11 @@ void CloseHousePayAfter::listBills()
         lvwPayAfter->selectRow(-1);
     }
     // By the amount's field: the column editor may move or hide its column.
+    // A bill's amount stored as no number makes no total: its row is named.
     lblSumGZ->setText(
-        FormControl::sumColumnMoney(CheckoutQueries::OnAccountField::OughtMoney, lvwPayAfter).toString(2));
+        FormControl::sumColumnMoney(CheckoutQueries::OnAccountField::OughtMoney, lvwPayAfter, [](const QString &bill) {
+            return QStringLiteral("消费单 ") + bill;
+        }).text([](Money total) { return total.toString(2); }));
 }
 
 QString CloseHousePayAfter::billOfRow(int row) const

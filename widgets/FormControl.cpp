@@ -8,6 +8,8 @@
 #include "ErrorTrap.h"
 #include "JoinedTransaction.h"
 #include "ListView.h"
+#include "NewID.h"
+#include "StoredFigure.h"
 #include "Utils.h"
 
 #include <QDate>
@@ -207,9 +209,27 @@ namespace {
 // column's display format.
 ListCellFormat configuredFormat(FieldKind kind, const QString &format)
 {
+    // A figure column's value stored as no number shows the mark, never the
+    // number some reader makes of its text. Numbers are most cells: only a
+    // text, a blob or infinity is asked.
+    const bool figure = kind == FieldKind::SmallInt || kind == FieldKind::Integer || kind == FieldKind::Double
+        || kind == FieldKind::Currency || kind == FieldKind::Numeric || kind == FieldKind::Single
+        || kind == FieldKind::Byte;
+    const auto damaged = [figure](const QVariant &value) {
+        if (!figure || value.isNull())
+            return false;
+        const int type = value.typeId();
+        if (type != QMetaType::QString && type != QMetaType::QByteArray && std::isfinite(value.toDouble()))
+            return false;
+        return StoredFigure::read(value).damaged;
+    };
     if (format.isEmpty())
-        return [kind](const QVariant &value) { return DbValues::GetFieldValue(value, kind); };
-    return [kind, format](const QVariant &value) { return GetShowValue(DbValues::GetFieldValue(value, kind), format); };
+        return [kind, damaged](const QVariant &value) {
+            return damaged(value) ? StoredFigure::mark() : DbValues::GetFieldValue(value, kind);
+        };
+    return [kind, format, damaged](const QVariant &value) {
+        return damaged(value) ? StoredFigure::mark() : GetShowValue(DbValues::GetFieldValue(value, kind), format);
+    };
 }
 
 } // namespace
@@ -289,24 +309,40 @@ bool LoadListView(RecordSet &records, ListView *list, const QWidget *window, boo
     return LoadListViewByName(records, listKey(window, list), list, withKeys);
 }
 
-Money sumColumnMoney(const QString &columnKey, const ListView *list)
+FigureTotal sumColumnMoney(const QString &columnKey, const ListView *list, const RowName &rowName)
 {
-    Money total;
+    FigureTotal total;
     if (!list)
         return total;
     const int field = list->fieldOfKey(columnKey);
     if (field < 0)
         return total;
+    const int column = list->columnIndex(columnKey);
+    const QByteArray caption = (column >= 0 ? list->columnCaption(column) : columnKey).toUtf8();
     // The rows' typed values only: what a cell shows may be rounded,
-    // grouped or a code's name.
-    for (int r = 0; r < list->itemCount(); ++r)
-        total += Money::fromVariant(list->value(r, field));
+    // grouped or a code's name. A list's own Money is taken as it is.
+    for (int r = 0; r < list->itemCount(); ++r) {
+        const QVariant v = list->value(r, field);
+        if (v.userType() == qMetaTypeId<Money>()) {
+            total.add(v.value<Money>());
+            continue;
+        }
+        total.add(
+            v,
+            [&] {
+                const QString key = NewID::GetKeyID(list->itemKey(r));
+                if (key.isEmpty())
+                    return QStringLiteral("第 %1 行").arg(r + 1);
+                return rowName ? rowName(key) : key;
+            },
+            caption.constData());
+    }
     return total;
 }
 
-QString SumColumn(const QString &columnKey, const ListView *list)
+QString SumColumn(const QString &columnKey, const ListView *list, const RowName &rowName)
 {
-    return plainNumberText(sumColumnMoney(columnKey, list));
+    return sumColumnMoney(columnKey, list, rowName).text(plainNumberText);
 }
 
 QString plainNumberText(Money value)

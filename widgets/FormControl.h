@@ -1,12 +1,14 @@
 #pragma once
 
 #include "FieldList.h"
+#include "FigureTotal.h"
 #include "Money.h"
 #include "RecordSet.h"
 #include "Twips.h"
 
 #include <QString>
 #include <QVector>
+#include <functional>
 
 class QWidget;
 
@@ -47,14 +49,18 @@ bool LoadListViewByName(RecordSet &records, const QString &key, ListView *list, 
 // from the rows' typed values (never the texts shown; a row without a value
 // adds nothing): exact to four decimals, as plain text without trailing
 // zeros ("12.5", "300", "0"). A column the user hid counts as if shown; a
-// key the list does not carry at all gives "0".
-QString SumColumn(const QString &columnKey, const ListView *list);
-Money sumColumnMoney(const QString &columnKey, const ListView *list);
+// key the list does not carry at all gives "0". A value stored as no number
+// (StoredFigure) gives no total: the text names its row (by `rowName` of the
+// row's key without its prefix, the key itself when none is given, its
+// number without a key) and the column's caption.
+using RowName = std::function<QString(const QString &key)>;
+QString SumColumn(const QString &columnKey, const ListView *list, const RowName &rowName = {});
+FigureTotal sumColumnMoney(const QString &columnKey, const ListView *list, const RowName &rowName = {});
 // The same by a field of a configured list bound to its fields.
 template<typename Field>
-Money sumColumnMoney(Field field, const ConfiguredList<Field> *list)
+FigureTotal sumColumnMoney(Field field, const ConfiguredList<Field> *list, const RowName &rowName = {})
 {
-    return sumColumnMoney(fieldKey(field), list);
+    return sumColumnMoney(fieldKey(field), list, rowName);
 }
 
 // Inner steps, open for the column editor and tests.

@@ -93,18 +93,20 @@ void ListWindowBase::setListRows(const ListView *list, const RecordSet &records)
     m_rows.insert(list, records);
 }
 
-Money ListWindowBase::columnSum(const ListView *list, const QString &field) const
+FigureTotal ListWindowBase::columnSum(const ListView *list, const QString &field) const
 {
     RecordSet rows = m_rows.value(list);
-    Money total;
+    FigureTotal total;
     if (!rows.isValid() || !rows.hasField(field))
         return total;
+    const QByteArray name = field.toUtf8();
     for (rows.moveFirst(); !rows.eof(); rows.moveNext())
-        total += Money::fromVariant(rows.value(field));
+        total.add(
+            rows.value(field), [&] { return QStringLiteral("第 %1 行").arg(rows.position() + 1); }, name.constData());
     return total;
 }
 
 QString ListWindowBase::columnSumText(const ListView *list, const QString &field) const
 {
-    return FormControl::plainNumberText(columnSum(list, field));
+    return columnSum(list, field).text(FormControl::plainNumberText);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FigureTotal.h"
 #include "Money.h"
 #include "RecordSet.h"
 
@@ -35,9 +36,10 @@ public:
     void editColumns(ListView *list);
 
     // The sum of field over the rows the list was last filled with, hidden
-    // columns included, exact to four decimals. A field the rows lack gives 0.
-    Money columnSum(const ListView *list, const QString &field) const;
-    // The same as plain text ("12.5", "300", "0").
+    // columns included, exact to four decimals. A field the rows lack gives 0;
+    // a value stored as no number gives no total, naming its row.
+    FigureTotal columnSum(const ListView *list, const QString &field) const;
+    // The same as plain text ("12.5", "300", "0"), or the damaged row named.
     QString columnSumText(const ListView *list, const QString &field) const;
 
 protected:

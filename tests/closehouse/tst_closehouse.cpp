@@ -1437,6 +1437,8 @@ void tst_CloseHouse::damagedBillFigureRefusesTheSave_data()
                                                   << QVariant("1,200") << "消费单 P的“包厢费”" << d;
     QTest::newRow("on account line 50abc") << true << "UPDATE ExpenseDetail SET oughtMoney = ? WHERE DetailID = 'PD1'"
                                            << QVariant("50abc") << "消费单 P 的消费明细 PD1的“金额”" << d;
+    QTest::newRow("on account amount 1,200") << true << "UPDATE Expense SET oughtMoney = ? WHERE ExpenseID = 'P'"
+                                             << QVariant("1,200") << "消费单 P的“结算应收”" << d;
     QTest::newRow("on account room charge 0")
         << true << "UPDATE Expense SET theMoney = ? WHERE ExpenseID = 'P'" << QVariant(0) << QString() << "10";
 }
@@ -1453,10 +1455,12 @@ void tst_CloseHouse::damagedBillFigureRefusesTheSave()
     const TestSupport::TableSnapshot before({"Expense", "ExpenseDetail", "The", "Member"});
     TestSupport::MessageRecorder rec;
     QString shownDue;
+    QString sum; // of the bills on account
     bool offered = false;
     const bool saved = checkout(
         [&](frmCloseHouse *w) {
             shownForTyping(w, settlement);
+            sum = w->lblSumGZ->text();
             shownDue = box(w, "txtExpenseMoney")->text();
             offered = w->OKButton->isEnabled();
             typeOver(box(w, "txtFactPay"), "2000000");
@@ -1466,6 +1470,11 @@ void tst_CloseHouse::damagedBillFigureRefusesTheSave()
         },
         settlement);
     QCOMPARE(shownDue, due);
+    // The list of bills on account makes no total of an amount stored as no number.
+    if (update.contains("oughtMoney = ? WHERE ExpenseID = 'P'"))
+        QVERIFY2(sum.startsWith("数据已损坏（消费单 P的“"), qPrintable(sum));
+    else if (settlement)
+        QCOMPARE(sum, QStringLiteral("90.00"));
     if (named.isEmpty()) {
         QVERIFY2(saved, qPrintable(rec.texts().join('|')));
         QCOMPARE(billValue(bill, "State"), QStringLiteral("0"));

@@ -211,12 +211,14 @@ private slots:
     // ---- sums --------------------------------------------------------------
 
     // A sum reads the rows' typed values, never what their cells show; a
-    // row without a value adds nothing.
+    // row without a value adds nothing, one stored as no number makes no total.
     void sumColumn_data()
     {
         QTest::addColumn<QVariantList>("values");
         QTest::addColumn<QString>("sum");
-        QTest::newRow("mixed") << QVariantList{10, 2.5, QVariant(), QStringLiteral("abc")} << "12.5";
+        QTest::newRow("mixed") << QVariantList{10, 2.5, QVariant()} << "12.5";
+        QTest::newRow("mixed with a text")
+            << QVariantList{10, 2.5, QVariant(), QStringLiteral("abc")} << "数据已损坏（第 4 行的“金额”）";
         QTest::newRow("empty list") << QVariantList{} << "0";
         QTest::newRow("exact tenths") << QVariantList{0.1, 0.1, 0.1} << "0.3";
         QTest::newRow("four decimals") << QVariantList{QVariant::fromValue(Money::fromRaw(10001)), 2.0002,
@@ -224,6 +226,10 @@ private slots:
                                        << "3.0005";
         QTest::newRow("whole") << QVariantList{qlonglong(100), 200.0} << "300";
         QTest::newRow("negative") << QVariantList{-1.25, 1} << "-0.25";
+        // A value stored as no number SQLite reads makes no total ('1,000' used to add 1000).
+        QTest::newRow("stored 1,000") << QVariantList{1.5, QStringLiteral("1,000")} << "数据已损坏（第 2 行的“金额”）";
+        QTest::newRow("stored 50abc") << QVariantList{QStringLiteral("50abc")} << "数据已损坏（第 1 行的“金额”）";
+        QTest::newRow("stored null") << QVariantList{QVariant(), 2} << "2";
     }
     void sumColumn()
     {
@@ -443,7 +449,7 @@ private slots:
         // A cell given a text shows it; its value stays what sums read.
         list.setText(0, 1, QString());
         QCOMPARE(list.text(0, 1), QString());
-        QCOMPARE(sumColumnMoney(QStringLiteral("Amount"), &list), Money::fromText(QStringLiteral("19.5")));
+        QCOMPARE(sumColumnMoney(QStringLiteral("Amount"), &list).value(), Money::fromText(QStringLiteral("19.5")));
     }
 
     // Chinese sorts by pinyin (ke, qing, xue), not by code point (可 U+53EF,
@@ -863,7 +869,7 @@ private slots:
         QVERIFY(LoadListView(rs, &list, &window, true));
         QCOMPARE(list.columnIndex(QStringLiteral("Amount")), -1);
         QCOMPARE(SumColumn(QStringLiteral("amount"), &list), QStringLiteral("119"));
-        QCOMPARE(sumColumnMoney(QStringLiteral("Amount"), &list), Money::fromText(QStringLiteral("119")));
+        QCOMPARE(sumColumnMoney(QStringLiteral("Amount"), &list).value(), Money::fromText(QStringLiteral("119")));
         // Fewer rows, smaller total; new columns forget the hidden ones.
         rs = DbAccess::query(QStringLiteral("select * from tSupplier where SupplierID = 'S02'"));
         QVERIFY(LoadListView(rs, &list, &window, true));
@@ -908,7 +914,7 @@ private slots:
         list.setObjectName(QStringLiteral("lvwThis"));
         RecordSet rs = suppliers();
         QVERIFY(LoadListView(rs, &list, &window, true));
-        QCOMPARE(sumColumnMoney(SupplierField::Amount, &list), Money::fromText(sum));
+        QCOMPARE(sumColumnMoney(SupplierField::Amount, &list).value(), Money::fromText(sum));
         const int row = list.findKey(QStringLiteral("kS02"));
         QVERIFY(row >= 0);
         const QVariant amount = list.value(row, SupplierField::Amount);

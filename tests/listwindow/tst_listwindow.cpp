@@ -91,7 +91,7 @@ private slots:
         w.load();
         QCOMPARE(w.lvwThis->columnIndex(QStringLiteral("Price")), -1);
         QCOMPARE(w.columnSumText(w.lvwThis, QStringLiteral("price")), QStringLiteral("117.8333"));
-        QCOMPARE(w.columnSum(w.lvwThis, QStringLiteral("Price")), Money::fromText(QStringLiteral("117.8333")));
+        QCOMPARE(w.columnSum(w.lvwThis, QStringLiteral("Price")).value(), Money::fromText(QStringLiteral("117.8333")));
         QCOMPARE(w.columnSumText(w.lvwThis, QStringLiteral("NoSuchField")), QStringLiteral("0"));
         ExecuteSQL(QStringLiteral("delete from TstWare"));
         w.load();
