@@ -159,11 +159,17 @@ RecordSet documentLines(DocKind kind, const QString &docID)
                  {docID});
 }
 
-Money periodLinesTotal(RecordSet &lines)
+FigureTotal periodLinesTotal(RecordSet &lines)
 {
-    Money sum;
+    FigureTotal sum;
     for (lines.moveFirst(); !lines.eof(); lines.moveNext())
-        sum += lines.money(QStringLiteral("theMoney"));
+        sum.add(
+            lines.value(QStringLiteral("theMoney")),
+            [&] {
+                return QStringLiteral("单据 %1 的 %2")
+                    .arg(lines.text(QStringLiteral("theCode")), lines.text(QStringLiteral("WareName")));
+            },
+            "金额");
     lines.moveFirst();
     return sum;
 }
@@ -184,12 +190,14 @@ RecordSet periodSums(DocKind kind, const PeriodCondition &period, const QString 
     const Tables t = tablesOf(kind);
     Params p;
     const QString from = linesFrom(t, period, kind == DocKind::StockIn ? supplierID : QString(), &p);
-    return query(QStringLiteral("SELECT Ware.WareName, Ware.wareUnit, %1 AS Num, %2 AS TheMoney ")
-                         .arg(ExactSum::exactSumSql(t.line + QStringLiteral(".num")),
-                              ExactSum::exactSumSql(t.line + QStringLiteral(".theMoney")))
-                     + from
-                     + QStringLiteral(" GROUP BY Ware.WareName, Ware.wareUnit ORDER BY Ware.WareName COLLATE PINYIN"),
-                 p);
+    return query(
+        QStringLiteral("SELECT Ware.WareName, Ware.wareUnit, %1 AS Num, %2 AS TheMoney, %3 + %4 AS NotNumbers ")
+                .arg(ExactSum::exactSumSql(t.line + QStringLiteral(".num")),
+                     ExactSum::exactSumSql(t.line + QStringLiteral(".theMoney")),
+                     ExactSum::notNumberCountSql(t.line + QStringLiteral(".num")),
+                     ExactSum::notNumberCountSql(t.line + QStringLiteral(".theMoney")))
+            + from + QStringLiteral(" GROUP BY Ware.WareName, Ware.wareUnit ORDER BY Ware.WareName COLLATE PINYIN"),
+        p);
 }
 
 RecordSet waresOfType(const QString &typeID)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FigureTotal.h"
 #include "Money.h"
 #include "Quantity.h"
 #include "RecordSet.h"
@@ -82,10 +83,12 @@ RecordSet documentLines(DocKind kind, const QString &docID);
 // handler and the goods' name and unit.
 RecordSet periodLines(DocKind kind, const PeriodCondition &period, const QString &supplierID);
 // The sum of those lines' amounts, from their typed values, whichever
-// columns their configured list shows; the lines are left at the first.
-Money periodLinesTotal(RecordSet &lines);
+// columns their configured list shows; the lines are left at the first. An
+// amount stored as no number makes no total: it names the document and goods.
+FigureTotal periodLinesTotal(RecordSet &lines);
 // Quantity and amount per goods name and unit, by name: WareName, wareUnit,
-// Num, TheMoney.
+// Num, TheMoney, and NotNumbers: how many of its lines' quantities and
+// amounts are stored as no number (those sums are then no figures).
 RecordSet periodSums(DocKind kind, const PeriodCondition &period, const QString &supplierID);
 
 } // namespace StockDocQueries

@@ -61,8 +61,13 @@ Member memberOf(const RecordSet &rs)
     const StoredFigure balance = StoredFigure::read(rs.value(QStringLiteral("chongzhi")));
     m.balance = balance.value;
     m.balanceDamaged = balance.damaged;
-    m.points = rs.number(QStringLiteral("MemberValue"));
-    m.total = rs.money(QStringLiteral("sumValue"));
+    // Read as every stored figure is; a write refuses a damaged one (requireReadable).
+    const StoredFigure points = StoredFigure::read(rs.value(QStringLiteral("MemberValue")));
+    const StoredFigure total = StoredFigure::read(rs.value(QStringLiteral("sumValue")));
+    m.points = points.value.toDouble();
+    m.total = total.value;
+    m.pointsDamaged = points.damaged;
+    m.totalDamaged = total.damaged;
     m.password = rs.value(QStringLiteral("pw")).toString();
     return m;
 }

@@ -45,6 +45,8 @@ struct Member
     bool balanceDamaged = false; // stored as no number SQLite reads (StoredFigure)
     double points = 0;
     Money total;
+    bool pointsDamaged = false; // as balanceDamaged
+    bool totalDamaged = false;
     QString password; // stored form; empty: none
 };
 // Shows no box: a failed read goes to FailedReads and raises the service's

@@ -2,11 +2,14 @@
 
 #include "BillLineLists.h"
 #include "ErrorTrap.h"
+#include "FigureCells.h"
+#include "FigureTotal.h"
 #include "FormControl.h"
 #include "ListView.h"
 #include "Money.h"
 #include "NewID.h"
 #include "RecordSet.h"
+#include "StoredFigure.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -73,7 +76,7 @@ StockDocBrowser::StockDocBrowser(const Frame &frame, DocKind kind, QWidget *pare
     lvwWareInSum->addColumn(QStringLiteral("wareUnit"), QStringLiteral("单位"), 80);
     lvwWareInSum->addColumn(QStringLiteral("Num"), QStringLiteral("数量"), 110, Qt::AlignRight);
     lvwWareInSum->addColumn(QStringLiteral("TheMoney"), QStringLiteral("金额"), 130, Qt::AlignRight);
-    const ListCellFormat grouped = [](const QVariant &v) { return groupedText(Money::fromVariant(v)); };
+    const ListCellFormat grouped = FigureCells::cell(groupedText);
     lvwWareInSum->showFields({{}, {}, grouped, grouped});
     auto *v3 = new QVBoxLayout(page3);
     if (stockIn) {
@@ -195,7 +198,7 @@ void StockDocBrowser::findLines()
         return;
     FormControl::LoadListView(rs, lvwWareinList, this, true);
     if (txtListMoney)
-        txtListMoney->setText(FormControl::plainNumberText(StockDocQueries::periodLinesTotal(rs)));
+        txtListMoney->setText(StockDocQueries::periodLinesTotal(rs).text(FormControl::plainNumberText));
 }
 
 void StockDocBrowser::findSums()
@@ -206,16 +209,23 @@ void StockDocBrowser::findSums()
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = StockDocQueries::periodSums(m_kind, period(), supplierKey()); }))
         return;
-    Money total;
+    FigureTotal total;
     lvwWareInSum->beginUpdate();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const Money money = rs.money(QStringLiteral("TheMoney")).rounded(4);
-        total += money;
-        lvwWareInSum->addRow({rs.text(QStringLiteral("WareName")), rs.text(QStringLiteral("wareUnit")),
-                              QVariant::fromValue(Money::fromVariant(rs.value(QStringLiteral("Num")))),
-                              QVariant::fromValue(money)});
+        // A goods item whose lines hold a figure stored as no number has no
+        // sums: they would add what SQLite makes of its text.
+        const QString name = rs.text(QStringLiteral("WareName"));
+        const bool damaged = rs.value(QStringLiteral("NotNumbers")).toLongLong() != 0;
+        const QVariant mark(StoredFigure::mark());
+        const StoredFigure num = damaged ? StoredFigure::read(mark)
+                                         : StoredFigure::read(rs.value(QStringLiteral("Num")));
+        const StoredFigure money = total.add(
+            damaged ? mark : rs.value(QStringLiteral("TheMoney")), [&] { return QStringLiteral("商品 ") + name; },
+            "明细的数量或金额");
+        lvwWareInSum->addRow({name, rs.text(QStringLiteral("wareUnit")), FigureCells::value(num),
+                              money.damaged ? mark : QVariant::fromValue(money.value.rounded(4))});
     }
     lvwWareInSum->endUpdate();
     if (txtSumMoney)
-        txtSumMoney->setText(FormControl::plainNumberText(total));
+        txtSumMoney->setText(total.text(FormControl::plainNumberText));
 }

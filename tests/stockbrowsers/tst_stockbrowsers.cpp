@@ -235,6 +235,48 @@ private slots:
         w->close();
     }
 
+    // A line's amount stored as no number SQLite reads used to be added as
+    // the number its text begins with. The totals name the document or goods
+    // instead, and the sums of that goods item show as damaged.
+    void damagedLineAmountMakesNoTotal_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("listTotal"); // S2's lines: 可乐 of D1 and D2's return of -15
+        QTest::addColumn<QString>("sumRow"); // 可乐's sums
+        QTest::addColumn<QString>("sumTotal");
+        const QString lines = "数据已损坏（单据 NO-D1 的 可乐的“金额”）";
+        const QString sums = "数据已损坏（商品 可乐的“明细的数量或金额”）";
+        QTest::newRow("1,000") << QVariant("1,000") << lines << "可乐|听|数据已损坏|数据已损坏" << sums;
+        QTest::newRow("50abc") << QVariant("50abc") << lines << "可乐|听|数据已损坏|数据已损坏" << sums;
+        QTest::newRow("blob") << QVariant(QByteArray("20", 2)) << lines << "可乐|听|数据已损坏|数据已损坏" << sums;
+        QTest::newRow("null") << QVariant() << "-15"
+                              << "可乐|听|5.00|0.00"
+                              << "1320.5";
+        QTest::newRow("negative") << QVariant(-20) << "-35"
+                                  << "可乐|听|5.00|-20.00"
+                                  << "1300.5";
+    }
+    void damagedLineAmountMakesNoTotal()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, listTotal);
+        QFETCH(QString, sumRow);
+        QFETCH(QString, sumTotal);
+        ExecuteSQL(QStringLiteral("UPDATE WareInList SET theMoney = ? WHERE wareID = 'B'"), {stored});
+        frmWareInList *w = frmWareInList::ShowMe();
+        setPeriod(w, QStringLiteral("2026-01-01"), QStringLiteral("2026-02-01"));
+        w->tabThis->setCurrentIndex(1);
+        choose(w->imgcmbSupplier, QStringLiteral("百货"));
+        w->cmdFind->click();
+        QCOMPARE(w->txtListMoney->text(), listTotal);
+        w->tabThis->setCurrentIndex(2);
+        choose(w->imgcmbSupplier, QString());
+        w->cmdFind->click();
+        QVERIFY2(rows(w->lvwWareInSum).contains(sumRow), qPrintable(rows(w->lvwWareInSum).join(' ')));
+        QCOMPARE(w->txtSumMoney->text(), sumTotal);
+        w->close();
+    }
+
     // A busy period: added up as doubles, 15250 lines of 9536.0533 come to
     // 145424812.8249 and the shown total loses a cent.
     void periodSumsAreExact()

@@ -319,7 +319,7 @@ void tst_StockDocData::browsersOfAPeriod()
     QCOMPARE(codes, documents);
 
     RecordSet found = periodLines(DocKind::StockIn, from14, supplier);
-    QCOMPARE(periodLinesTotal(found).toString(2), total);
+    QCOMPARE(periodLinesTotal(found).value().toString(2), total);
     // The lines are left at the first, for the list to fill from.
     QCOMPARE(found.eof(), lines.isEmpty());
     QStringList keys = column(found, "WareInListID");
