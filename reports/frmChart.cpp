@@ -6,6 +6,7 @@
 #include "ListView.h"
 #include "ReportCells.h"
 #include "ReportQueries.h"
+#include "StoredFigure.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -122,11 +123,23 @@ void frmChart::LoadExpense()
         return;
     }
     lvwExpense->beginUpdate();
-    for (const ReportQueries::ChartGroup &g : groups)
+    QString damaged;
+    for (const ReportQueries::ChartGroup &g : groups) {
+        if (!g.damagedRow.isEmpty()) {
+            // No sum of a figure stored as no number: the row is named below.
+            const QVariant mark(StoredFigure::mark());
+            lvwExpense->addRow({g.key, mark, mark, mark});
+            if (damaged.isEmpty())
+                damaged = g.damagedRow;
+            continue;
+        }
         lvwExpense->addRow({g.key, QVariant::fromValue(g.expenseMoney), QVariant::fromValue(g.factPay),
                             QVariant::fromValue(g.income)});
+    }
     lvwExpense->endUpdate();
     fillChart();
+    if (!damaged.isEmpty())
+        ErrorTrap::show(Failure::damagedFigure(damaged, QStringLiteral("消费金额、实收金额或利润")), this);
 }
 
 void frmChart::fillChart()
@@ -143,7 +156,9 @@ void frmChart::fillChart()
     for (int s = 0; s < 3; ++s) {
         auto *set = new QBarSet(QString::fromUtf8(names[s]));
         for (int r = 0; r < lvwExpense->itemCount(); ++r)
-            *set << Money::fromVariant(lvwExpense->value(r, fields[s]))
+            // A damaged group (its cell holds the mark) stands at 0.
+            *set << lvwExpense->value(r, fields[s])
+                        .value<Money>()
                         .rounded(0, Money::Rounding::HalfAwayFromZero)
                         .toDouble();
         m_series->append(set);

@@ -9,6 +9,7 @@
 #include "Failure.h"
 #include "MemberCards.h"
 #include "RoomStates.h"
+#include "StoredFigure.h"
 #include "mdThisPrint.h"
 
 using DbAccess::Params;
@@ -23,7 +24,9 @@ Money excludedFromMemberDiscount(const QString &expenseID)
                        "WHERE d.ExpenseID = ? AND COALESCE(d.isDel, 0) <> 1 AND t.isNomember = 1")
             .arg(ExactSum::exactSumSql(QStringLiteral("d.oughtMoney"))),
         Params{expenseID});
-    return rs.isEmpty() ? Money() : Money::fromVariant(rs.value(0));
+    // A sum is a number or NULL; a bill with a line stored as no number is
+    // refused before anything is charged from it.
+    return rs.isEmpty() ? Money() : StoredFigure::read(rs.value(0)).value;
 }
 
 RecordSet onAccountBills(const QString &signerText)

@@ -80,13 +80,23 @@ void chartGroups(bool counterSales, ChartGrouping grouping, const SqlCondition &
         break;
     }
     const QString table = counterSales ? QStringLiteral("Outsale") : QStringLiteral("Expense");
-    const QString sql = QStringLiteral("SELECT %1 AS CloseTime, %2 AS ExpenseMoney, %3 AS FactPay, %4 AS Income "
+    // A sum over a figure stored as no number would add what SQLite makes of
+    // its text: the group names its first such row instead.
+    QString notNumber;
+    for (const char *column : {"expenseMoney", "factpay", "Income"})
+        notNumber += QStringLiteral("typeof(%1) IN ('text', 'blob') OR abs(%1) = 9e999 OR ").arg(QLatin1String(column));
+    notNumber.chop(4);
+    const QString sql = QStringLiteral("SELECT %1 AS CloseTime, %2 AS ExpenseMoney, %3 AS FactPay, %4 AS Income, "
+                                       "min(CASE WHEN %8 THEN ExpenseID END) AS DamagedRow "
                                        "FROM %5 WHERE %6%7 GROUP BY %1 ORDER BY %1")
                             .arg(key, exactSumRawSql(QStringLiteral("expenseMoney")),
                                  exactSumRawSql(QStringLiteral("factpay")), exactSumRawSql(QStringLiteral("Income")),
-                                 table, period.text, counterSales ? QString() : stateCondition);
-    forEachRow(sql, period.params, [&out](const QSqlQuery &q) {
-        out.append(ChartGroup{q.value(0).toString(), rawMoney(q.value(1)), rawMoney(q.value(2)), rawMoney(q.value(3))});
+                                 table, period.text, counterSales ? QString() : stateCondition, notNumber);
+    const QString rowName = counterSales ? QStringLiteral("外卖单 ") : QStringLiteral("消费单 ");
+    forEachRow(sql, period.params, [&out, &rowName](const QSqlQuery &q) {
+        const QVariant damaged = q.value(4);
+        out.append(ChartGroup{q.value(0).toString(), rawMoney(q.value(1)), rawMoney(q.value(2)), rawMoney(q.value(3)),
+                              damaged.isNull() ? QString() : rowName + damaged.toString()});
     });
 }
 

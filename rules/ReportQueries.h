@@ -79,6 +79,9 @@ struct ChartGroup
     Money expenseMoney;
     Money factPay;
     Money income;
+    // The first bill or sale of the group with one of those figures stored
+    // as no number: the group's sums are then no figures.
+    QString damagedRow;
 };
 // Sums of expenseMoney, factpay and Income per group key, in ascending key
 // order. Day keys are dates ("2026-03-05"), week keys the week of the year

@@ -84,8 +84,8 @@ bool readWare(const QString &id, WareRecord *out)
     out->storedTiCheng = StoredFigure::read(rs.value(QStringLiteral("tiCheng")));
     out->price = out->storedPrice.value.toFen();
     out->procurePrice = out->storedCost.value.toFen();
-    out->minNum = out->storedMinNum.damaged ? Quantity() : Quantity::fromVariant(rs.value(QStringLiteral("minnum")));
-    out->nowNum = out->storedNowNum.damaged ? Quantity() : Quantity::fromVariant(rs.value(QStringLiteral("nownum")));
+    out->minNum = Quantity::fromRaw(out->storedMinNum.value.raw());
+    out->nowNum = Quantity::fromRaw(out->storedNowNum.value.raw());
     out->tiCheng = out->storedTiCheng.value.toFen();
     out->typeID = rs.text(QStringLiteral("WareTypeID"));
     out->stored = EditedRow::values(rs);
@@ -164,7 +164,9 @@ bool FindWareByMnemonics(const QString &mnemonics, WareLookup *out)
     out->id = rs.text(QStringLiteral("WareID"));
     out->name = rs.text(QStringLiteral("WareName"));
     out->unit = rs.text(QStringLiteral("wareUnit"));
-    out->price = rs.money(QStringLiteral("Price")).toFen();
+    const StoredFigure price = StoredFigure::read(rs.value(QStringLiteral("Price")));
+    out->price = price.value.toFen();
+    out->priceDamaged = price.damaged;
     return true;
 }
 

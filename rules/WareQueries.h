@@ -82,6 +82,7 @@ struct WareLookup
     QString name;
     QString unit;
     Money price;
+    bool priceDamaged = false; // stored as no number (StoredFigure): nothing is priced from it
 };
 bool FindWareByMnemonics(const QString &mnemonics, WareLookup *out);
 

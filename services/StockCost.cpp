@@ -47,7 +47,11 @@ std::optional<Money> unitCost(const QString &wareID)
                                   Params{wareID});
     if (ware.isEmpty())
         return std::nullopt;
-    return ware.money(QStringLiteral("ProcurePrice")).toFen();
+    // A cost stored as no number costs nothing some reader makes of its text.
+    const StoredFigure cost = StoredFigure::read(ware.value(QStringLiteral("ProcurePrice")));
+    if (cost.damaged)
+        throw DbError::damagedFigure(QStringLiteral("商品 ") + wareID, QStringLiteral("成本价"));
+    return cost.value.toFen();
 }
 
 void addSaleColumns(QVariantMap &row, const QString &wareID, Quantity num, Money price)
@@ -146,8 +150,8 @@ Result<bool> StockIn(const QString &wareID, Quantity q, Money amount)
     requireReadable(ware, wareID);
     const QVariant storedStock = ware.value(QStringLiteral("nownum"));
     const QVariant storedCost = ware.value(QStringLiteral("ProcurePrice"));
-    const StockAndCost after = afterStockIn(Quantity::fromVariant(storedStock), Money::fromVariant(storedCost).toFen(),
-                                            q, amount);
+    const StockAndCost after = afterStockIn(Quantity::fromRaw(StoredFigure::read(storedStock).value.raw()),
+                                            StoredFigure::read(storedCost).value.toFen(), q, amount);
     // Written over the values just read: the row must still hold them.
     const qint64 changed = ExecuteSQL(
         QStringLiteral("UPDATE Ware SET nownum = ?, ProcurePrice = ? "

@@ -106,6 +106,18 @@ bool StockDocWindow::FindWareByMnemonics(bool moveOn)
     WareQueries::WareLookup w;
     bool found = false;
     ErrorTrap::runRead([&] { found = WareQueries::FindWareByMnemonics(txtMnemonics->text(), &w); });
+    if (found && w.priceDamaged) {
+        // No line is priced from a figure stored as no number.
+        m_wareID.clear();
+        txtWareName->clear();
+        txtWareUnit->clear();
+        ErrorTrap::show(
+            Failure::damagedFigure(QStringLiteral("商品 %1（%2）").arg(w.id, w.name), QStringLiteral("单价"))
+                .focusOn(txtMnemonics),
+            this);
+        m_lookingUp = false;
+        return false;
+    }
     if (!found) {
         m_wareID.clear();
         txtWareName->clear();

@@ -1,5 +1,6 @@
 #include "ReportFixture.h"
 
+#include "DbAccess.h"
 #include "ListView.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -90,6 +91,34 @@ private slots:
         QCOMPARE(w->chartSeriesNames(), (QStringList{"消费金额", "实收金额", "利润情况"}));
         QCOMPARE(w->chartValues(), (QList<QList<double>>{{1234}, {1201}, {300}}));
         QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // A day holding a figure stored as no number SQLite reads used to sum
+    // the number its text begins with ('9,600' as 9600). Its row shows as
+    // damaged, and a box names the bill and the figures to mend.
+    void damagedFigureIsNamedNotSummed_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("settled 9,600") << "factpay" << QVariant("9,600");
+        QTest::newRow("profit 50abc") << "Income" << QVariant("50abc");
+        QTest::newRow("due blob") << "ExpenseMoney" << QVariant(QByteArray("20", 2));
+    }
+    void damagedFigureIsNamedNotSummed()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, stored);
+        DbAccess::ExecuteSQL("UPDATE Expense SET " + column + " = ? WHERE ExpenseID = 'N2'", {stored});
+        TestSupport::MessageRecorder boxes;
+        frmChart *w = query(on(2026, 11, 10, 0), on(2026, 11, 16, 0), 0);
+        DbAccess::ExecuteSQL("UPDATE Expense SET ExpenseMoney = 234.4, factpay = 200, Income = 200.1 "
+                             "WHERE ExpenseID = 'N2'");
+        QCOMPARE(TestSupport::listRows(w->lvwExpense),
+                 (QList<QStringList>{{"2026-11-10", "数据已损坏", "数据已损坏", "数据已损坏"},
+                                     {"2026-11-14", "10", "10", "1"},
+                                     {"2026-11-15", "20", "20", "2"}}));
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().first().startsWith("消费单 N2的“"), qPrintable(boxes.texts().first()));
     }
 
     // A period whose sums are all 0, or that has no bills: the value axis
