@@ -261,7 +261,7 @@ Money::Read Money::readEntry(const QString &text, Money &out)
     return Read::Ok;
 }
 
-Money Money::fromVariant(const QVariant &value)
+Money Money::fromBoxValue(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
         return Money();

@@ -52,8 +52,11 @@ public:
     static Read readLeading(const QString &text, Money &out);
     // The box message for an amount beyond MaxEntryRaw.
     static QString entryRangeText() { return QStringLiteral("金额超出范围，最大为99999999.99！"); }
-    // A database value: null reads 0, text is read as a number.
-    static Money fromVariant(const QVariant &value);
+    // What a box or a list cell holds (a Money, a number, or the text a
+    // person typed) counted as an amount box counts it: null reads 0, a text
+    // the number it begins with. Never a stored value: StoredFigure::read
+    // reads those, and calls one that is no number damaged.
+    static Money fromBoxValue(const QVariant &value);
 
     constexpr qint64 raw() const { return m_raw; }
     double toDouble() const { return double(m_raw) / Scale; }

@@ -35,11 +35,11 @@ Money::Read Quantity::readLine(const QString &text, Quantity &out)
     return Money::Read::Ok;
 }
 
-Quantity Quantity::fromVariant(const QVariant &value)
+Quantity Quantity::fromBoxValue(const QVariant &value)
 {
     if (value.isValid() && value.userType() == qMetaTypeId<Quantity>())
         return value.value<Quantity>();
-    return fromRaw(Money::fromVariant(value).raw());
+    return fromRaw(Money::fromBoxValue(value).raw());
 }
 
 Money Quantity::times(Money price) const

@@ -36,8 +36,8 @@ public:
     static Money::Read readLine(const QString &text, Quantity &out);
     // The box message for a line quantity beyond MaxLineUnits.
     static QString lineRangeText() { return QStringLiteral("数量超出范围，每行最多99999！"); }
-    // A database value: null reads 0, text is read as a number.
-    static Quantity fromVariant(const QVariant &value);
+    // As Money::fromBoxValue: never a stored value.
+    static Quantity fromBoxValue(const QVariant &value);
 
     constexpr qint64 raw() const { return m_raw; }
     double toDouble() const { return double(m_raw) / Scale; }

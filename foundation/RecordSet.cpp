@@ -98,9 +98,9 @@ QString RecordSet::text(const QString &name) const
     return text(fieldIndex(name));
 }
 
-Money RecordSet::money(const QString &name) const
+StoredFigure RecordSet::figure(const QString &name) const
 {
-    return Money::fromVariant(value(name));
+    return StoredFigure::read(value(name));
 }
 
 qint64 RecordSet::integer(const QString &name) const

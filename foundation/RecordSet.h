@@ -2,6 +2,7 @@
 
 #include "DbValues.h"
 #include "Money.h"
+#include "StoredFigure.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -50,7 +51,10 @@ public:
     bool isNull(const QString &name) const;
     QString text(const QString &name) const; // GetFieldValue of the field
     QString text(int column) const;
-    Money money(const QString &name) const; // null reads 0
+    // A figure as every stored figure is read (StoredFigure::read): null
+    // reads 0, one stored as no number is damaged, never a number made of
+    // its text.
+    StoredFigure figure(const QString &name) const;
     qint64 integer(const QString &name) const; // null or junk reads 0
     double number(const QString &name) const;
     QDateTime dateTime(const QString &name) const; // invalid when null

@@ -185,7 +185,8 @@ QHash<QString, Quantity> movementStock()
     RecordSet sums = rs;
     for (sums.moveFirst(); !sums.eof(); sums.moveNext()) {
         // Keys compare without regard to case, as the database does.
-        out.insert(sums.value(0).toString().toLower(), Quantity::fromVariant(sums.value(1)));
+        out.insert(sums.value(0).toString().toLower(),
+                   Quantity::fromRaw(StoredFigure::read(sums.value(1)).value.raw()));
     }
     return out;
 }

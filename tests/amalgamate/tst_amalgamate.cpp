@@ -130,8 +130,8 @@ private slots:
                  QStringLiteral("D1:E2:B1:甲,D2:E2:B2:乙"));
         RecordSet b = DbAccess::query("select * from Expense where ExpenseID='E2'");
         b.moveFirst();
-        QCOMPARE(b.money("oldMoney"), Money::fromYuan(125));
-        QCOMPARE(b.money("StartMoney"), Money::fromYuan(50));
+        QCOMPARE(b.figure("oldMoney").value, Money::fromYuan(125));
+        QCOMPARE(b.figure("StartMoney").value, Money::fromYuan(50));
         QCOMPARE(b.integer("CustomerNum"), qint64(5));
         QCOMPARE(b.value("OpenTime").toString(), QStringLiteral("2024-05-31 13:00:00"));
         QCOMPARE(roomCharge("E2"), Money::fromYuan(190));

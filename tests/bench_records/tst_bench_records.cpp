@@ -80,7 +80,7 @@ private slots:
         Money total;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             minutes += rs.dateTime(QStringLiteral("OpenTime")).secsTo(rs.dateTime(QStringLiteral("CloseTime"))) / 60;
-            total += rs.money(QStringLiteral("factpay"));
+            total += rs.figure(QStringLiteral("factpay")).value;
             rs.text(QStringLiteral("ExpenseID"));
             rs.text(QStringLiteral("CloseOperator"));
         }

@@ -7,6 +7,7 @@
 #include "RoomStates.h"
 #include "RowBuilders.h"
 #include "SettingsStore.h"
+#include "StoredFigure.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -194,7 +195,7 @@ void tst_Bills::openWritesTheOpeningColumns()
     QCOMPARE(rs.text("openOperator"), QStringLiteral("收银甲"));
     QCOMPARE(rs.integer("CustomerNum"), qint64(4));
     QCOMPARE(rs.text("markerCode"), QStringLiteral("A-17"));
-    QCOMPARE(rs.money("StartMoney"), Money::fromText("25.5"));
+    QCOMPARE(rs.figure("StartMoney").value, Money::fromText("25.5"));
     QCOMPARE(rs.integer("IsUseMinMoney"), qint64(0));
     QCOMPARE(rs.text("employeename"), QStringLiteral("小王"));
     QCOMPARE(rs.text("employeeID"), QStringLiteral("EMP1"));
@@ -290,16 +291,16 @@ void tst_Bills::addLine()
     QCOMPARE(rs.recordCount(), 1);
     QCOMPARE(rs.text("ExpenseID"), QStringLiteral("E1"));
     QCOMPARE(rs.text("wareID"), QStringLiteral("W1"));
-    QCOMPARE(Quantity::fromVariant(rs.value("num")), Quantity::fromText(num));
-    QCOMPARE(rs.money("Price"), Money::fromText("12"));
-    QCOMPARE(rs.money("thePrice"), Money::fromText("12"));
-    QCOMPARE(rs.money("ExpenseMoney"), Money::fromText(expenseMoney));
-    QCOMPARE(rs.money("oughtMoney"), Money::fromText(oughtMoney));
+    QCOMPARE(Quantity::fromRaw(StoredFigure::read(rs.value("num")).value.raw()), Quantity::fromText(num));
+    QCOMPARE(rs.figure("Price").value, Money::fromText("12"));
+    QCOMPARE(rs.figure("thePrice").value, Money::fromText("12"));
+    QCOMPARE(rs.figure("ExpenseMoney").value, Money::fromText(expenseMoney));
+    QCOMPARE(rs.figure("oughtMoney").value, Money::fromText(oughtMoney));
     QCOMPARE(rs.integer("isFree"), qint64(isFree ? 1 : 0));
-    QCOMPARE(rs.money("TiChengMoney"), Money::fromText(commission));
+    QCOMPARE(rs.figure("TiChengMoney").value, Money::fromText(commission));
     QCOMPARE(rs.isNull("Other1"), steward.isEmpty());
     QCOMPARE(rs.text("Other1"), steward);
-    QCOMPARE(rs.money("Income"), Money::fromText(income));
+    QCOMPARE(rs.figure("Income").value, Money::fromText(income));
     QCOMPARE(rs.text("operatorname"), QStringLiteral("收银甲"));
     QCOMPARE(rs.text("ExpenseTime"), QStringLiteral("2024-05-01 18:20:00"));
     QCOMPARE(rs.text("theCode"), QStringLiteral("101"));
@@ -436,7 +437,7 @@ void tst_Bills::addLineWithVanishedGoods()
     const RecordSet rs = query("SELECT * FROM ExpenseDetail WHERE DetailID = ?", {added->detailID});
     QVERIFY(rs.isNull("thePrice"));
     QVERIFY(rs.isNull("Income"));
-    QCOMPARE(rs.money("oughtMoney"), Money::fromText("24"));
+    QCOMPARE(rs.figure("oughtMoney").value, Money::fromText("24"));
 }
 
 // Goods stored with prices below the fen (before they were kept to it): the
@@ -451,9 +452,9 @@ void tst_Bills::addLineReadsGoodsPricesToTheFen()
     const Result<Bills::AddedLine> added = addQuietly(l);
     QCOMPARE(told(added), QString());
     const RecordSet rs = query("SELECT * FROM ExpenseDetail WHERE DetailID = ?", {added->detailID});
-    QCOMPARE(rs.money("thePrice"), Money::fromText("6.67"));
-    QCOMPARE(rs.money("Income"), Money::fromText("6.69")); // 3 x (6.67 - 4.44)
-    QCOMPARE(rs.money("oughtMoney"), Money::fromText("20.01"));
+    QCOMPARE(rs.figure("thePrice").value, Money::fromText("6.67"));
+    QCOMPARE(rs.figure("Income").value, Money::fromText("6.69")); // 3 x (6.67 - 4.44)
+    QCOMPARE(rs.figure("oughtMoney").value, Money::fromText("20.01"));
 }
 
 void tst_Bills::addLineKitchenStations()
@@ -628,15 +629,15 @@ void tst_Bills::close()
     QCOMPARE(rs.text("jzr"), QStringLiteral("张三"));
     QCOMPARE(rs.integer("State"), qint64(0));
     QCOMPARE(rs.text("CloseDesc"), QStringLiteral("备注"));
-    QCOMPARE(rs.money("theMoney"), Money::fromText("80"));
-    QCOMPARE(rs.money("ExpenseMoney"), Money::fromText("124.5"));
-    QCOMPARE(rs.money("oughtMoney"), Money::fromText("124.5"));
-    QCOMPARE(rs.money("NoMoney"), Money::fromText("4.5"));
-    QCOMPARE(rs.money("freepay"), Money::fromText("20"));
-    QCOMPARE(rs.money("factpay"), Money::fromText("120"));
-    QCOMPARE(rs.money("CashPay"), Money::fromText("70"));
+    QCOMPARE(rs.figure("theMoney").value, Money::fromText("80"));
+    QCOMPARE(rs.figure("ExpenseMoney").value, Money::fromText("124.5"));
+    QCOMPARE(rs.figure("oughtMoney").value, Money::fromText("124.5"));
+    QCOMPARE(rs.figure("NoMoney").value, Money::fromText("4.5"));
+    QCOMPARE(rs.figure("freepay").value, Money::fromText("20"));
+    QCOMPARE(rs.figure("factpay").value, Money::fromText("120"));
+    QCOMPARE(rs.figure("CashPay").value, Money::fromText("70"));
     QCOMPARE(rs.integer("VoucherState"), qint64(0));
-    QCOMPARE(rs.money("Income"), Money::fromText("66.25"));
+    QCOMPARE(rs.figure("Income").value, Money::fromText("66.25"));
 }
 
 void tst_Bills::closeWritesCardColumnsOnlyForACardPart()
@@ -650,7 +651,7 @@ void tst_Bills::closeWritesCardColumnsOnlyForACardPart()
     QVERIFY(Bills::close("E1", withCard));
     QVERIFY(Bills::close("E2", closing(Bills::OnAccount)));
     const RecordSet e1 = query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
-    QCOMPARE(e1.money("chongzhipay"), Money::fromText("30"));
+    QCOMPARE(e1.figure("chongzhipay").value, Money::fromText("30"));
     QCOMPARE(e1.text("chongzhiIDCare"), QStringLiteral("M1"));
     const RecordSet e2 = query("SELECT * FROM Expense WHERE ExpenseID = 'E2'");
     QVERIFY(e2.isNull("chongzhipay"));
@@ -792,8 +793,8 @@ void tst_Bills::merge()
     // The merged bill's room charge (40, and 7 it carried itself), admission
     // and guests stay on the receiving bill.
     RecordSet into = query("SELECT oldMoney, StartMoney, CustomerNum FROM Expense WHERE ExpenseID = 'E2'");
-    QCOMPARE(into.money("oldMoney"), Money::fromYuan(done ? 52 : 5));
-    QCOMPARE(into.money("StartMoney"), Money::fromYuan(done ? 50 : 20));
+    QCOMPARE(into.figure("oldMoney").value, Money::fromYuan(done ? 52 : 5));
+    QCOMPARE(into.figure("StartMoney").value, Money::fromYuan(done ? 50 : 20));
     QCOMPARE(into.integer("CustomerNum"), qint64(done ? 5 : 2));
     QCOMPARE(value("SELECT ExpenseID FROM ExpenseDetail WHERE DetailID = ?", {l1}),
              done ? QStringLiteral("E2") : QStringLiteral("E1"));

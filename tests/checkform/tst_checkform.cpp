@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.text(0), QStringLiteral("2026-12-16 01:02:03"));
         QCOMPARE(rs.text(1), QStringLiteral("李收银"));
-        QCOMPARE(rs.money(QStringLiteral("theMoney")), Money::fromYuan(340));
+        QCOMPARE(rs.figure(QStringLiteral("theMoney")).value, Money::fromYuan(340));
         QVERIFY(!DbConnection::inTransaction());
 
         // Nothing left: two empty lists, zeros, and still a row of 0.

@@ -208,11 +208,11 @@ void tst_CheckoutData::paidCheckout()
     const RecordSet bill = query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
     QCOMPARE(bill.text("CustomerCode"), QStringLiteral("m1"));
     QCOMPARE(bill.integer("State"), qint64(0));
-    QCOMPARE(bill.money("factpay"), m("100"));
-    QCOMPARE(bill.money("CashPay"), m("70"));
-    QCOMPARE(bill.money("chongzhipay"), m("30"));
+    QCOMPARE(bill.figure("factpay").value, m("100"));
+    QCOMPARE(bill.figure("CashPay").value, m("70"));
+    QCOMPARE(bill.figure("chongzhipay").value, m("30"));
     QCOMPARE(bill.text("chongzhiIDCare"), QStringLiteral("M1"));
-    QCOMPARE(bill.money("Income"), m("81"));
+    QCOMPARE(bill.figure("Income").value, m("81"));
     QCOMPARE(bill.text("CloseTime"), QStringLiteral("2024-05-01 21:55:00"));
     QCOMPARE(member("chongzhi"), QStringLiteral("70"));
     QCOMPARE(member("MemberValue"), QStringLiteral("10"));
@@ -350,7 +350,7 @@ void tst_CheckoutData::amountsPastTheRange()
         return;
     }
     const RecordSet bill = query("SELECT * FROM Expense WHERE ExpenseID = 'E1'");
-    QCOMPARE(bill.money("ExpenseMoney"), m(due));
+    QCOMPARE(bill.figure("ExpenseMoney").value, m(due));
     QCOMPARE(bill.integer("VoucherState"), qint64(kind));
 }
 
@@ -451,7 +451,7 @@ void tst_CheckoutData::settlementLeavesTheRoomAlone()
     QCOMPARE(answer(CheckoutQueries::save(shown(r))), SavedText);
     const RecordSet bill = query("SELECT * FROM Expense WHERE ExpenseID = 'P'");
     QCOMPARE(bill.integer("VoucherState"), qint64(0));
-    QCOMPARE(bill.money("theMoney"), m("80"));
+    QCOMPARE(bill.figure("theMoney").value, m("80"));
     QCOMPARE(bill.text("CloseTime"), QStringLiteral("2024-05-01 21:55:00"));
     QCOMPARE(RoomStates::read("R9").state.toInt(), 1);
     QCOMPARE(RoomStates::read("R9").expenseID, QStringLiteral("OTHER"));

@@ -431,7 +431,7 @@ void TestDbAccess::typedReaders()
                {QStringLiteral("txt"), QStringLiteral(" 42.5abc")},
                {QStringLiteral("d"), 2.5}});
     RecordSet rs = query(QStringLiteral("select * from TstKinds"));
-    QCOMPARE(rs.money("cur"), Money::fromRaw(123456));
+    QCOMPARE(rs.figure("cur").value, Money::fromRaw(123456));
     QCOMPARE(rs.text("cur"), QStringLiteral("12.3456"));
     QCOMPARE(rs.text("dt"), QStringLiteral("2024-12-31 23:59:58"));
     QCOMPARE(rs.dateTime("dt"), when);
@@ -439,7 +439,7 @@ void TestDbAccess::typedReaders()
     QCOMPARE(rs.integer("txt"), qint64(42)); // 42.5 rounds to even
     QCOMPARE(rs.integer("d"), qint64(2));
     QCOMPARE(rs.integer("i"), qint64(0)); // null
-    QCOMPARE(rs.money("n"), Money()); // null
+    QCOMPARE(rs.figure("n").value, Money()); // null
     QVERIFY(!rs.dateTime("sng").isValid());
     QVERIFY(rs.isNull("sng"));
 }
@@ -653,7 +653,7 @@ void TestDbAccess::recordSetNavigationAndFilter()
     rs.movePrevious();
     QVERIFY(rs.bof());
 
-    rs.setFilter([](const RecordSet &r) { return r.money("Price") < Money::fromYuan(8); });
+    rs.setFilter([](const RecordSet &r) { return r.figure("Price").value < Money::fromYuan(8); });
     QCOMPARE(rs.recordCount(), 2);
     QCOMPARE(rs.text("WareID"), QStringLiteral("W2"));
     QCOMPARE(rs.valueAt(1, 0).toString(), QStringLiteral("W4"));

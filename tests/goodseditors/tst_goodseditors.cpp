@@ -303,13 +303,13 @@ private slots:
         QCOMPARE(rs.recordCount(), 2);
         QCOMPARE(rs.text(QStringLiteral("WareName")), QStringLiteral("青岛啤酒"));
         QCOMPARE(rs.text(QStringLiteral("Mnemonics")), QStringLiteral("qdpj"));
-        QCOMPARE(rs.money(QStringLiteral("Price")), Money::fromYuan(12));
-        QCOMPARE(rs.money(QStringLiteral("tiCheng")), Money::fromYuan(-1));
+        QCOMPARE(rs.figure(QStringLiteral("Price")).value, Money::fromYuan(12));
+        QCOMPARE(rs.figure(QStringLiteral("tiCheng")).value, Money::fromYuan(-1));
         QCOMPARE(rs.text(QStringLiteral("WareTypeID")), QStringLiteral("T1"));
         rs.moveNext();
         // Never given the focus, the blank mnemonic stays blank.
         QCOMPARE(rs.text(QStringLiteral("Mnemonics")), QString());
-        QCOMPARE(rs.money(QStringLiteral("Price")), Money::fromYuan(-5));
+        QCOMPARE(rs.figure(QStringLiteral("Price")).value, Money::fromYuan(-5));
         QCOMPARE(rs.number(QStringLiteral("minnum")), 3.0);
         QCOMPARE(rs.text(QStringLiteral("WareTypeID")), QStringLiteral("T2"));
     }
@@ -385,7 +385,7 @@ private slots:
         QCOMPARE(rs.number(QStringLiteral("nownum")), 7.5);
         QCOMPARE(rs.text(QStringLiteral("WareCode")), QStringLiteral("C1"));
         // While stock keeping is on the cost belongs to the stock-in.
-        QCOMPARE(rs.money(QStringLiteral("ProcurePrice")), stock ? Money::fromText("2.5") : Money::fromYuan(9));
+        QCOMPARE(rs.figure(QStringLiteral("ProcurePrice")).value, stock ? Money::fromText("2.5") : Money::fromYuan(9));
     }
 
     // Another station changes goods W1 while its editor is open: a stock-in

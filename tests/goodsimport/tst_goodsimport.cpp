@@ -318,12 +318,12 @@ private slots:
         QCOMPARE(rs.text(QStringLiteral("WareName")) + rs.text(QStringLiteral("wareUnit"))
                      + rs.text(QStringLiteral("Mnemonics")) + rs.text(QStringLiteral("WareTypeID")),
                  QStringLiteral("青岛啤酒瓶qdpjT01"));
-        QCOMPARE(rs.money(QStringLiteral("Price")), Money::fromText(QStringLiteral("12.5")));
+        QCOMPARE(rs.figure(QStringLiteral("Price")).value, Money::fromText(QStringLiteral("12.5")));
         QCOMPARE(rs.number(QStringLiteral("nownum")), 24.0);
         QCOMPARE(rs.number(QStringLiteral("minnum")), 6.0);
-        QCOMPARE(rs.money(QStringLiteral("ProcurePrice")), Money::fromText(QStringLiteral("4.2")));
+        QCOMPARE(rs.figure(QStringLiteral("ProcurePrice")).value, Money::fromText(QStringLiteral("4.2")));
         rs.moveNext();
-        QCOMPARE(rs.money(QStringLiteral("Price")), Money()); // letters read 0
+        QCOMPARE(rs.figure(QStringLiteral("Price")).value, Money()); // letters read 0
         QCOMPARE(rs.number(QStringLiteral("nownum")), 0.0); // empty stock cell
         rs.moveNext();
         QCOMPARE(rs.text(QStringLiteral("WareName")), QStringLiteral("旧矿泉水")); // never updated

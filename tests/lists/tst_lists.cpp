@@ -314,7 +314,7 @@ private slots:
         QFETCH(QStringList, ascending);
         const bool grouping = amounts.first().contains(QLatin1Char(','));
         auto shown = [grouping](const QVariant &v) {
-            const double d = Money::fromVariant(v).toDouble();
+            const double d = Money::fromBoxValue(v).toDouble();
             return grouping ? QLocale(QLocale::English).toString(d, 'f', 2) : QString::number(d, 'f', 2);
         };
         QWidget window;
@@ -414,11 +414,11 @@ private slots:
         list.addColumn(QStringLiteral("Since"), QStringLiteral("开始"));
         list.addColumn(QStringLiteral("Amount"), QStringLiteral("金额"));
         list.setColumnFormat(0, 0, [](const QVariant &v) { return GetShowValue(v.toString(), QStringLiteral("2,B")); });
-        list.setColumnFormat(1, 1, [](const QVariant &v) { return Money::fromVariant(v).toString(2); });
+        list.setColumnFormat(1, 1, [](const QVariant &v) { return Money::fromBoxValue(v).toString(2); });
         list.addRow({QStringLiteral("2024-03-01 10:00:00"), 9.0});
         list.addRow({QStringLiteral("2024-03-02 11:30:00"), 120.5});
         list.addRow({QStringLiteral("2024-04-02 09:00:00"), 100.0});
-        list.keepRows([&](int row) { return Money::fromVariant(list.value(row, 1)) >= Money::fromYuan(100); });
+        list.keepRows([&](int row) { return Money::fromBoxValue(list.value(row, 1)) >= Money::fromYuan(100); });
         QCOMPARE(column(&list, 1), (QStringList{"120.50", "100.00"}));
         ListExport::FilterListView(&list, QStringLiteral("03月02"));
         QCOMPARE(column(&list, 0), QStringList{"03月02日"});
@@ -599,7 +599,7 @@ private slots:
         list.addColumn(QStringLiteral("id"), QStringLiteral("单号"));
         list.addColumn(QStringLiteral("amount"), QStringLiteral("金额"));
         if (rowKind == QLatin1String("typed"))
-            list.showFields({{}, [](const QVariant &v) { return Money::fromVariant(v).toString(2); }});
+            list.showFields({{}, [](const QVariant &v) { return Money::fromBoxValue(v).toString(2); }});
         for (int i = 0; i < rows; ++i) {
             const QString id = QStringLiteral("E%1").arg(i, 2, 10, QLatin1Char('0'));
             const QString group = groups.at(groupOf(i));
@@ -920,7 +920,7 @@ private slots:
         const QVariant amount = list.value(row, SupplierField::Amount);
         QCOMPARE(amount.isValid(), amountOfS02.isValid());
         if (amount.isValid())
-            QCOMPARE(Money::fromVariant(amount), Money::fromVariant(amountOfS02));
+            QCOMPARE(Money::fromBoxValue(amount), Money::fromBoxValue(amountOfS02));
         QCOMPARE(list.value(row, SupplierField::Name).toString(), nameOfS02);
     }
 

@@ -460,11 +460,11 @@ void tst_Money::productsThatDoNotFitRaise()
 // Whole numbers from the database past what the type holds read 0, not a wrapped amount.
 void tst_Money::wholeNumbersFromTheDatabase()
 {
-    QCOMPARE(Money::fromVariant(QVariant(qlonglong(922337203685477))).raw(), qint64(9223372036854770000));
-    QCOMPARE(Money::fromVariant(QVariant(qlonglong(922337203685478))).raw(), qint64(0));
-    QCOMPARE(Money::fromVariant(QVariant(qlonglong(-99999999999999999))).raw(), qint64(0));
-    QCOMPARE(Money::fromVariant(QVariant(qulonglong(18446744073709551615ull))).raw(), qint64(0));
-    QCOMPARE(Money::fromVariant(QVariant(qlonglong(-3))).raw(), qint64(-30000));
+    QCOMPARE(Money::fromBoxValue(QVariant(qlonglong(922337203685477))).raw(), qint64(9223372036854770000));
+    QCOMPARE(Money::fromBoxValue(QVariant(qlonglong(922337203685478))).raw(), qint64(0));
+    QCOMPARE(Money::fromBoxValue(QVariant(qlonglong(-99999999999999999))).raw(), qint64(0));
+    QCOMPARE(Money::fromBoxValue(QVariant(qulonglong(18446744073709551615ull))).raw(), qint64(0));
+    QCOMPARE(Money::fromBoxValue(QVariant(qlonglong(-3))).raw(), qint64(-30000));
 }
 
 void tst_Money::rounding_data()

@@ -14,8 +14,8 @@ private slots:
     void typedLineQuantities_data();
     void typedLineQuantities();
     void productsThatDoNotFitRaise();
-    void fromVariant_data();
-    void fromVariant();
+    void fromBoxValue_data();
+    void fromBoxValue();
     void timesMoney_data();
     void timesMoney();
     void text_data();
@@ -96,7 +96,7 @@ void tst_Quantity::productsThatDoNotFitRaise()
     QCOMPARE(line.raw(), qint64(99999) * qint64(999999999900));
 }
 
-void tst_Quantity::fromVariant_data()
+void tst_Quantity::fromBoxValue_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<qint64>("raw");
@@ -107,11 +107,11 @@ void tst_Quantity::fromVariant_data()
     QTest::newRow("quantity") << QVariant::fromValue(Quantity::fromRaw(-12)) << qint64(-12);
 }
 
-void tst_Quantity::fromVariant()
+void tst_Quantity::fromBoxValue()
 {
     QFETCH(QVariant, value);
     QFETCH(qint64, raw);
-    QCOMPARE(Quantity::fromVariant(value).raw(), raw);
+    QCOMPARE(Quantity::fromBoxValue(value).raw(), raw);
 }
 
 void tst_Quantity::timesMoney_data()

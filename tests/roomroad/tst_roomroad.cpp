@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(b.text("openOperator"), QStringLiteral("管理员"));
         QCOMPARE(b.integer("CustomerNum"), 3);
         QCOMPARE(b.text("markerCode"), QStringLiteral("M-7"));
-        QCOMPARE(b.money("StartMoney"), Money::fromYuan(30));
+        QCOMPARE(b.figure("StartMoney").value, Money::fromYuan(30));
         QCOMPARE(b.integer("IsUseMinMoney"), 1);
         QCOMPARE(b.text("employeename"), QStringLiteral("小王"));
         QCOMPARE(b.text("employeeID"), QStringLiteral("e1"));
@@ -664,13 +664,13 @@ private slots:
         beer.moveFirst();
         QCOMPARE(beer.text("DetailID"), batch);
         QCOMPARE(beer.number("num"), 2.0);
-        QCOMPARE(beer.money("Price"), Money::fromYuan(12));
-        QCOMPARE(beer.money("ExpenseMoney"), Money::fromYuan(24));
-        QCOMPARE(beer.money("oughtMoney"), Money::fromYuan(24));
-        QCOMPARE(beer.money("TiChengMoney"), Money::fromYuan(2));
+        QCOMPARE(beer.figure("Price").value, Money::fromYuan(12));
+        QCOMPARE(beer.figure("ExpenseMoney").value, Money::fromYuan(24));
+        QCOMPARE(beer.figure("oughtMoney").value, Money::fromYuan(24));
+        QCOMPARE(beer.figure("TiChengMoney").value, Money::fromYuan(2));
         QCOMPARE(beer.text("Other1"), QStringLiteral("小李"));
-        QCOMPARE(beer.money("thePrice"), Money::fromYuan(12));
-        QCOMPARE(beer.money("Income"), Money::fromYuan(16));
+        QCOMPARE(beer.figure("thePrice").value, Money::fromYuan(12));
+        QCOMPARE(beer.figure("Income").value, Money::fromYuan(16));
         QCOMPARE(beer.integer("isFree"), 0);
         QCOMPARE(beer.integer("isPrint1"), 1);
         QCOMPARE(beer.text("theCode"), QStringLiteral("A102"));
@@ -678,7 +678,7 @@ private slots:
         QCOMPARE(beer.value("ExpenseTime").toString(), QStringLiteral("2024-05-31 14:05:00"));
         beer.moveNext();
         QVERIFY(beer.isNull("Other1"));
-        QCOMPARE(beer.money("TiChengMoney"), Money());
+        QCOMPARE(beer.figure("TiChengMoney").value, Money());
         QCOMPARE(number("select num from ExpenseDetail where thisCode=? and wareID='W2'", {batch}), 3.0);
         QCOMPARE(number("select nownum from Ware where WareID='W1'"), 97.0);
         QCOMPARE(number("select nownum from Ware where WareID='W2'"), 47.0);
@@ -1082,8 +1082,8 @@ private slots:
         QCOMPARE(g.recordCount(), 1);
         g.moveFirst();
         QCOMPARE(g.integer("isFree"), 1);
-        QCOMPARE(g.money("oughtMoney"), Money());
-        QCOMPARE(g.money("ExpenseMoney"), Money::fromYuan(8));
+        QCOMPARE(g.figure("oughtMoney").value, Money());
+        QCOMPARE(g.figure("ExpenseMoney").value, Money::fromYuan(8));
 
         ExecuteSQL("update Puissance set isHave=0 where SysPuissanceID=?", {Rights::GiftGoods});
         withDetail([&](frmExpenseDetail *w) {
@@ -1307,10 +1307,10 @@ private slots:
         QCOMPARE(line.recordCount(), 1);
         line.moveFirst();
         QCOMPARE(line.text("DetailID"), batch);
-        QCOMPARE(line.money("Price").toString(4), QStringLiteral("2.3500"));
-        QCOMPARE(line.money("ExpenseMoney").toString(4), QStringLiteral("7.0500"));
-        QCOMPARE(line.money("oughtMoney").toString(4), QStringLiteral("7.0500"));
-        QCOMPARE(line.money("TiChengMoney").toString(4), QStringLiteral("3.6900"));
+        QCOMPARE(line.figure("Price").value.toString(4), QStringLiteral("2.3500"));
+        QCOMPARE(line.figure("ExpenseMoney").value.toString(4), QStringLiteral("7.0500"));
+        QCOMPARE(line.figure("oughtMoney").value.toString(4), QStringLiteral("7.0500"));
+        QCOMPARE(line.figure("TiChengMoney").value.toString(4), QStringLiteral("3.6900"));
     }
 
     // A bill settled or merged away meanwhile takes no line.

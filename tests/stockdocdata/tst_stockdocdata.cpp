@@ -6,6 +6,7 @@
 #include "Quantity.h"
 #include "RowBuilders.h"
 #include "StockDocQueries.h"
+#include "StoredFigure.h"
 #include "SystemInfo.h"
 #include "Utils.h"
 
@@ -329,8 +330,9 @@ void tst_StockDocData::browsersOfAPeriod()
     RecordSet sum = periodSums(DocKind::StockIn, from14, supplier);
     QStringList rows;
     for (sum.moveFirst(); !sum.eof(); sum.moveNext())
-        rows << sum.text("WareName") + " " + Quantity::fromVariant(sum.value("Num")).toString() + " "
-                + sum.money("TheMoney").toString(2);
+        rows << sum.text("WareName") + " "
+                + Quantity::fromRaw(StoredFigure::read(sum.value("Num")).value.raw()).toString() + " "
+                + sum.figure("TheMoney").value.toString(2);
     QCOMPARE(rows.join(" | "), sums);
 }
 

@@ -10,6 +10,7 @@
 #include "RowBuilders.h"
 #include "SingleInstance.h"
 #include "StockDocQueries.h"
+#include "StoredFigure.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -58,8 +59,8 @@ void addSupplier(const QString &id, const QString &name)
 QString stockAndCost(const QString &id)
 {
     RecordSet rs = query(QStringLiteral("SELECT nownum, ProcurePrice FROM Ware WHERE WareID = ?"), {id});
-    return Quantity::fromVariant(rs.value(QStringLiteral("nownum"))).toString() + QLatin1Char('@')
-        + rs.money(QStringLiteral("ProcurePrice")).toString(2);
+    return Quantity::fromRaw(StoredFigure::read(rs.value(QStringLiteral("nownum"))).value.raw()).toString()
+        + QLatin1Char('@') + rs.figure(QStringLiteral("ProcurePrice")).value.toString(2);
 }
 
 QString count(const QString &table)
@@ -91,7 +92,7 @@ QString money4(const QString &sql)
     QStringList out;
     RecordSet rs = query(sql);
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        out << Money::fromVariant(rs.value(0)).toString(4);
+        out << StoredFigure::read(rs.value(0)).value.toString(4);
     return out.join(QLatin1Char(','));
 }
 
@@ -230,14 +231,14 @@ private slots:
         QCOMPARE(doc.recordCount(), 1);
         QCOMPARE(doc.text(QStringLiteral("InTime")), QStringLiteral("2026-03-09 00:00:00"));
         QCOMPARE(doc.text(QStringLiteral("SupplierID")), QStringLiteral("S2")); // the box at the save
-        QCOMPARE(doc.money(QStringLiteral("sumMoney")), Money::fromText(QStringLiteral("43.5")));
+        QCOMPARE(doc.figure(QStringLiteral("sumMoney")).value, Money::fromText(QStringLiteral("43.5")));
         QCOMPARE(doc.text(QStringLiteral("theCode")) + doc.text(QStringLiteral("thejb"))
                      + doc.text(QStringLiteral("createname")),
                  QStringLiteral("NO-1小王管理员"));
         RecordSet rows = query(QStringLiteral("SELECT * FROM WareInList WHERE wareID = 'B'"));
         QCOMPARE(rows.number(QStringLiteral("num")), -1.0);
-        QCOMPARE(rows.money(QStringLiteral("Price")), Money::fromText(QStringLiteral("2.5")));
-        QCOMPARE(rows.money(QStringLiteral("theMoney")), Money::fromText(QStringLiteral("-2.5")));
+        QCOMPARE(rows.figure(QStringLiteral("Price")).value, Money::fromText(QStringLiteral("2.5")));
+        QCOMPARE(rows.figure(QStringLiteral("theMoney")).value, Money::fromText(QStringLiteral("-2.5")));
         QCOMPARE(rows.text(QStringLiteral("SupplierID")), QStringLiteral("S2"));
         QCOMPARE(rows.text(QStringLiteral("WareInID")), doc.text(QStringLiteral("WareInID")));
     }
