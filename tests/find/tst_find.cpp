@@ -322,6 +322,40 @@ private slots:
 
     // The sheet goes to the receipt printer without a dialog, and the
     // start-up default is the printer again afterwards.
+    // A settled amount stored as no number SQLite reads used to be summed as
+    // the number its text begins with ('9,600' as 9600). The total names the
+    // bill or sale instead, and the statement prints nothing.
+    void damagedFigureIsNamedNotSummed_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<double>("was");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("bill 9,600") << "Expense"
+                                    << "E1" << 130.0 << QVariant("9,600") << "消费单 E1的“实收金额”";
+        QTest::newRow("sale 50abc") << "Outsale"
+                                    << "S1" << 45.0 << QVariant("50abc") << "外卖单 S1的“实收金额”";
+    }
+    void damagedFigureIsNamedNotSummed()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, id);
+        QFETCH(double, was);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, named);
+        const QString update = "UPDATE " + table + " SET factpay = ? WHERE ExpenseID = ?";
+        DbAccess::ExecuteSQL(update, {stored, id});
+        frmFind *w = open(0);
+        const QString total = (table == "Expense" ? w->lblSumMoney : w->lblSumMoneyOutsale)->text();
+        w->cmdFindPrintOK->click();
+        DbAccess::ExecuteSQL(update, {was, id});
+        QCOMPARE(total, "数据已损坏（" + named + "）");
+        QVERIFY(m_print->jobs.isEmpty());
+        QCOMPARE(m_boxes->texts().size(), 1);
+        QVERIFY2(m_boxes->texts().first().contains(named), qPrintable(m_boxes->texts().first()));
+    }
+
     void statementPrintout()
     {
         PrinterSwitch::setReceiptPrinterReader([] { return QStringLiteral("Receipt58"); });
