@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Money and quantities are REAL columns with four decimals. Added up as
 // doubles a long column drifts off its last decimal (and, far enough, a cent);
@@ -28,6 +29,16 @@ inline QString notNumberCountSql(const QString &expr)
 {
     return QStringLiteral("sum(CASE WHEN typeof(%1) IN ('text', 'blob') OR abs(%1) = 9e999 THEN 1 ELSE 0 END)")
         .arg(expr);
+}
+
+// SQL for the least `key` among the rows where one of `exprs` is stored as
+// no number (as notNumberCountSql counts them); NULL where none is.
+inline QString firstNotNumberSql(const QStringList &exprs, const QString &key)
+{
+    QStringList tests;
+    for (const QString &e : exprs)
+        tests << QStringLiteral("typeof(%1) IN ('text', 'blob') OR abs(%1) = 9e999").arg(e);
+    return QStringLiteral("min(CASE WHEN %1 THEN %2 END)").arg(tests.join(QStringLiteral(" OR ")), key);
 }
 
 } // namespace ExactSum

@@ -9,6 +9,7 @@
 #include "ListView.h"
 #include "ReportCells.h"
 #include "ReportQueries.h"
+#include "StoredFigure.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -208,10 +209,19 @@ void frmBusReorder::fillGoods(ListView *list, bool counterSales, bool byType)
         return;
     list->beginUpdate();
     int rank = 0;
-    for (const ReportQueries::RankRow &r : rows)
-        list->addRow({++rank, r.name, QVariant::fromValue(r.num), QVariant::fromValue(r.oughtMoney)},
+    QString damaged;
+    const QVariant mark(StoredFigure::mark());
+    for (const ReportQueries::RankRow &r : rows) {
+        const bool figures = r.damagedRow.isEmpty();
+        if (!figures && damaged.isEmpty())
+            damaged = r.damagedRow;
+        list->addRow({++rank, r.name, figures ? QVariant::fromValue(r.num) : mark,
+                      figures ? QVariant::fromValue(r.oughtMoney) : mark},
                      QStringLiteral("K") + r.key);
+    }
     list->endUpdate();
+    if (!damaged.isEmpty())
+        ErrorTrap::show(Failure::damagedFigure(damaged, QStringLiteral("消费明细的数量或金额")), this);
 }
 
 void frmBusReorder::loadSteward()
@@ -223,15 +233,26 @@ void frmBusReorder::loadSteward()
             [&] { ReportQueries::rankCommission(periodStart(), periodEnd(), cboEmployee->currentText(), rows); }))
         return;
     Money money, commission;
+    QString damaged;
+    const QVariant mark(StoredFigure::mark());
     lvwSteward->beginUpdate();
     int rank = 0;
     for (const ReportQueries::RankRow &r : rows) {
-        lvwSteward->addRow({++rank, r.name, QVariant::fromValue(r.num), QVariant::fromValue(r.oughtMoney), r.employee,
-                            QVariant::fromValue(r.tiCheng)});
+        const bool figures = r.damagedRow.isEmpty();
+        if (!figures && damaged.isEmpty())
+            damaged = r.damagedRow;
+        lvwSteward->addRow({++rank, r.name, figures ? QVariant::fromValue(r.num) : mark,
+                            figures ? QVariant::fromValue(r.oughtMoney) : mark, r.employee,
+                            figures ? QVariant::fromValue(r.tiCheng) : mark});
         money += r.oughtMoney;
         commission += r.tiCheng;
     }
     lvwSteward->endUpdate();
-    txtMoney->setText(ReportCells::fixed2(money));
-    txtTiCheng->setText(ReportCells::fixed2(commission));
+    // No total is made of a figure stored as no number: it names the bill.
+    const Failure refusal = Failure::damagedFigure(damaged, QStringLiteral("消费明细的数量、金额或提成"));
+    const QString named = StoredFigure::mark() + QStringLiteral("（") + damaged + QStringLiteral("）");
+    txtMoney->setText(damaged.isEmpty() ? ReportCells::fixed2(money) : named);
+    txtTiCheng->setText(damaged.isEmpty() ? ReportCells::fixed2(commission) : named);
+    if (!damaged.isEmpty())
+        ErrorTrap::show(refusal, this);
 }

@@ -82,12 +82,11 @@ void chartGroups(bool counterSales, ChartGrouping grouping, const SqlCondition &
     const QString table = counterSales ? QStringLiteral("Outsale") : QStringLiteral("Expense");
     // A sum over a figure stored as no number would add what SQLite makes of
     // its text: the group names its first such row instead.
-    QString notNumber;
-    for (const char *column : {"expenseMoney", "factpay", "Income"})
-        notNumber += QStringLiteral("typeof(%1) IN ('text', 'blob') OR abs(%1) = 9e999 OR ").arg(QLatin1String(column));
-    notNumber.chop(4);
+    const QString notNumber = ExactSum::firstNotNumberSql(
+        {QStringLiteral("expenseMoney"), QStringLiteral("factpay"), QStringLiteral("Income")},
+        QStringLiteral("ExpenseID"));
     const QString sql = QStringLiteral("SELECT %1 AS CloseTime, %2 AS ExpenseMoney, %3 AS FactPay, %4 AS Income, "
-                                       "min(CASE WHEN %8 THEN ExpenseID END) AS DamagedRow "
+                                       "%8 AS DamagedRow "
                                        "FROM %5 WHERE %6%7 GROUP BY %1 ORDER BY %1")
                             .arg(key, exactSumRawSql(QStringLiteral("expenseMoney")),
                                  exactSumRawSql(QStringLiteral("factpay")), exactSumRawSql(QStringLiteral("Income")),
@@ -109,25 +108,33 @@ void rankGoods(bool counterSales, bool byType, const QDateTime &start, const QDa
     // index); names and types are joined to the sums only.
     const Period::Condition period = Period::condition(QStringLiteral("+") + d + QStringLiteral(".ExpenseTime"), start,
                                                        end, true);
-    const QString perGoods = QStringLiteral("SELECT %1.WareID AS WareID, %2 AS Num, %3 AS Money FROM %1 WHERE %4 "
-                                            "AND %1.isDel<>1 GROUP BY %1.WareID")
+    // A quantity or amount stored as no number would add what SQLite makes
+    // of its text: the row names the first bill or sale holding one.
+    const QString perGoods = QStringLiteral("SELECT %1.WareID AS WareID, %2 AS Num, %3 AS Money, %5 AS Damaged "
+                                            "FROM %1 WHERE %4 AND %1.isDel<>1 GROUP BY %1.WareID")
                                  .arg(d, exactSumRawSql(d + QStringLiteral(".Num")),
-                                      exactSumRawSql(d + QStringLiteral(".OughtMoney")), period.sql);
+                                      exactSumRawSql(d + QStringLiteral(".OughtMoney")), period.sql,
+                                      ExactSum::firstNotNumberSql(
+                                          {d + QStringLiteral(".Num"), d + QStringLiteral(".OughtMoney")},
+                                          d + QStringLiteral(".ExpenseID")));
+    const QString rowName = counterSales ? QStringLiteral("外卖单 ") : QStringLiteral("消费单 ");
     const QString sql = byType
-        ? QStringLiteral("SELECT WareType.WareTypeID, sum(g.Num), WareType.WareTypeName, sum(g.Money) "
+        ? QStringLiteral("SELECT WareType.WareTypeID, sum(g.Num), WareType.WareTypeName, sum(g.Money), min(g.Damaged) "
                          "FROM (%1) g LEFT JOIN Ware ON g.WareID = Ware.WareID "
                          "LEFT JOIN WareType ON Ware.WareTypeID = WareType.WareTypeID "
                          "GROUP BY WareType.WareTypeID, WareType.WareTypeName ORDER BY 2 DESC, 4 DESC")
               .arg(perGoods)
-        : QStringLiteral("SELECT g.WareID, g.Num, Ware.WareName, g.Money FROM (%1) g "
+        : QStringLiteral("SELECT g.WareID, g.Num, Ware.WareName, g.Money, g.Damaged FROM (%1) g "
                          "LEFT JOIN Ware ON g.WareID = Ware.WareID ORDER BY g.Num DESC, g.Money DESC")
               .arg(perGoods);
-    forEachRow(sql, period.params, [&out](const QSqlQuery &q) {
+    forEachRow(sql, period.params, [&out, &rowName](const QSqlQuery &q) {
         RankRow r;
         r.key = q.value(0).toString();
         r.num = rawMoney(q.value(1));
         r.name = q.value(2).toString();
         r.oughtMoney = rawMoney(q.value(3));
+        if (!q.value(4).isNull())
+            r.damagedRow = rowName + q.value(4).toString();
         out.append(r);
     });
 }
@@ -138,18 +145,22 @@ void rankCommission(const QDateTime &start, const QDateTime &end, const QString 
     // The lines of the bills closed in the period, summed per goods item and
     // employee in one pass over the ranking index.
     const Period::Condition period = Period::condition(QStringLiteral("Expense.CloseTime"), start, end, true);
-    QString perLine = QStringLiteral("SELECT WareID, Other1, %1 AS Num, %2 AS Money, %3 AS TiCheng FROM ExpenseDetail "
+    QString perLine = QStringLiteral("SELECT WareID, Other1, %1 AS Num, %2 AS Money, %3 AS TiCheng, %5 AS Damaged "
+                                     "FROM ExpenseDetail "
                                      "WHERE +ExpenseDetail.ExpenseID IN (SELECT Expense.ExpenseID FROM Expense "
                                      "WHERE %4) AND ExpenseDetail.isDel<>1 ")
                           .arg(exactSumRawSql(QStringLiteral("Num")), exactSumRawSql(QStringLiteral("OughtMoney")),
-                               exactSumRawSql(QStringLiteral("TiChengMoney")), period.sql);
+                               exactSumRawSql(QStringLiteral("TiChengMoney")), period.sql,
+                               ExactSum::firstNotNumberSql({QStringLiteral("Num"), QStringLiteral("OughtMoney"),
+                                                            QStringLiteral("TiChengMoney")},
+                                                           QStringLiteral("ExpenseDetail.ExpenseID")));
     Params params = period.params;
     if (!employee.isEmpty()) {
         perLine += QStringLiteral("AND ExpenseDetail.Other1=? ");
         params << employee;
     }
     perLine += QStringLiteral("GROUP BY WareID, Other1");
-    const QString sql = QStringLiteral("SELECT g.WareID, g.Num, Ware.WareName, g.Money, g.TiCheng, g.Other1 "
+    const QString sql = QStringLiteral("SELECT g.WareID, g.Num, Ware.WareName, g.Money, g.TiCheng, g.Other1, g.Damaged "
                                        "FROM (%1) g LEFT JOIN Ware ON g.WareID = Ware.WareID "
                                        "ORDER BY g.Num DESC, g.Money DESC")
                             .arg(perLine);
@@ -161,6 +172,8 @@ void rankCommission(const QDateTime &start, const QDateTime &end, const QString 
         r.oughtMoney = rawMoney(q.value(3));
         r.tiCheng = rawMoney(q.value(4));
         r.employee = q.value(5).toString();
+        if (!q.value(6).isNull())
+            r.damagedRow = QStringLiteral("消费单 ") + q.value(6).toString();
         out.append(r);
     });
 }

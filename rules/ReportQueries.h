@@ -100,6 +100,9 @@ struct RankRow
     Money oughtMoney;
     Money tiCheng; // commission ranking only
     QString employee; // commission ranking only
+    // The first bill or sale whose line holds one of these figures stored
+    // as no number: the row's sums are then no figures.
+    QString damagedRow;
 };
 // Goods of room-bill (or counter-sale) lines entered in [start, end), not
 // deleted, by goods or by type; the largest quantity first, then the larger

@@ -131,6 +131,37 @@ private slots:
 
     // No equality rule: equal start and end rank nothing; an empty period
     // gives zero totals.
+    // A line's amount stored as no number SQLite reads used to be ranked and
+    // summed as the number its text begins with ('50abc' as 50). Its goods
+    // row shows as damaged, the totals name the bill, and a box says so.
+    void damagedLineIsNamedNotSummed_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("1,000") << QVariant("1,000");
+        QTest::newRow("50abc") << QVariant("50abc");
+        QTest::newRow("full-width") << QVariant("５０");
+    }
+    void damagedLineIsNamedNotSummed()
+    {
+        QFETCH(QVariant, stored);
+        DbAccess::ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET OughtMoney = ? WHERE DetailID = 'F1'"), {stored});
+        TestSupport::MessageRecorder boxes;
+        frmBusReorder *w = frmBusReorder::ShowMe(0);
+        w->tabThis->setCurrentIndex(2);
+        w->dtpStart->setDateTime(at(14, 0));
+        w->dtpEnd->setDateTime(at(16, 0));
+        w->cmdFind->click();
+        DbAccess::ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET OughtMoney = 90 WHERE DetailID = 'F1'"));
+        QCOMPARE(w->txtMoney->text(), QStringLiteral("数据已损坏（消费单 E4）"));
+        QCOMPARE(w->txtTiCheng->text(), QStringLiteral("数据已损坏（消费单 E4）"));
+        bool marked = false;
+        for (const QStringList &row : TestSupport::listRows(w->lvwSteward))
+            marked = marked || row.join('|').contains(QStringLiteral("数据已损坏"));
+        QVERIFY(marked);
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().first().startsWith(QStringLiteral("消费单 E4的“")), qPrintable(boxes.texts().first()));
+    }
+
     void equalStartAndEndRanksNothing()
     {
         frmBusReorder *w = frmBusReorder::ShowMe(0);
