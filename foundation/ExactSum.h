@@ -21,14 +21,22 @@ inline QString exactSumSql(const QString &expr)
     return QStringLiteral("(%1/10000.0)").arg(exactSumRawSql(expr));
 }
 
+// SQL true where expr holds no number SQLite reads: a text other than a blank
+// one (a blank holds no figure, as NULL holds none), a blob, or infinity.
+inline QString notNumberSql(const QString &expr)
+{
+    return QStringLiteral("(typeof(%1) = 'blob' OR (typeof(%1) = 'text' AND trim(%1, ' ' || char(9, 10, 11, 12, "
+                          "13, 160, 12288)) <> '') OR abs(%1) = 9e999)")
+        .arg(expr);
+}
+
 // SQL for how many values of expr are stored as no number SQLite reads (a
 // text or a blob in these REAL columns, or infinity): what StoredFigure::read
 // calls damaged. A sum over such a value adds what SQLite makes of its text,
 // so a total is made only where this counts 0.
 inline QString notNumberCountSql(const QString &expr)
 {
-    return QStringLiteral("sum(CASE WHEN typeof(%1) IN ('text', 'blob') OR abs(%1) = 9e999 THEN 1 ELSE 0 END)")
-        .arg(expr);
+    return QStringLiteral("sum(CASE WHEN %1 THEN 1 ELSE 0 END)").arg(notNumberSql(expr));
 }
 
 // SQL for the least `key` among the rows where one of `exprs` is stored as
@@ -37,7 +45,7 @@ inline QString firstNotNumberSql(const QStringList &exprs, const QString &key)
 {
     QStringList tests;
     for (const QString &e : exprs)
-        tests << QStringLiteral("typeof(%1) IN ('text', 'blob') OR abs(%1) = 9e999").arg(e);
+        tests << notNumberSql(e);
     return QStringLiteral("min(CASE WHEN %1 THEN %2 END)").arg(tests.join(QStringLiteral(" OR ")), key);
 }
 

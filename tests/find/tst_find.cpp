@@ -356,6 +356,28 @@ private slots:
         QVERIFY2(m_boxes->texts().first().contains(named), qPrintable(m_boxes->texts().first()));
     }
 
+    // A blank settled amount holds no figure, as NULL holds none: the total
+    // leaves it out instead of naming it damaged.
+    void blankFigureIsNoFigure_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("empty") << QVariant(QString(""));
+        QTest::newRow("blanks") << QVariant(QString("  "));
+        QTest::newRow("null") << QVariant();
+    }
+    void blankFigureIsNoFigure()
+    {
+        QFETCH(QVariant, stored);
+        const QString update = "UPDATE Expense SET factpay = ? WHERE ExpenseID = ?";
+        DbAccess::ExecuteSQL(update, {stored, QStringLiteral("E1")});
+        frmFind *w = open(0);
+        const QString total = w->lblSumMoney->text();
+        DbAccess::ExecuteSQL(update, {130.0, QStringLiteral("E1")});
+        // E1's 130 was the day's only settled amount.
+        QCOMPARE(total, QStringLiteral("0.00"));
+        QVERIFY(m_boxes->shown.isEmpty());
+    }
+
     void statementPrintout()
     {
         PrinterSwitch::setReceiptPrinterReader([] { return QStringLiteral("Receipt58"); });
