@@ -421,7 +421,8 @@ private slots:
         if (caption.isEmpty()) {
             QCOMPARE(shown, kept);
             QVERIFY(rec.texts().isEmpty());
-            QCOMPARE(value("select " + column + " from PayLevel"), kept);
+            // Saved without a change: the editor writes no field it did not change.
+            QCOMPARE(value("select quote(" + column + ") from PayLevel"), before);
         } else {
             QCOMPARE(shown, QString());
             QVERIFY2(hint.startsWith(QStringLiteral("数据已损坏")), qPrintable(hint));

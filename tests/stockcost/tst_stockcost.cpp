@@ -7,6 +7,7 @@
 #include "Result.h"
 #include "RowBuilders.h"
 #include "StockCost.h"
+#include "StoredFigure.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -175,7 +176,7 @@ void tst_StockCost::saleAfterStockInBooksProfitOverTheNewCost()
     QCOMPARE(cost("W1"), QStringLiteral("5"));
     QVariantMap row;
     StockCost::addSaleColumns(row, "W1", q("2"), m("12"));
-    QCOMPARE(Money::fromVariant(row.value("Income")), m("14"));
+    QCOMPARE(StoredFigure::read(row.value("Income")).value, m("14"));
 }
 
 void tst_StockCost::stockInOfVanishedGoods()
