@@ -7,7 +7,7 @@
 // The database's failures as they are raised: by ExecuteSQL / UpdateTable
 // and the bound-value variants, and by the readers that show no box (query,
 // queryValue, forEachRow, the binary columns), which name their procedure
-// for the box a window shows (ErrorTrap::runRead, FailedReads). Each is a
+// for the box a window shows (ErrorTrap::runRead, NotedFailures). Each is a
 // Failure::Raised whose failure comes from Failure::Source::Database.
 namespace DbError {
 

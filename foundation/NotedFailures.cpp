@@ -1,11 +1,11 @@
-#include "FailedReads.h"
+#include "NotedFailures.h"
 
 #include "DbError.h"
 #include "ErrorText.h"
 #include "Failure.h"
 #include "Utils.h"
 
-namespace FailedReads {
+namespace NotedFailures {
 
 namespace {
 
@@ -23,9 +23,9 @@ std::vector<std::optional<Open>> &open()
     return collectors;
 }
 
-FailedReads::Presenter &presenter()
+NotedFailures::Presenter &presenter()
 {
-    static FailedReads::Presenter shown = nullptr;
+    static NotedFailures::Presenter shown = nullptr;
     return shown;
 }
 
@@ -155,4 +155,4 @@ int pending()
     return collector ? int(collector->size()) : 0;
 }
 
-} // namespace FailedReads
+} // namespace NotedFailures

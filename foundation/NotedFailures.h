@@ -12,9 +12,9 @@
 // empty read) and the failed steps of a sequence whose steps all run
 // (start-up, close-down). Each is a Failure; the window running the
 // operation shows them, in the order they failed, once its transaction is
-// over (ErrorTrap::showFailedReads), so no box holds the write lock and none
+// over (ErrorTrap::showNotedFailures), so no box holds the write lock and none
 // is lost on the way up.
-namespace FailedReads {
+namespace NotedFailures {
 
 // Collects for as long as it lives. Collectors nest: what an inner one still
 // holds when it ends passes to the one around it; what the outermost still
@@ -30,7 +30,7 @@ public:
 
 // A collector for a window's loading that also takes the reads a window
 // would show at once (ErrorTrap::runRead): the window shows them when its
-// loading is over, in one box, each text once (ErrorTrap::showFailedReads).
+// loading is over, in one box, each text once (ErrorTrap::showNotedFailures).
 class Gathering : public Collector
 {
 public:
@@ -81,4 +81,4 @@ std::vector<Failure> take();
 // How many failures the innermost collector holds.
 int pending();
 
-} // namespace FailedReads
+} // namespace NotedFailures

@@ -2,7 +2,7 @@
 
 #include "DbAccess.h"
 #include "ErrorText.h"
-#include "FailedReads.h"
+#include "NotedFailures.h"
 #include "RecordSet.h"
 #include "Result.h"
 #include "Settings.h"
@@ -76,7 +76,7 @@ void LoadCompanyInfo()
 
 void runLoadStep(const QString &procedure, const std::function<void()> &step)
 {
-    FailedReads::runStep(step, procedure, QStringLiteral("mdThis"), ErrorText::ErrorPlace::Module);
+    NotedFailures::runStep(step, procedure, QStringLiteral("mdThis"), ErrorText::ErrorPlace::Module);
 }
 
 void LoadSystemInfo()
@@ -86,9 +86,9 @@ void LoadSystemInfo()
     runLoadStep(QStringLiteral("LoadSetupValue"), [] {
         const Result<void> settings = LoadSetupValue();
         if (!settings)
-            FailedReads::add(settings.failure());
+            NotedFailures::add(settings.failure());
     });
-    runLoadStep(QStringLiteral("LoadCompanyInfo"), [] { FailedReads::tolerate(LoadCompanyInfo); });
+    runLoadStep(QStringLiteral("LoadCompanyInfo"), [] { NotedFailures::tolerate(LoadCompanyInfo); });
 }
 
 } // namespace SystemInfo

@@ -30,7 +30,7 @@ inline QString ThisCompanyPhone;
 
 // First-start load: settings store, mirror, venue details; a failing step
 // is skipped and the next one runs. Shows nothing: each failure is noted
-// (FailedReads) for the boxes the window shows, in order.
+// (NotedFailures) for the boxes the window shows, in order.
 void LoadSystemInfo();
 // Runs one step of the load: a read that fails is noted as itself, any
 // other error as the unexpected-error text naming procedure of mdThis; the

@@ -7,10 +7,10 @@
 #include "DbError.h"
 #include "DeskTools.h"
 #include "ErrorTrap.h"
-#include "FailedReads.h"
 #include "Failure.h"
 #include "MainCommands.h"
 #include "MainRules.h"
+#include "NotedFailures.h"
 #include "OptionHooks.h"
 #include "RoomBoard.h"
 #include "RoomCommand.h"
@@ -93,9 +93,9 @@ void printInterimList(const QString &expenseID)
         std::optional<Bills::BillRow> bill;
         if (!ErrorTrap::runRead([&] { bill = Bills::findBill(expenseID); }) || !bill)
             return;
-        FailedReads::Collector reads;
+        NotedFailures::Collector reads;
         const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(bill, false);
-        ErrorTrap::showFailedReads();
+        ErrorTrap::showNotedFailures();
         if (const std::optional<Failure> told = printed.failure())
             ErrorTrap::show(*told);
         if (!printed.failed())

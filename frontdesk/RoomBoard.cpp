@@ -7,7 +7,6 @@
 #include "Clock.h"
 #include "DynamicHelp.h"
 #include "ErrorTrap.h"
-#include "FailedReads.h"
 #include "FigureBoxes.h"
 #include "FormHelpers.h"
 #include "MainBoardQueries.h"
@@ -15,6 +14,7 @@
 #include "MainRules.h"
 #include "Money.h"
 #include "NewID.h"
+#include "NotedFailures.h"
 #include "RecordSet.h"
 #include "RoomInfo.h"
 #include "RoomStates.h"
@@ -457,11 +457,11 @@ void RoomBoard::ShowHouseInfo(bool automatic)
     // A copy: a box shown while reading may let the list change under us.
     const BoardItem item = *selected;
     ClearHouseInfo();
-    FailedReads::Collector reads;
+    NotedFailures::Collector reads;
     const RoomInfo::Info info = RoomInfo::forRoom(
         GetKeyID(item.key), item.iconKey == MainRules::KeyUse, item.tag, Clock::now(),
         automatic ? Bills::PlanWarning::OncePerBill : Bills::PlanWarning::EachTime);
-    ErrorTrap::showFailedReads();
+    ErrorTrap::showNotedFailures();
     if (info.warnMissingPlan)
         ErrorTrap::show(Failure::refusal(Bills::MissingPlanWarning), this);
     showInfo(info);

@@ -13,12 +13,12 @@
 #include "DeskTools.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
-#include "FailedReads.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "ListView.h"
 #include "MemberCards.h"
+#include "NotedFailures.h"
 #include "Period.h"
 #include "Result.h"
 #include "RightCheck.h"
@@ -295,10 +295,10 @@ bool frmCloseHouse::loadBill()
 {
     const bool settling = m_mode == CheckoutQueries::Mode::Settlement;
     // A settled bill keeps its stored room charge: its plan is not looked at.
-    FailedReads::Collector reads;
+    NotedFailures::Collector reads;
     Bills::BillCharge charge = settling ? Bills::goodsCharge(m_billKey)
                                         : Bills::charge(m_billKey, dtpCloseTime->dateTime());
-    ErrorTrap::showFailedReads();
+    ErrorTrap::showNotedFailures();
     if (charge.warnMissingPlan)
         ErrorTrap::show(Failure::refusal(Bills::MissingPlanWarning), this);
     const Money goods = charge.goodsMoney;
@@ -716,9 +716,9 @@ Result<QString> frmCloseHouse::storeData()
         r.memberPrice = m_memberPrice;
 
     const Result<CheckoutQueries::Saved> saved = [&] {
-        FailedReads::Collector reads;
+        NotedFailures::Collector reads;
         Result<CheckoutQueries::Saved> answer = CheckoutQueries::save(r);
-        ErrorTrap::showFailedReads();
+        ErrorTrap::showNotedFailures();
         return answer;
     }();
     if (!saved)

@@ -3,9 +3,9 @@
 #include "Bills.h"
 #include "Clock.h"
 #include "ErrorTrap.h"
-#include "FailedReads.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
+#include "NotedFailures.h"
 #include "RoomStates.h"
 
 #include <QGridLayout>
@@ -86,9 +86,9 @@ bool frmExpenseAmalgamate::chargeRoom(const QString &code, const QDateTime &at, 
         return false;
     if (!room || room->state != RoomStates::InUse)
         return true;
-    FailedReads::Collector reads;
+    NotedFailures::Collector reads;
     const Bills::BillCharge charge = Bills::charge(room->expenseID, at);
-    ErrorTrap::showFailedReads();
+    ErrorTrap::showNotedFailures();
     // The merged bill's plan is the one that goes; the receiving one's is told at checkout.
     if (warnMissingPlan && charge.warnMissingPlan)
         ErrorTrap::show(Failure::refusal(Bills::MissingPlanWarning), this);

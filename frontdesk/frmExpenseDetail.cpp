@@ -8,11 +8,11 @@
 #include "ConfigIni.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
-#include "FailedReads.h"
 #include "FormHelpers.h"
 #include "GoodsPicker.h"
 #include "ListView.h"
 #include "NewID.h"
+#include "NotedFailures.h"
 #include "Quantity.h"
 #include "RightCheck.h"
 #include "Rights.h"
@@ -378,10 +378,10 @@ void frmExpenseDetail::showRemark()
 
 void frmExpenseDetail::CloseAndPrint()
 {
-    FailedReads::Collector reads;
+    NotedFailures::Collector reads;
     const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpenseThis(chkPrintThis->isChecked(), m_batchCode,
                                                                            lblEmployee->text());
-    ErrorTrap::showFailedReads();
+    ErrorTrap::showNotedFailures();
     const std::optional<Failure> told = printed.failure([](const QString &why) {
         return Failure::errorBox(mdThisPrint::savedNotPrintedText(QStringLiteral("消费已保存"), why),
                                  mdThisPrint::ExpenseThisErrorContext);

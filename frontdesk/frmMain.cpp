@@ -14,10 +14,10 @@
 #include "DynamicHelp.h"
 #include "ErrorText.h"
 #include "ErrorTrap.h"
-#include "FailedReads.h"
 #include "FormHelpers.h"
 #include "MainCommands.h"
 #include "MainRules.h"
+#include "NotedFailures.h"
 #include "OperationLog.h"
 #include "PrinterSwitch.h"
 #include "Puissance.h"
@@ -502,7 +502,7 @@ void frmMain::Init()
         PrinterSwitch::rememberDefaultPrinter();
         SystemInfo::LoadSystemInfo();
         // What did not load is told before the board opens, a box each.
-        ErrorTrap::showFailedReads();
+        ErrorTrap::showNotedFailures();
         board->readRefreshInterval();
         SetupForm();
         if (!board->RefreshBoard(0))
@@ -730,7 +730,7 @@ void frmMain::SaveInfo()
 {
     {
         // The steps' failures, told together in one box once all have run.
-        FailedReads::Gathering failures;
+        NotedFailures::Gathering failures;
         const QString procedure = QStringLiteral("SaveInfo");
         // A step's failure joins the others; a box it tells first (a read's
         // own) shows at once, before the steps' one.
@@ -738,15 +738,15 @@ void frmMain::SaveInfo()
             if (done)
                 return;
             {
-                FailedReads::Apart now;
+                NotedFailures::Apart now;
                 for (const Failure &first : done.failure().before())
-                    FailedReads::add(first);
+                    NotedFailures::add(first);
             }
-            FailedReads::add(done.failure().within(procedure, FormName));
+            NotedFailures::add(done.failure().within(procedure, FormName));
         };
         // Runs one step; whatever it raises is noted and the next step runs.
         auto step = [&](const std::function<Result<void>()> &body) {
-            FailedReads::runStep([&] { tell(body()); }, procedure, FormName, ErrorText::ErrorPlace::Form);
+            NotedFailures::runStep([&] { tell(body()); }, procedure, FormName, ErrorText::ErrorPlace::Form);
         };
         using ConfigIni::Id;
 
@@ -764,7 +764,7 @@ void frmMain::SaveInfo()
             return SettingsQueries::saveSetting(Settings::Id::RefurbishTime, MainRules::intervalToStore(*interval));
         });
         step([&] { return ConfigIni::saveFlag(Id::IsShowToolbar, true); });
-        ErrorTrap::showFailedReads();
+        ErrorTrap::showNotedFailures();
     }
     // The backup comes last and runs whatever failed before it; its own box
     // tells the reason.

@@ -8,13 +8,13 @@
 #include "DbAccess.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
-#include "FailedReads.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "GoodsPicker.h"
 #include "ListView.h"
 #include "Money.h"
 #include "NewID.h"
+#include "NotedFailures.h"
 #include "OutSaleQueries.h"
 #include "Quantity.h"
 #include "Result.h"
@@ -510,10 +510,10 @@ bool frmOutSale::SaveData()
         sale.lines << out;
     }
 
-    FailedReads::Collector reads;
+    NotedFailures::Collector reads;
     const Result<OutSaleQueries::Sold> saved = OutSaleQueries::save(request, m_sent);
     // A read the save could not make is told first, after the commit or rollback.
-    ErrorTrap::showFailedReads();
+    ErrorTrap::showNotedFailures();
     if (!saved) {
         m_result = false;
         ErrorTrap::show(saved.failure().within(QStringLiteral("SaveData"), FormName));

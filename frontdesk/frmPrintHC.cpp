@@ -2,11 +2,11 @@
 
 #include "Clock.h"
 #include "ErrorTrap.h"
-#include "FailedReads.h"
 #include "FormControl.h"
 #include "FormHelpers.h"
 #include "ListExport.h"
 #include "ListView.h"
+#include "NotedFailures.h"
 #include "Period.h"
 #include "PrintHCQueries.h"
 #include "PrinterSwitch.h"
@@ -166,7 +166,7 @@ void frmPrintHC::reprint()
     const bool isOutsale = Utils::val(lvwThis->itemTag(row).toString()) == 1;
     const QString thisCode = lvwThis->text(row, Column::ThisCode);
     std::vector<Failure> warnings;
-    FailedReads::Collector reads;
+    NotedFailures::Collector reads;
     std::exception_ptr error;
     try {
         mdThisPrint::PrintHC(isOutsale ? mdThisPrint::Batch::counterSale(thisCode)

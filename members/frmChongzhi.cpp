@@ -5,12 +5,12 @@
 #include "DbError.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
-#include "FailedReads.h"
 #include "Failure.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
 #include "MemberCards.h"
 #include "Money.h"
+#include "NotedFailures.h"
 #include "PrinterSwitch.h"
 #include "Report.h"
 #include "StoredFigure.h"
@@ -150,14 +150,14 @@ void frmChongzhi::lookup(bool keepAmounts)
     const QString code = m_code.isEmpty() ? txtMemberCode->text() : m_code;
     m_code.clear();
     MemberCards::Member member;
-    FailedReads::Collector reads;
+    NotedFailures::Collector reads;
     try {
         member = MemberCards::read(code);
     } catch (const Failure::Raised &e) {
         if (!DbError::isDatabase(e))
             throw;
         // Only the query's own box tells it; no member is chosen.
-        ErrorTrap::showFailedReads();
+        ErrorTrap::showNotedFailures();
         FormHelpers::SelectControl(txtMemberCode);
         return;
     }

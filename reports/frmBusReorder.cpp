@@ -5,8 +5,8 @@
 
 #include "BillLineLists.h"
 #include "ErrorTrap.h"
-#include "FailedReads.h"
 #include "ListView.h"
+#include "NotedFailures.h"
 #include "ReportCells.h"
 #include "ReportQueries.h"
 #include "StoredFigure.h"
@@ -158,7 +158,7 @@ frmBusReorder::frmBusReorder(QWidget *parent) : PeriodFrame(reorderFrame(), pare
         ErrorTrap::runRead([this] { BillLineLists::LoadEmployeeCombo(cboEmployee); });
     } catch (...) {
         const Failure failed = Failure::caught();
-        FailedReads::add(
+        NotedFailures::add(
             Failure::error(failed.number(), failed.description(), QStringLiteral("Form_Load"), objectName()));
     }
 }

@@ -5,9 +5,9 @@
 #include "DbConnection.h"
 #include "DbError.h"
 #include "ExactSum.h"
-#include "FailedReads.h"
 #include "Failure.h"
 #include "MemberCards.h"
+#include "NotedFailures.h"
 #include "RoomStates.h"
 #include "StoredFigure.h"
 #include "mdThisPrint.h"
@@ -70,7 +70,7 @@ QStringList memberPriceChanges(const MemberPrice &was, const QString &expenseID)
     if (now.found && (now.discount != was.discount || now.discountDamaged != was.discountDamaged))
         changed << QStringLiteral("会员等级的折扣");
     Money excluded;
-    if (!FailedReads::tolerate([&] { excluded = excludedFromMemberDiscount(expenseID); }))
+    if (!NotedFailures::tolerate([&] { excluded = excludedFromMemberDiscount(expenseID); }))
         throw DbError::failed(-1, QStringLiteral("会员全价商品的金额汇总失败"));
     if (excluded != was.excluded)
         changed << QStringLiteral("不参与会员折扣的商品");
@@ -139,7 +139,7 @@ Result<Saved> writeAll(const SaveRequest &r)
             return saved;
         if (!RoomStates::freeOrLock(r.theID, r.expenseID, r.lockMinutes, r.now)) {
             RoomStates::Room room;
-            if (!FailedReads::tolerate([&] { room = RoomStates::read(r.theID); }))
+            if (!NotedFailures::tolerate([&] { room = RoomStates::read(r.theID); }))
                 throw DbError::failed(-1, QStringLiteral("包厢资料读取失败"));
             if (room.found)
                 return saved;
@@ -156,7 +156,7 @@ Result<Saved> writeAll(const SaveRequest &r)
     if (r.print) {
         // A bill that cannot be read still goes to the print, which tells.
         std::optional<Bills::BillRow> bill;
-        FailedReads::tolerate([&] { bill = Bills::findBill(r.expenseID); });
+        NotedFailures::tolerate([&] { bill = Bills::findBill(r.expenseID); });
         const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpense(bill, true);
         saved.printError = printed.errorText();
     }

@@ -103,7 +103,7 @@ struct Saved
 // charge told as a card too low), a member's figure damaged (its warning,
 // focus on the member's code), the room gone (SaveFailedText after
 // RoomMissingText) and any error (SaveFailedText). Reads that failed on the
-// way go to FailedReads, for the window to show once the transaction is
+// way go to NotedFailures, for the window to show once the transaction is
 // over.
 Result<Saved> save(const SaveRequest &request);
 

@@ -69,7 +69,7 @@ struct Sold
 // when asked, the kitchen tickets when kitchen printing is on (any failure
 // there undoes the sale), commit, log row. Nothing is left of a failed save:
 // it answers the error that stopped it, told with NotSavedText under it and
-// placed by the window. Reads that failed on the way go to FailedReads, for
+// placed by the window. Reads that failed on the way go to NotedFailures, for
 // the window to show once the transaction is over.
 //
 // Every queue the documents will print on is asked first (unreadyQueues):

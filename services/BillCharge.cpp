@@ -2,8 +2,8 @@
 
 #include "BillMoney.h"
 #include "DbAccess.h"
-#include "FailedReads.h"
 #include "Money.h"
+#include "NotedFailures.h"
 #include "RecordSet.h"
 #include "RoomCharge.h"
 #include "StoredFigure.h"
@@ -131,10 +131,10 @@ BillCharge charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warn
     Money oldMoney;
     bool useMinMoney = true;
     qint16 payLevelType = 0;
-    c.billRead = FailedReads::tolerate([&] { c.bill = findBill(strID); });
+    c.billRead = NotedFailures::tolerate([&] { c.bill = findBill(strID); });
     if (!c.billRead) {
         // Without the bill the charge cannot be computed; the goods still show.
-        FailedReads::tolerate([&] { c.goodsMoney = BillMoney::goodsMoney(billLines(strID)); });
+        NotedFailures::tolerate([&] { c.goodsMoney = BillMoney::goodsMoney(billLines(strID)); });
         return c;
     }
     bool ok = true;
@@ -146,7 +146,7 @@ BillCharge charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warn
         ok = RoomCharge::planWhole16(double(c.bill->payLevelType), &payLevelType);
     }
 
-    const bool linesRead = FailedReads::tolerate(
+    const bool linesRead = NotedFailures::tolerate(
         [&] { c.goodsMoney = BillMoney::goodsMoney(billLines(strID, &c.basis.lines, &c.damaged)); });
     ok = linesRead && ok;
     if (c.bill) {
@@ -162,7 +162,7 @@ BillCharge charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warn
     qint32 afterTime = 0;
     RoomCharge::PricePlan table;
     RecordSet plan;
-    if (!FailedReads::tolerate(
+    if (!NotedFailures::tolerate(
             [&] { plan = query(QStringLiteral("SELECT * FROM PayLevel WHERE PayLevelID = ?"), Params{planKey}); })) {
         ok = false;
         // No charge for want of a read is no sign the plan changed.
@@ -190,8 +190,8 @@ BillCharge charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warn
 BillCharge goodsCharge(const QString &strID)
 {
     BillCharge c;
-    c.billRead = FailedReads::tolerate([&] { c.bill = findBill(strID); });
-    const bool linesRead = FailedReads::tolerate(
+    c.billRead = NotedFailures::tolerate([&] { c.bill = findBill(strID); });
+    const bool linesRead = NotedFailures::tolerate(
         [&] { c.goodsMoney = BillMoney::goodsMoney(billLines(strID, &c.basis.lines, &c.damaged)); });
     if (c.bill) {
         takeBill(c.basis, *c.bill);

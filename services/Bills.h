@@ -115,7 +115,7 @@ struct AddedLine
 // while the setting bars returns after it: ReturnBarredText (both read with
 // the write lock held).
 // A failed read of the kitchen stations saves the line without them and goes
-// to FailedReads for the window to tell.
+// to NotedFailures for the window to tell.
 Result<AddedLine> AddLine(const NewLine &line);
 // Whether the goods money of a bill (the amounts due of its lines not
 // deleted) with `adding` stays within what an amount box takes.
@@ -347,7 +347,7 @@ struct Basis
 // choice), 包厢, 包厢费 (the stored room charge); empty when nothing does.
 QStringList basisChanges(const Basis &was, const Basis &now);
 
-// Nothing here shows a box: the failed reads go to FailedReads, the
+// Nothing here shows a box: the failed reads go to NotedFailures, the
 // missing-plan warning back to the window.
 struct BillCharge
 {

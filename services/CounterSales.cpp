@@ -2,10 +2,10 @@
 
 #include "DbAccess.h"
 #include "DbError.h"
-#include "FailedReads.h"
 #include "Failure.h"
 #include "JoinedTransaction.h"
 #include "KitchenFlags.h"
+#include "NotedFailures.h"
 #include "Period.h"
 #include "StockCost.h"
 #include "SystemInfo.h"
@@ -85,7 +85,7 @@ RecordSet saleRow(const QString &saleID)
     try {
         return DbAccess::query(QStringLiteral("SELECT * FROM Outsale WHERE ExpenseID = ?"), Params{saleID});
     } catch (const Failure::Raised &read) {
-        FailedReads::add(read);
+        NotedFailures::add(read);
         throw DbError::failed(-1, QStringLiteral("外卖单据读取失败"));
     }
 }

@@ -47,11 +47,11 @@ struct Sale
 // from the goods row (left unwritten when the row is gone), its kitchen
 // stations when kitchen printing is on, and the goods' stock lowered by its
 // quantity when stock keeping is on. A goods type that cannot be read saves
-// its line without stations; the read goes to FailedReads.
+// its line without stations; the read goes to NotedFailures.
 void write(const Sale &sale);
 
 // The stored header row with all its columns (the receipt prints from it).
-// Shows no box: a failed read goes to FailedReads and raises the service's
+// Shows no box: a failed read goes to NotedFailures and raises the service's
 // own DbError.
 RecordSet saleRow(const QString &saleID);
 

@@ -1,7 +1,7 @@
 #include "KitchenFlags.h"
 
 #include "DbAccess.h"
-#include "FailedReads.h"
+#include "NotedFailures.h"
 #include "RecordSet.h"
 #include "Utils.h"
 
@@ -10,7 +10,7 @@ namespace KitchenFlags {
 void SetPrintFlags(const QString &wareID, QVariantMap &line)
 {
     RecordSet type;
-    if (!FailedReads::tolerate([&] {
+    if (!NotedFailures::tolerate([&] {
             type = DbAccess::query(QStringLiteral("SELECT WareType.* FROM WareType INNER JOIN Ware ON "
                                                   "Ware.WareTypeID = WareType.WareTypeID WHERE Ware.WareID = ?"),
                                    DbAccess::Params{wareID});

@@ -4,11 +4,11 @@
 #include "DbConnection.h"
 #include "DbError.h"
 #include "DbValues.h"
-#include "FailedReads.h"
 #include "Failure.h"
 #include "JoinedTransaction.h"
 #include "Money.h"
 #include "NewID.h"
+#include "NotedFailures.h"
 #include "Password.h"
 #include "RecordSet.h"
 #include "StoredFigure.h"
@@ -31,7 +31,7 @@ RecordSet queryMember(const QString &code)
                            "WHERE m.MemberCode = ?"),
             Params{code});
     } catch (const Failure::Raised &read) {
-        FailedReads::add(read);
+        NotedFailures::add(read);
         throw DbError::failed(-1, QStringLiteral("会员资料读取失败"));
     }
 }

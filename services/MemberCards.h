@@ -49,7 +49,7 @@ struct Member
     bool totalDamaged = false;
     QString password; // stored form; empty: none
 };
-// Shows no box: a failed read goes to FailedReads and raises the service's
+// Shows no box: a failed read goes to NotedFailures and raises the service's
 // own DbError.
 Member read(const QString &code);
 

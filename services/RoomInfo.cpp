@@ -1,6 +1,6 @@
 #include "RoomInfo.h"
 
-#include "FailedReads.h"
+#include "NotedFailures.h"
 #include "RoomStates.h"
 
 namespace RoomInfo {
@@ -18,7 +18,7 @@ Info forRoom(const QString &theID, bool inUse, const QString &billID, const QDat
     info.asOf = now;
     std::optional<RoomStates::RoomRow> room;
     // A room that cannot be read: the panel shows none, and the read's box.
-    FailedReads::tolerate([&] { room = RoomStates::findRoom(theID); });
+    NotedFailures::tolerate([&] { room = RoomStates::findRoom(theID); });
     if (room) {
         info.roomFound = true;
         info.title = room->assortName + QLatin1Char(' ') + room->theCode;

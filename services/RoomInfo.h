@@ -45,7 +45,7 @@ struct Info
 // from the board's item, so the panel agrees with the list until its next
 // refresh. The room charge runs up to now; a bill whose plan is missing asks
 // for the warning as Bills::charge does. A failed read leaves its part out
-// and goes to FailedReads. Shows nothing itself.
+// and goes to NotedFailures. Shows nothing itself.
 Info forRoom(const QString &theID, bool inUse, const QString &billID, const QDateTime &now,
              Bills::PlanWarning warning = Bills::PlanWarning::EachTime);
 

@@ -6,10 +6,10 @@
 #include "DbValues.h"
 #include "ErrorText.h"
 #include "ExactSum.h"
-#include "FailedReads.h"
 #include "Failure.h"
 #include "JoinedTransaction.h"
 #include "Money.h"
+#include "NotedFailures.h"
 #include "RecordSet.h"
 #include "StoredFigure.h"
 #include "SystemInfo.h"
@@ -27,7 +27,7 @@ RecordSet readOr(const QString &wording, const QString &sql, const Params &param
     try {
         return DbAccess::query(sql, params);
     } catch (const Failure::Raised &read) {
-        FailedReads::add(read);
+        NotedFailures::add(read);
         throw DbError::failed(-1, wording);
     }
 }

@@ -16,7 +16,7 @@
 // count. Everything here changes stock only while stock keeping is on. The
 // operations join the caller's transaction (a stock-in reads and writes the
 // goods row, so it runs in one of its own when the caller has none).
-// Database errors raise DbError; a failed read goes to FailedReads and
+// Database errors raise DbError; a failed read goes to NotedFailures and
 // raises this module's own wording, and nothing here shows a box. A stock or
 // cost to change that does not read as a number as stored (damaged outside
 // the program) raises DbError::damagedFigure before it is written.

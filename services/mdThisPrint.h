@@ -27,7 +27,7 @@ namespace mdThisPrint {
 
 // How a print job ended, for the window that asked for it to show once it
 // may (a save shows it only after its transaction is over). No job here
-// shows a box itself: the reads that failed on the way go to FailedReads.
+// shows a box itself: the reads that failed on the way go to NotedFailures.
 struct PrintResult
 {
     // What the user is told besides, a warning box each, ahead of the error:
@@ -105,7 +105,7 @@ struct Batch
 // restored. What the user should be told besides (a station without its
 // printer, a bill gone) is added to `warnings` (a warning box each), also
 // when an error follows.
-// A failed read shows nothing: it goes to FailedReads for the caller to tell
+// A failed read shows nothing: it goes to NotedFailures for the caller to tell
 // first.
 void PrintHC(const Batch &batch, bool reprint, std::vector<Failure> &warnings);
 
@@ -173,7 +173,7 @@ QString takenOffText(const std::vector<TakenOff> &takenOff);
 // that a run with these sent papers prints on. Answers a line for each that
 // will not: "外卖结帐单：<why>" or "后厨单（后厨打印机<n>）：<why>". A
 // printer that is not installed is named as missing. A failed read of the
-// lines goes to FailedReads and raises.
+// lines goes to NotedFailures and raises.
 QStringList unreadyQueues(const Batch &batch, bool receipt, const KitchenRun &run);
 
 // The next ticket number of a station ("H" + station + "_" + dated serial),

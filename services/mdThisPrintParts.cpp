@@ -4,8 +4,8 @@
 
 #include "DbAccess.h"
 #include "ExactSum.h"
-#include "FailedReads.h"
 #include "Failure.h"
+#include "NotedFailures.h"
 #include "PrinterSwitch.h"
 #include "RecordSet.h"
 #include "Report.h"
@@ -29,7 +29,7 @@ QString lineTable(const mdThisPrint::Batch &batch)
 RecordSet readRows(const QString &sql, const Params &params, const QString &what)
 {
     RecordSet rows;
-    if (FailedReads::tolerate([&] { rows = DbAccess::query(sql, params); }))
+    if (NotedFailures::tolerate([&] { rows = DbAccess::query(sql, params); }))
         return rows;
     throw ReportError::failed(QStringLiteral("无法读取%1。").arg(what));
 }

@@ -25,7 +25,7 @@ inline const QString NoBillText = QStringLiteral("没有找到要打印的帐单
 QString lineTable(bool isOutsale);
 QString lineTable(const mdThisPrint::Batch &batch);
 
-// Rows a job cannot go on without. A failed read is noted (FailedReads) for
+// Rows a job cannot go on without. A failed read is noted (NotedFailures) for
 // the caller to tell before the job's own error.
 RecordSet readRows(const QString &sql, const DbAccess::Params &params, const QString &what);
 
@@ -66,7 +66,7 @@ RecordSet documentRow(const RecordSet &in, const QString &missing);
 // The lines of a room bill or a counter sale, deleted lines left out,
 // summed by goods in the order first entered (a sale's also by price):
 // WareID, warecode, warename, [Price,] num, ExpenseMoney, oughtMoney.
-// A failed read goes to FailedReads and raises ReportError.
+// A failed read goes to NotedFailures and raises ReportError.
 RecordSet documentLines(bool isOutsale, const QString &id);
 
 } // namespace mdThisPrintParts

@@ -4,11 +4,11 @@
 #include "Bills.h"
 #include "Clock.h"
 #include "DbAccess.h"
-#include "FailedReads.h"
 #include "Failure.h"
 #include "FigureTotal.h"
 #include "Money.h"
 #include "NewID.h"
+#include "NotedFailures.h"
 #include "PrinterSwitch.h"
 #include "RecordSet.h"
 #include "Report.h"
@@ -338,7 +338,7 @@ QStringList runStations(const Batch &batch, bool reprint, KitchenRun &run)
     if (!batch.isCounterSale()) {
         lines.moveFirst();
         std::optional<Bills::BillRow> bill;
-        if (!FailedReads::tolerate([&] { bill = Bills::findBill(lines.text(QStringLiteral("ExpenseID"))); }))
+        if (!NotedFailures::tolerate([&] { bill = Bills::findBill(lines.text(QStringLiteral("ExpenseID"))); }))
             throw ReportError::failed(QStringLiteral("无法读取帐单。"));
         if (!bill) {
             run.warnings.push_back(Failure::refusal(QStringLiteral("错误！此消费已被删除，无法完成后厨打印！")));

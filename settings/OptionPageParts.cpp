@@ -3,10 +3,10 @@
 #include "DbError.h"
 #include "ErrorText.h"
 #include "ErrorTrap.h"
-#include "FailedReads.h"
 #include "ImageList.h"
 #include "ListView.h"
 #include "NewID.h"
+#include "NotedFailures.h"
 #include "Utils.h"
 
 #include <QCheckBox>
@@ -118,8 +118,8 @@ bool storedFlag(Settings::Id id)
 
 void step(const std::function<void()> &body)
 {
-    FailedReads::runStep(body, QStringLiteral("Form_Load"), QStringLiteral("ZRmdDbAccess"),
-                         ErrorText::ErrorPlace::Module);
+    NotedFailures::runStep(body, QStringLiteral("Form_Load"), QStringLiteral("ZRmdDbAccess"),
+                           ErrorText::ErrorPlace::Module);
 }
 
 void follow(ListView *upper, QObject *context, const std::function<void()> &load)

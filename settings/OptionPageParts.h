@@ -49,7 +49,7 @@ QString stored(Settings::Id id);
 bool storedFlag(Settings::Id id);
 
 // One step of the loading: a failure skips it and the next one runs. The
-// failure is noted with the reads that failed (FailedReads), for the window
+// failure is noted with the reads that failed (NotedFailures), for the window
 // to show once its loading is over.
 void step(const std::function<void()> &body);
 

@@ -5,10 +5,10 @@
 #include "Dialogs.h"
 #include "DynamicHelp.h"
 #include "ErrorTrap.h"
-#include "FailedReads.h"
 #include "Failure.h"
 #include "FormHelpers.h"
 #include "FormParts.h"
+#include "NotedFailures.h"
 #include "OperationLog.h"
 #include "OptionPageCheckout.h"
 #include "OptionPageHouse.h"
@@ -133,7 +133,7 @@ void frmOption::Init()
 // once the window is filled.
 void frmOption::LoadOption()
 {
-    FailedReads::Gathering reads;
+    NotedFailures::Gathering reads;
     otherPage->load();
     payLevelPage->load();
     checkoutPage->load();
@@ -143,7 +143,7 @@ void frmOption::LoadOption()
     step([this] { warePage->LoadWareList(QString()); });
     step([this] { payLevelPage->LoadPayLevelList(); });
     step([this] { operatorPage->LoadOperatorList(); });
-    ErrorTrap::showFailedReads();
+    ErrorTrap::showNotedFailures();
 }
 
 // ---- Saving -----------------------------------------------------------------

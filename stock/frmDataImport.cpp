@@ -9,9 +9,9 @@
 #include "Dialogs.h"
 #include "ErrorText.h"
 #include "ErrorTrap.h"
-#include "FailedReads.h"
 #include "FormHelpers.h"
 #include "ListView.h"
+#include "NotedFailures.h"
 #include "OperationLog.h"
 #include "WareQueries.h"
 #include "XlsSheet.h"
@@ -209,7 +209,7 @@ void frmDataImport::doImport()
             // The look-up that could not be read: its box (once the import
             // is over), and the row is told as refused.
             if (DbError::isDatabase(e) && e.failure().isRead()) {
-                FailedReads::add(e);
+                NotedFailures::add(e);
                 error = std::make_exception_ptr(
                     DbError::failed(WareQueries::ImportRefusedNumber, WareQueries::ImportUnreadText));
             } else {

@@ -2,7 +2,7 @@
 
 #include "AppState.h"
 #include "DbConnection.h"
-#include "FailedReads.h"
+#include "NotedFailures.h"
 
 #include <QCursor>
 #include <QDialog>
@@ -136,7 +136,7 @@ int execModal(QDialog *dialog)
         noteAsked(dialog->objectName());
     // The dialog's own reads are told as it meets them, not when the
     // operation that opened it ends.
-    const FailedReads::Apart apart;
+    const NotedFailures::Apart apart;
     if (g_modalHandler) {
         dialog->setWindowModality(Qt::ApplicationModal);
         dialog->show();

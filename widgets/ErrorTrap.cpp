@@ -4,9 +4,9 @@
 #include "DbError.h"
 #include "Dialogs.h"
 #include "ErrorText.h"
-#include "FailedReads.h"
 #include "Failure.h"
 #include "InputFocus.h"
+#include "NotedFailures.h"
 #include "PlainLabels.h"
 
 #include <QEvent>
@@ -100,13 +100,13 @@ void show(const Failure &failure, QWidget *window)
 {
     // The failures noted on the way come first: none has shown anything
     // yet, and each came before the one they led to.
-    showFailedReads();
+    showNotedFailures();
     present(failure, window);
 }
 
 void show(const std::vector<Failure> &failures, QWidget *window)
 {
-    showFailedReads();
+    showNotedFailures();
     for (const Failure &failure : failures)
         present(failure, window);
 }
@@ -114,38 +114,38 @@ void show(const std::vector<Failure> &failures, QWidget *window)
 bool runBody(const QString &procedure, const QString &holder, const std::function<Result<void>()> &body,
              ErrorText::ErrorPlace place)
 {
-    FailedReads::Collector reads;
+    NotedFailures::Collector reads;
     const Result<void> done = attempt(body);
     if (!done) {
         show(done.failure().within(procedure, holder, place));
         return false;
     }
-    showFailedReads();
+    showNotedFailures();
     return true;
 }
 
 bool run(const QString &context, const std::function<void()> &body)
 {
-    FailedReads::Collector reads;
+    NotedFailures::Collector reads;
     const Result<void> done = attempt(body);
     if (!done) {
         show(done.failure().inContext(context));
         return false;
     }
-    showFailedReads();
+    showNotedFailures();
     return true;
 }
 
 namespace {
 // Failures the engine could not hold back show as the windows' boxes from
 // the start, in every program that has the trap.
-[[maybe_unused]] const bool presenterInstalled = (FailedReads::setPresenter(&presentNoted), true);
+[[maybe_unused]] const bool presenterInstalled = (NotedFailures::setPresenter(&presentNoted), true);
 } // namespace
 
-void showFailedReads()
+void showNotedFailures()
 {
-    const bool together = FailedReads::gathering();
-    const std::vector<Failure> noted = FailedReads::take();
+    const bool together = NotedFailures::gathering();
+    const std::vector<Failure> noted = NotedFailures::take();
     if (!together) {
         for (const Failure &failed : noted)
             present(failed, nullptr);
@@ -170,8 +170,8 @@ bool runRead(const std::function<void()> &body)
         if (!DbError::isDatabase(e) || !e.failure().isRead())
             throw;
         const Failure &read = e.failure();
-        if (FailedReads::gathering())
-            FailedReads::add(read);
+        if (NotedFailures::gathering())
+            NotedFailures::add(read);
         else
             present(read, nullptr);
         return false;
@@ -252,7 +252,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     AppState::useChineseLocale();
     PlainLabels::install(*this);
-    FailedReads::setPresenter(&presentNoted);
+    NotedFailures::setPresenter(&presentNoted);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -19,7 +19,7 @@ class QWidget;
 namespace ErrorTrap {
 
 // Shows a failure once the transaction is over: the failures noted before it
-// (FailedReads) first, then the boxes it is told after, a read's own box,
+// (NotedFailures) first, then the boxes it is told after, a read's own box,
 // its own box, and last the focus on the input to mend (a control of window
 // when it is named).
 void show(const Failure &failure, QWidget *window = nullptr);
@@ -28,7 +28,7 @@ void show(const std::vector<Failure> &failures, QWidget *window = nullptr);
 // A message box's icon as a failure's.
 Failure::Icon iconOf(QMessageBox::Icon icon);
 
-// Runs body under its own FailedReads collector; an error it raises, or the
+// Runs body under its own NotedFailures collector; an error it raises, or the
 // failure it answers (a body may answer Result<void>), shows its box placed
 // in procedure of holder and answers false. True when body finished; the
 // reads that failed under it show their boxes when it ends either way, after
@@ -56,16 +56,16 @@ bool run(const QString &context, const std::function<void()> &body);
 
 // The window's side of a read that shows no box: runs body; a DbError it
 // raises under a procedure of the database module shows that read's box (or,
-// while a window's loading gathers them, FailedReads::Gathering, is noted
+// while a window's loading gathers them, NotedFailures::Gathering, is noted
 // there) and answers false, so the window goes on as after an empty read.
 // Any other error passes through.
 bool runRead(const std::function<void()> &body);
 
-// The boxes of the failures the innermost FailedReads collector holds, in
+// The boxes of the failures the innermost NotedFailures collector holds, in
 // the order they were noted; it is left empty. Call once the transaction is
 // over. A Gathering collector's show in one box, each text once, joined by
 // line breaks.
-void showFailedReads();
+void showNotedFailures();
 
 // The application of the program and of its tests. An error that escapes an
 // event handler anywhere (a slot behind a key or a click, a timer) shows the

@@ -2,9 +2,9 @@
 #include "Bills.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
-#include "FailedReads.h"
 #include "ListView.h"
 #include "Money.h"
+#include "NotedFailures.h"
 #include "RowBuilders.h"
 #include "SystemInfo.h"
 #include "TestMain.h"
@@ -113,11 +113,11 @@ private slots:
             line.batchCode = batch;
             QElapsedTimer t;
             t.start();
-            FailedReads::Collector reads;
+            NotedFailures::Collector reads;
             const Result<Bills::AddedLine> added = Bills::AddLine(line);
             ns << t.nsecsElapsed();
             QVERIFY(added.ok());
-            QCOMPARE(FailedReads::pending(), 0);
+            QCOMPARE(NotedFailures::pending(), 0);
             batch = added->batchCode;
         }
         QCOMPARE(DbAccess::queryValue("select count(*) from ExpenseDetail"), QStringLiteral("200"));

@@ -3,11 +3,11 @@
 #include "BillMoney.h"
 #include "Bills.h"
 #include "DbAccess.h"
-#include "FailedReads.h"
 #include "Failure.h"
 #include "FormControl.h"
 #include "ListView.h"
 #include "Money.h"
+#include "NotedFailures.h"
 #include "RecordSet.h"
 #include "RoomStates.h"
 #include "RowBuilders.h"
@@ -343,11 +343,11 @@ void TestBilling::chargeHandsBackFailedReads()
     QFETCH(QString, goods);
     TestSupport::MessageRecorder rec;
     DbAccess::failReadAt(read);
-    FailedReads::Collector reads;
+    NotedFailures::Collector reads;
     const Bills::BillCharge c = Bills::charge("E1", at("2024-05-01 19:05"));
     DbAccess::failReadAt(0);
     QVERIFY(rec.shown.isEmpty());
-    const std::vector<Failure> failedReads = FailedReads::take();
+    const std::vector<Failure> failedReads = NotedFailures::take();
     QCOMPARE(int(failedReads.size()), 1);
     QCOMPARE(failedReads.front().readProcedure(), QStringLiteral("GetRecordSet"));
     QCOMPARE(c.billRead, billRead);

@@ -1,8 +1,8 @@
 #include "Bills.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
-#include "FailedReads.h"
 #include "Money.h"
+#include "NotedFailures.h"
 #include "RecordSet.h"
 #include "RoomStates.h"
 #include "RowBuilders.h"
@@ -97,9 +97,9 @@ const QString PastRange = "金额超出范围，最大为99999999.99！";
 // A line added where no read is meant to fail.
 Result<Bills::AddedLine> addQuietly(const Bills::NewLine &l)
 {
-    FailedReads::Collector reads;
+    NotedFailures::Collector reads;
     const Result<Bills::AddedLine> added = Bills::AddLine(l);
-    QTest::qVerify(FailedReads::pending() == 0, "FailedReads::pending() == 0", "a read failed", __FILE__, __LINE__);
+    QTest::qVerify(NotedFailures::pending() == 0, "NotedFailures::pending() == 0", "a read failed", __FILE__, __LINE__);
     return added;
 }
 
@@ -478,11 +478,11 @@ void tst_Bills::addLineWhenTheStationsCannotBeRead()
     fixture();
     TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
     TestSupport::MessageRecorder boxes;
-    FailedReads::Collector reads;
+    NotedFailures::Collector reads;
     DbAccess::failReadAt(1);
     const Result<Bills::AddedLine> added = Bills::AddLine(line("E1", "W1", "1"));
     DbAccess::failReadAt(0);
-    const std::vector<Failure> failed = FailedReads::take();
+    const std::vector<Failure> failed = NotedFailures::take();
     QCOMPARE(told(added), QString());
     QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
     QCOMPARE(failed.size(), size_t(1));

@@ -5,9 +5,9 @@
 #include "DbConnection.h"
 #include "EngineMain.h"
 #include "EngineSupport.h"
-#include "FailedReads.h"
 #include "MemberCards.h"
 #include "Money.h"
+#include "NotedFailures.h"
 #include "PrintCapture.h"
 #include "RecordSet.h"
 #include "RoomStates.h"
@@ -559,9 +559,9 @@ void tst_CheckoutData::failedReadsAreHandedBack()
             ExecuteSQL(meanwhile);
         TestSupport::PresentedFailures boxes;
         DbAccess::failReadAt(n);
-        FailedReads::Collector reads;
+        NotedFailures::Collector reads;
         const Result<CheckoutQueries::Saved> result = CheckoutQueries::save(asShown);
-        const std::vector<Failure> failedReads = FailedReads::take();
+        const std::vector<Failure> failedReads = NotedFailures::take();
         const bool reached = DbAccess::readCount() >= n;
         DbAccess::failReadAt(0);
         QVERIFY(!DbConnection::inTransaction());

@@ -7,13 +7,13 @@
 #include "Controls.h"
 #include "DbAccess.h"
 #include "DbConnection.h"
-#include "FailedReads.h"
 #include "FormControl.h"
 #include "ListView.h"
 #include "MainCommands.h"
 #include "MemberCards.h"
 #include "Money.h"
 #include "NewID.h"
+#include "NotedFailures.h"
 #include "RealBoxes.h"
 #include "Rights.h"
 #include "RoomBoardList.h"
@@ -1152,9 +1152,9 @@ void tst_CloseHouse::giftLineCountsAtItsCost()
         line.operatorName = "收银甲";
         line.time = QDateTime::currentDateTime();
         line.theCode = "101";
-        FailedReads::Collector reads;
+        NotedFailures::Collector reads;
         QVERIFY(Bills::AddLine(line).ok());
-        QCOMPARE(FailedReads::pending(), 0);
+        QCOMPARE(NotedFailures::pending(), 0);
     };
     add("W3", "2", 15, false);
     add("W4", "1", 38, false);

@@ -2,8 +2,8 @@
 #include "Dialogs.h"
 #include "ErrorText.h"
 #include "ErrorTrap.h"
-#include "FailedReads.h"
 #include "Failure.h"
+#include "NotedFailures.h"
 #include "Result.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -98,7 +98,7 @@ private slots:
         const QString readBox = QStringLiteral(
             "Error 9999 (injected fault at read 1) in procedure GetRecordSet of Module ZRmdDbAccess");
         const auto service = [&] {
-            FailedReads::add(read);
+            NotedFailures::add(read);
             throw DbError::failed(-1, QStringLiteral("读取商品资料失败"));
         };
         QVERIFY(!ErrorTrap::run(QStringLiteral("SaveData"), QStringLiteral("frmOutSale"), service));
@@ -113,10 +113,10 @@ private slots:
         // with the collector for the trap that reports the error.
         boxes.clear();
         {
-            FailedReads::Collector reads;
+            NotedFailures::Collector reads;
             QVERIFY_THROWS_EXCEPTION(Failure::Raised, ErrorTrap::runRead(service));
             QVERIFY(boxes.shown.isEmpty());
-            QCOMPARE(FailedReads::pending(), 1);
+            QCOMPARE(NotedFailures::pending(), 1);
         }
         QCOMPARE(boxes.texts(), QStringList{readBox});
     }
@@ -138,27 +138,27 @@ private slots:
                 .arg(n);
         };
         {
-            FailedReads::Collector outer;
-            FailedReads::add(read(1));
+            NotedFailures::Collector outer;
+            NotedFailures::add(read(1));
             {
-                FailedReads::Collector inner;
-                QVERIFY(!FailedReads::tolerate([&] { throw read(2); }));
-                QVERIFY(FailedReads::tolerate([] {}));
-                QCOMPARE(FailedReads::pending(), 1);
+                NotedFailures::Collector inner;
+                QVERIFY(!NotedFailures::tolerate([&] { throw read(2); }));
+                QVERIFY(NotedFailures::tolerate([] {}));
+                QCOMPARE(NotedFailures::pending(), 1);
             }
-            QCOMPARE(FailedReads::pending(), 2);
+            QCOMPARE(NotedFailures::pending(), 2);
             QVERIFY(boxes.shown.isEmpty());
         }
         QCOMPARE(boxes.texts(), (QStringList{box(1), box(2)}));
 
         boxes.clear();
-        FailedReads::add(read(3));
+        NotedFailures::add(read(3));
         QCOMPARE(boxes.texts(), QStringList{box(3)});
 
         boxes.clear();
         QVERIFY(ErrorTrap::run(QStringLiteral("Init"), QStringLiteral("frmHouse"), [&] {
-            FailedReads::add(read(4));
-            FailedReads::add(read(5));
+            NotedFailures::add(read(4));
+            NotedFailures::add(read(5));
             QVERIFY(boxes.shown.isEmpty());
         }));
         QCOMPARE(boxes.texts(), (QStringList{box(4), box(5)}));
@@ -169,11 +169,11 @@ private slots:
         TestSupport::ModalDriver driver;
         QStringList shownInside;
         driver.on("dlgApart", [&](QDialog *) {
-            FailedReads::add(read(6));
+            NotedFailures::add(read(6));
             shownInside = boxes.texts();
         });
         QVERIFY(ErrorTrap::run(QStringLiteral("Init"), QStringLiteral("frmHouse"), [&] {
-            FailedReads::add(read(7));
+            NotedFailures::add(read(7));
             QDialog d;
             d.setObjectName("dlgApart");
             Dialogs::execModal(&d);
@@ -182,9 +182,9 @@ private slots:
         QCOMPARE(boxes.texts(), (QStringList{box(6), box(7)}));
 
         // Other errors pass through tolerate and note nothing.
-        FailedReads::Collector reads;
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, FailedReads::tolerate([] { throw std::runtime_error("x"); }));
-        QCOMPARE(FailedReads::pending(), 0);
+        NotedFailures::Collector reads;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, NotedFailures::tolerate([] { throw std::runtime_error("x"); }));
+        QCOMPARE(NotedFailures::pending(), 0);
     }
 
     // A step's failure noted as its text takes its place among the failed
@@ -204,33 +204,33 @@ private slots:
         const Failure refurbishFailed = Failure::error(5, QStringLiteral("设置保存失败：RefurbishTime"),
                                                        QStringLiteral("SaveInfo"), QStringLiteral("frmMain"));
         auto note = [&] {
-            FailedReads::add(remindFailed);
-            FailedReads::add(
+            NotedFailures::add(remindFailed);
+            NotedFailures::add(
                 DbError::failed(1, QStringLiteral("no such table: s_log"), QStringLiteral("GetRecordSet")));
-            FailedReads::add(refurbishFailed);
-            FailedReads::add(remindFailed);
+            NotedFailures::add(refurbishFailed);
+            NotedFailures::add(remindFailed);
         };
         MessageRecorder boxes;
         {
-            FailedReads::Collector apart;
+            NotedFailures::Collector apart;
             note();
-            QCOMPARE(FailedReads::pending(), 4);
-            ErrorTrap::showFailedReads();
-            QCOMPARE(FailedReads::pending(), 0);
+            QCOMPARE(NotedFailures::pending(), 4);
+            ErrorTrap::showNotedFailures();
+            QCOMPARE(NotedFailures::pending(), 0);
         }
         QCOMPARE(boxes.texts(), (QStringList{remind, read, refurbish, remind}));
 
         boxes.clear();
         {
-            FailedReads::Gathering together;
+            NotedFailures::Gathering together;
             note();
-            ErrorTrap::showFailedReads();
+            ErrorTrap::showNotedFailures();
         }
         QCOMPARE(boxes.texts(), QStringList{remind + "\n" + read + "\n" + refurbish});
         QCOMPARE(boxes.shown.at(0).icon, QMessageBox::NoIcon);
 
         boxes.clear();
-        FailedReads::add(refurbishFailed);
+        NotedFailures::add(refurbishFailed);
         QCOMPARE(boxes.texts(), QStringList{refurbish});
         QCOMPARE(boxes.shown.at(0).icon, QMessageBox::NoIcon);
     }

@@ -6,11 +6,11 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "DbError.h"
-#include "FailedReads.h"
 #include "GoodsPicker.h"
 #include "ListView.h"
 #include "MainCommands.h"
 #include "Money.h"
+#include "NotedFailures.h"
 #include "OutSaleQueries.h"
 #include "PrintCapture.h"
 #include "RealBoxes.h"
@@ -1582,9 +1582,9 @@ private slots:
             line.detailID = QStringLiteral("L%1").arg(n);
             sale.lines = {line};
             DbAccess::failReadAt(n);
-            FailedReads::Collector reads;
+            NotedFailures::Collector reads;
             const Result<OutSaleQueries::Sold> result = OutSaleQueries::save(request);
-            const std::vector<Failure> failedReads = FailedReads::take();
+            const std::vector<Failure> failedReads = NotedFailures::take();
             const bool reached = DbAccess::readCount() >= n;
             DbAccess::failReadAt(0);
             if (!reached)

@@ -3,8 +3,8 @@
 #include "DbConnection.h"
 #include "EngineMain.h"
 #include "EngineSupport.h"
-#include "FailedReads.h"
 #include "Money.h"
+#include "NotedFailures.h"
 #include "OutSaleQueries.h"
 #include "PrintCapture.h"
 #include "PrinterSwitch.h"
@@ -83,9 +83,9 @@ QString value(const QString &sql, const DbAccess::Params &params = {})
 // A save with no read meant to fail.
 Result<OutSaleQueries::Sold> sell(const OutSaleQueries::SaveRequest &r)
 {
-    FailedReads::Collector reads;
+    NotedFailures::Collector reads;
     const Result<OutSaleQueries::Sold> sold = OutSaleQueries::save(r);
-    QTest::qVerify(FailedReads::pending() == 0, "FailedReads::pending() == 0", "a read failed", __FILE__, __LINE__);
+    QTest::qVerify(NotedFailures::pending() == 0, "NotedFailures::pending() == 0", "a read failed", __FILE__, __LINE__);
     return sold;
 }
 
@@ -168,7 +168,7 @@ QString numbers(const QString &saleID)
 bool failedAtTheFruitBar(TestSupport::PrintCapture &print, OutSaleQueries::Sent &sent)
 {
     print.failOn({QStringLiteral("Fruit")});
-    FailedReads::Collector reads;
+    NotedFailures::Collector reads;
     const Result<OutSaleQueries::Sold> sold = OutSaleQueries::save(kitchenSale({"D1:W3", "D2:W4"}), sent);
     print.failOn({});
     const bool ok = !sold && printed(print.jobs) == QStringList{"外卖结帐单@Receipt", ticket(1, 1) + "@Kitchen"}
@@ -363,7 +363,7 @@ void tst_OutSaleData::retryPrintsWhatEachKitchenLacks()
     OutSaleQueries::SaveRequest retry = kitchenSale(lines);
     if (!settle.isEmpty())
         retry.sale.settle = retry.sale.cashPay = Money::fromText(settle);
-    FailedReads::Collector reads;
+    NotedFailures::Collector reads;
     const Result<OutSaleQueries::Sold> sold = OutSaleQueries::save(retry, sent);
     QVERIFY2(sold, sold ? "" : qPrintable(sold.failure().text()));
     QCOMPARE(sold->saleID, QStringLiteral("20240531-00001"));
@@ -405,7 +405,7 @@ void tst_OutSaleData::copyAskedForKeepsTheKitchensNumber()
 
     OutSaleQueries::SaveRequest retry = kitchenSale({"D1:W3", "D2:W4"});
     retry.reprintSent = true;
-    FailedReads::Collector reads;
+    NotedFailures::Collector reads;
     const Result<OutSaleQueries::Sold> sold = OutSaleQueries::save(retry, sent);
     QVERIFY(sold);
     QCOMPARE(printed(print.jobs),
@@ -427,7 +427,7 @@ void tst_OutSaleData::reprintIsOneTicketPerNumber()
     OutSaleQueries::Sent sent;
     QVERIFY(failedAtTheFruitBar(print, sent));
     {
-        FailedReads::Collector reads;
+        NotedFailures::Collector reads;
         QVERIFY(OutSaleQueries::save(kitchenSale({"D1:W3", "D2:W4", "D3:W5"}), sent));
     }
     print.jobs.clear();
@@ -469,7 +469,7 @@ void tst_OutSaleData::stationWithoutItsQueueStopsTheSale()
     installed.removeAll(missing);
     PrinterSwitch::setInstalledPrintersForTesting(installed);
     const TestSupport::TableSnapshot before(SaleTables);
-    FailedReads::Collector reads;
+    NotedFailures::Collector reads;
     const Result<OutSaleQueries::Sold> sold = OutSaleQueries::save(kitchenSale(lines));
     PrinterSwitch::setInstalledPrintersForTesting(std::nullopt);
     QVERIFY(!sold);
@@ -489,7 +489,7 @@ void tst_OutSaleData::retryAsksOnlyTheQueuesItPrintsOn()
     OutSaleQueries::Sent sent;
     QVERIFY(failedAtTheFruitBar(print, sent));
     PrinterSwitch::setInstalledPrintersForTesting(QStringList{"Receipt", "Fruit"});
-    FailedReads::Collector reads;
+    NotedFailures::Collector reads;
     const Result<OutSaleQueries::Sold> sold = OutSaleQueries::save(kitchenSale({"D1:W3", "D2:W4"}), sent);
     PrinterSwitch::setInstalledPrintersForTesting(std::nullopt);
     QVERIFY2(sold, sold ? "" : qPrintable(sold.failure().text()));

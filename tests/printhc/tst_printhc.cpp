@@ -1,6 +1,6 @@
 #include "Clock.h"
 #include "DocFixture.h"
-#include "FailedReads.h"
+#include "NotedFailures.h"
 
 #include "AppState.h"
 #include "Bills.h"
@@ -237,11 +237,11 @@ private slots:
         QFETCH(QStringList, printed);
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
         station(1, true, QStringLiteral("Kitchen1"));
-        FailedReads::Collector reads;
+        NotedFailures::Collector reads;
         const mdThisPrint::PrintResult result = job();
         DbAccess::failReadAt(0);
         QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
-        const std::vector<Failure> failedReads = FailedReads::take();
+        const std::vector<Failure> failedReads = NotedFailures::take();
         QCOMPARE(failedReads.size(), size_t(1));
         QCOMPARE(failedReads[0].readProcedure(), QStringLiteral("GetRecordSet"));
         QVERIFY2(result.errorText().contains(error), qPrintable(result.errorText()));

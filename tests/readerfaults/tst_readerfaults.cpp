@@ -3,11 +3,11 @@
 // window that asked decides when its box appears.
 #include "CounterSales.h"
 #include "DbAccess.h"
-#include "FailedReads.h"
 #include "Failure.h"
 #include "FormControl.h"
 #include "MemberCards.h"
 #include "Money.h"
+#include "NotedFailures.h"
 #include "OperationLog.h"
 #include "PrintHCQueries.h"
 #include "Puissance.h"
@@ -155,13 +155,13 @@ private slots:
         for (;; ++n) {
             DbAccess::failReadAt(n);
             QString raised;
-            FailedReads::Collector reads;
+            NotedFailures::Collector reads;
             try {
                 read();
             } catch (const Failure::Raised &e) {
                 // A service's own error leaves the read that failed under it
                 // with the collector.
-                const std::vector<Failure> failed = FailedReads::take();
+                const std::vector<Failure> failed = NotedFailures::take();
                 raised = failed.empty() ? e.failure().readProcedure() : failed.front().readProcedure();
             }
             const bool reached = DbAccess::readCount() >= n;

@@ -1,5 +1,5 @@
 #include "Bills.h"
-#include "FailedReads.h"
+#include "NotedFailures.h"
 #include "RoomInfo.h"
 #include "RowBuilders.h"
 #include "TestMain.h"
@@ -152,7 +152,7 @@ void tst_RoomInfo::forRoom()
     Bills::forgetWarnedBills();
     TestSupport::MessageRecorder rec;
 
-    FailedReads::Collector reads;
+    NotedFailures::Collector reads;
     const RoomInfo::Info info = RoomInfo::forRoom(theID, inUse, billID, Now);
     QCOMPARE(info.roomFound, !title.isEmpty());
     QCOMPARE(info.title, title);
@@ -160,7 +160,7 @@ void tst_RoomInfo::forRoom()
     // The warning is asked for, never shown here: the panel shows it.
     QCOMPARE(int(info.warnMissingPlan), warnings);
     QVERIFY(rec.shown.isEmpty());
-    QCOMPARE(FailedReads::pending(), 0);
+    QCOMPARE(NotedFailures::pending(), 0);
     QCOMPARE(info.bill.has_value(), hasBill);
     if (!hasBill)
         return;

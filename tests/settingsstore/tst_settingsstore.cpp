@@ -2,9 +2,9 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "DbError.h"
-#include "FailedReads.h"
 #include "Failure.h"
 #include "NewID.h"
+#include "NotedFailures.h"
 #include "Result.h"
 #include "Settings.h"
 #include "SettingsStore.h"
@@ -584,9 +584,9 @@ private slots:
         TestSupport::MessageRecorder rec;
         std::vector<Failure> boxes;
         {
-            FailedReads::Collector noted;
+            NotedFailures::Collector noted;
             SystemInfo::LoadSystemInfo();
-            boxes = FailedReads::take();
+            boxes = NotedFailures::take();
         }
         QVERIFY(rec.shown.isEmpty());
         QCOMPARE(boxes.size(), size_t(1)); // the mirror's text only
@@ -628,10 +628,10 @@ private slots:
         std::vector<Failure> noted;
         bool nextRan = false;
         {
-            FailedReads::Collector collector;
+            NotedFailures::Collector collector;
             SystemInfo::runLoadStep(QStringLiteral("InitSetupObject"), step);
             SystemInfo::runLoadStep(QStringLiteral("LoadCompanyInfo"), [&] { nextRan = true; });
-            noted = FailedReads::take();
+            noted = NotedFailures::take();
         }
         QVERIFY(rec.shown.isEmpty());
         QVERIFY(nextRan);

@@ -4,9 +4,9 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "DbLinkComponent.h"
-#include "FailedReads.h"
 #include "IniFile.h"
 #include "NewID.h"
+#include "NotedFailures.h"
 #include "RecordSet.h"
 
 #include <QDir>
@@ -257,12 +257,12 @@ void recordPresented(const Failure &failed)
 PresentedFailures::PresentedFailures()
 {
     g_presented = this;
-    FailedReads::setPresenter(&recordPresented);
+    NotedFailures::setPresenter(&recordPresented);
 }
 
 PresentedFailures::~PresentedFailures()
 {
-    FailedReads::setPresenter(nullptr);
+    NotedFailures::setPresenter(nullptr);
     g_presented = nullptr;
 }
 

@@ -72,7 +72,7 @@ private:
 };
 
 // What reaches the windows' box from the engine while it lives: each
-// failure no collector held, handed to FailedReads' presenter (the engine's
+// failure no collector held, handed to NotedFailures' presenter (the engine's
 // only way to a box), as its box's text.
 class PresentedFailures
 {

@@ -3,8 +3,8 @@
 #include "Bills.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
-#include "FailedReads.h"
 #include "Money.h"
+#include "NotedFailures.h"
 
 #include <optional>
 
@@ -16,9 +16,9 @@ namespace TestSupport {
 inline void chargeShowingNotes(const QString &billID, const QDateTime &end, Money &goods, std::optional<Money> &charge,
                                Bills::PlanWarning warning = Bills::PlanWarning::EachTime)
 {
-    FailedReads::Collector reads;
+    NotedFailures::Collector reads;
     const Bills::BillCharge c = Bills::charge(billID, end, warning);
-    ErrorTrap::showFailedReads();
+    ErrorTrap::showNotedFailures();
     if (c.warnMissingPlan)
         Dialogs::warning(Bills::MissingPlanWarning);
     goods = c.goodsMoney;
