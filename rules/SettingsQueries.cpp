@@ -39,10 +39,12 @@ QString refusedText(Settings::Id id)
 class Writes
 {
 public:
-    explicit Writes(bool nameRefusedKey) : m_nameRefusedKey(nameRefusedKey) {}
+    Writes(bool nameRefusedKey, const LoadedSettings &loaded) : m_nameRefusedKey(nameRefusedKey), m_loaded(loaded) {}
 
     void put(Settings::Id id, const QString &text)
     {
+        if (!changedHere(id, text))
+            return;
         if (!Settings::store(id, text)) {
             m_refused = id;
             throw DbError::failed(RefusedNumber, m_nameRefusedKey ? refusedText(id) : QString());
@@ -68,6 +70,26 @@ public:
     }
 
 private:
+    // A key the page left as shown keeps whatever is stored; one changed here
+    // is written only while the store still holds what the page loaded. The
+    // save's transaction holds the write lock, so nothing changes after this
+    // read.
+    bool changedHere(Settings::Id id, const QString &text) const
+    {
+        const auto it = m_loaded.keys.constFind(id);
+        if (it == m_loaded.keys.constEnd())
+            return true;
+        if (text == it->shown)
+            return false;
+        bool ok = false;
+        const QString now = Settings::text(id, &ok);
+        if (!ok)
+            throw DbError::failed(-1, QStringLiteral("设置不能读取：") + Settings::name(id));
+        if (now != it->stored && now != text)
+            throw Failure::Raised(
+                Failure::refusal(EditedRow::changedText(m_loaded.page, it->caption, EditedRow::toldAsText(now))));
+        return true;
+    }
     bool heldApart(Settings::Id id) const
     {
         for (const auto &held : m_held)
@@ -76,6 +98,7 @@ private:
         return false;
     }
     bool m_nameRefusedKey;
+    LoadedSettings m_loaded;
     std::optional<Settings::Id> m_refused;
     QList<QPair<Settings::Id, QString>> m_written;
     QList<QPair<Settings::Id, QString>> m_held;
@@ -117,9 +140,10 @@ Result<void> guardedDelete(const QString &table, const QString &keyField, const 
 // which rolls itself back when anything throws; the current settings take
 // what it wrote once it has committed. Answers the database's failure, or a
 // refusal raised inside; any other error goes on up.
-Result<void> saveAll(const std::function<void(Writes &)> &write, bool nameRefusedKey = true)
+Result<void> saveAll(const std::function<void(Writes &)> &write, bool nameRefusedKey = true,
+                     const LoadedSettings &loaded = {})
 {
-    Writes writes(nameRefusedKey);
+    Writes writes(nameRefusedKey, loaded);
     try {
         JoinedTransaction tr;
         write(writes);
@@ -238,7 +262,7 @@ Result<void> saveSetting(Settings::Id id, const QString &text)
 }
 
 Result<void> saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText,
-                          const QString &logContent)
+                          const QString &logContent, const LoadedSettings &loaded)
 {
     return saveAll(
         [&](Writes &w) {
@@ -249,7 +273,7 @@ Result<void> saveDiscount(const QString &payMoneyFormat, bool discountOn, const 
             OperationLog::addLogRow(Clock::now(), AppState::ThisOperatorName, QStringLiteral("营业设置"),
                                     QStringLiteral("商品及服务设置"), OperationLog::LogChange, true, logContent);
         },
-        false);
+        false, loaded);
 }
 
 Result<void> saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox, bool keepLockTime)

@@ -6,6 +6,7 @@
 #include "Result.h"
 #include "Settings.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -51,6 +52,23 @@ Result<void> deleteOperator(const QString &id);
 // they were when it fails: it then answers the database's failure, nothing
 // of it stored.
 
+// What a settings page started from, key by key: the text stored when it
+// loaded, the text it writes of the key as shown, and the key's caption on
+// the page. A save handed them writes only the keys changed on the page, and
+// refuses, nothing written, while a key changed here was changed at another
+// station since: EditedRow::changedText naming the page (`page`) and the key.
+struct LoadedSetting
+{
+    QString stored;
+    QString shown;
+    QString caption;
+};
+struct LoadedSettings
+{
+    QString page;
+    QMap<Settings::Id, LoadedSetting> keys;
+};
+
 // A settings key the store refused; the description names the key.
 constexpr int RefusedNumber = 0;
 
@@ -62,9 +80,10 @@ Result<void> saveSetting(Settings::Id id, const QString &text);
 
 // The pricing panel: PayMoneyFormat, IsAllDiscount, AllDiscount in one
 // transaction with the 成功 log row. A refused key fails with an empty
-// description. An empty factor leaves the stored one.
+// description. An empty factor leaves the stored one. With `loaded`, only
+// the keys changed on the page are written (LoadedSettings).
 Result<void> saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText,
-                          const QString &logContent);
+                          const QString &logContent, const LoadedSettings &loaded = {});
 
 // The checkout defaults: HClose and, from the lock-time box, LockTime together.
 // keepLockTime: the stored lock time stays as it is (one stored as no number).

@@ -98,6 +98,42 @@ void OptionPagePayLevel::load()
                        QString::number(current.AllDiscount, 'f', 2), QStringLiteral("全场折扣"));
     });
     ChkAllDiscount->setChecked(current.IsAllDiscount);
+    step([this] { keepLoaded(); });
+}
+
+OptionPagePayLevel::Discount OptionPagePayLevel::discountShown() const
+{
+    const QString text = txtAllDiscount->text();
+    Discount d;
+    d.format = optPayMoneyFormat[1]->isChecked() ? QStringLiteral("1")
+        : optPayMoneyFormat[2]->isChecked()      ? QStringLiteral("2")
+                                                 : QStringLiteral("0");
+    d.flag = Settings::flagText(ChkAllDiscount->isChecked());
+    // With the discount off an unusable factor (the fresh "0.00") is not
+    // stored; the one stored before stays for the day it is switched on.
+    d.factor = OptionRules::discountFactorValid(text) ? OptionRules::discountFactorText(text) : QString();
+    return d;
+}
+
+// The discount as stored now, where the page otherwise shows the program's.
+void OptionPagePayLevel::showStoredDiscount()
+{
+    const StoredFigure factor = StoredFigure::readSetting(stored(Settings::Id::AllDiscount));
+    m_figures.show(txtAllDiscount, factor, QString::number(factor.value.toDouble(), 'f', 2),
+                   QStringLiteral("全场折扣"));
+    ChkAllDiscount->setChecked(storedFlag(Settings::Id::IsAllDiscount));
+}
+
+// A save then writes only what was changed on the page.
+void OptionPagePayLevel::keepLoaded()
+{
+    const Discount d = discountShown();
+    m_loaded.page = Module;
+    m_loaded.keys = {
+        {Settings::Id::PayMoneyFormat, {stored(Settings::Id::PayMoneyFormat), d.format, QStringLiteral("结帐金额")}},
+        {Settings::Id::IsAllDiscount, {stored(Settings::Id::IsAllDiscount), d.flag, QStringLiteral("全场折扣")}},
+        {Settings::Id::AllDiscount, {stored(Settings::Id::AllDiscount), d.factor, QStringLiteral("折扣比率")}},
+    };
 }
 
 void OptionPagePayLevel::LoadPayLevelList()
@@ -157,16 +193,23 @@ void OptionPagePayLevel::saveDiscount()
         ErrorTrap::show(Failure::refusal(problem), this);
         return;
     }
-    const QString format = optPayMoneyFormat[1]->isChecked() ? QStringLiteral("1")
-        : optPayMoneyFormat[2]->isChecked()                  ? QStringLiteral("2")
-                                                             : QStringLiteral("0");
-    // With the discount off an unusable factor (the fresh "0.00") is not
-    // stored; the one stored before stays for the day it is switched on.
-    const QString factor = OptionRules::discountFactorValid(text) ? OptionRules::discountFactorText(text) : QString();
-    const QString content = on ? QStringLiteral("启用全场折扣为：") + factor : QStringLiteral("取消全场折扣");
-    const Result<void> saved = SettingsQueries::saveDiscount(format, on, factor, content);
-    if (saved)
+    const Discount d = discountShown();
+    const QString content = on ? QStringLiteral("启用全场折扣为：") + d.factor : QStringLiteral("取消全场折扣");
+    const Result<void> saved = SettingsQueries::saveDiscount(d.format, on, d.factor, content, m_loaded);
+    if (saved) {
+        keepLoaded();
         return;
+    }
+    if (saved.failure().isRefusal()) {
+        // Changed at another station since the page loaded: show what is stored.
+        ErrorTrap::show(saved.failure(), this);
+        load();
+        step([this] {
+            showStoredDiscount();
+            keepLoaded();
+        });
+        return;
+    }
     ErrorTrap::show(Failure::error(0, saved.failure().description(), QStringLiteral("cmdAllDiscount_Click"), FormName));
     OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, Module, QStringLiteral("商品及服务设置"),
                            OperationLog::LogChange, false, content);

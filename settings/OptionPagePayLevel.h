@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FigureBoxes.h"
+#include "SettingsQueries.h"
 
 #include <QWidget>
 
@@ -24,9 +25,19 @@ public:
     void saveDiscount(); // cmdAllDiscount
 
 private:
+    struct Discount
+    {
+        QString format, flag, factor;
+    };
+    // What a save writes of the boxes; a factor unfit to store is left empty.
+    Discount discountShown() const;
+    void keepLoaded();
+    void showStoredDiscount();
+
     ListView *lvwPayLevel = nullptr;
     QRadioButton *optPayMoneyFormat[3] = {};
     QCheckBox *ChkAllDiscount = nullptr;
     QLineEdit *txtAllDiscount = nullptr;
     FigureBoxes m_figures; // the factor, when stored as no number
+    SettingsQueries::LoadedSettings m_loaded;
 };

@@ -277,7 +277,8 @@ private slots:
         click(w, "cmdAllDiscount");
         QVERIFY(rec.shown.isEmpty());
         QCOMPARE(setting("PayMoneyFormat"), QStringLiteral("1"));
-        QCOMPARE(setting("IsAllDiscount"), on ? QStringLiteral("1") : QStringLiteral("0"));
+        // Left off as loaded, the flag is not written.
+        QCOMPARE(setting("IsAllDiscount"), on ? QStringLiteral("1") : QString());
         QCOMPARE(setting("AllDiscount"), stored);
         QCOMPARE(SystemInfo::SetupValue().IsAllDiscount, on);
         QCOMPARE(SystemInfo::SetupValue().AllDiscount, stored.toDouble());
@@ -285,6 +286,64 @@ private slots:
                        "Dotype='修改' and dook='成功' and theContent='"
                        + content + "'"),
                  1);
+    }
+
+    // Another station saves the discount panel while this window is open.
+    // Saving here writes only what was changed here, so a key changed
+    // elsewhere and not here stays; a key changed in both places refuses the
+    // save, nothing written, and the panel then shows what is stored.
+    void discountChangedAtAnotherStation_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<bool>("typeFactor"); // else the rounding is changed here
+        QTest::addColumn<QString>("refusal"); // empty: saved
+        QTest::addColumn<QString>("stored"); // PayMoneyFormat|IsAllDiscount|AllDiscount afterwards
+        QTest::newRow("factor elsewhere, rounding here")
+            << "update pSetup set setupvalue='0.5' where setupname='AllDiscount'" << false << ""
+            << "1|1|0.5";
+        QTest::newRow("switched off elsewhere, rounding here")
+            << "update pSetup set setupvalue='0' where setupname='IsAllDiscount'" << false << ""
+            << "1|0|0.8";
+        QTest::newRow("factor elsewhere and here")
+            << "update pSetup set setupvalue='0.5' where setupname='AllDiscount'" << true
+            << "营业设置的“折扣比率”在本窗口打开后已被其他站点改为“0.5”，本次没有保存！请核对后再保存。"
+            << "0|1|0.5";
+    }
+
+    void discountChangedAtAnotherStation()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(bool, typeFactor);
+        QFETCH(QString, refusal);
+        QFETCH(QString, stored);
+        put("PayMoneyFormat", "0");
+        put("IsAllDiscount", "1");
+        put("AllDiscount", "0.8");
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
+            s.IsAllDiscount = true;
+            s.AllDiscount = 0.8;
+        });
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(0);
+        QVERIFY(TestSupport::atAnotherStation({elsewhere}));
+        const TableSnapshot before({"pSetup", "s_log"});
+        if (typeFactor)
+            TestSupport::clickAndType(child<QLineEdit>(w, "txtAllDiscount"), "0.7");
+        else
+            QTest::mouseClick(child<QRadioButton>(w, "optPayMoneyFormat_1"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w, "cmdAllDiscount"), Qt::LeftButton);
+        QCOMPARE(setting("PayMoneyFormat") + "|" + setting("IsAllDiscount") + "|" + setting("AllDiscount"), stored);
+        if (refusal.isEmpty()) {
+            QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+            return;
+        }
+        QCOMPARE(rec.texts(), QStringList{refusal});
+        QVERIFY(TableSnapshot({"pSetup", "s_log"}) == before);
+        QCOMPARE(child<QLineEdit>(w, "txtAllDiscount")->text(), QStringLiteral("0.50"));
+        // Saved again as now shown, the other station's factor stays.
+        QTest::mouseClick(child<QPushButton>(w, "cmdAllDiscount"), Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList{refusal});
+        QCOMPARE(setting("AllDiscount"), QStringLiteral("0.5"));
     }
 
     void discountRefusals_data()
