@@ -276,16 +276,19 @@ Result<void> saveDiscount(const QString &payMoneyFormat, bool discountOn, const 
         false, loaded);
 }
 
-Result<void> saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox, bool keepLockTime)
+Result<void> saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox, bool keepLockTime,
+                                  const LoadedSettings &loaded)
 {
-    return saveAll([&](Writes &w) {
-        w.put(Settings::Id::HClose, hClose);
-        if (keepLockTime)
-            return;
-        // Stored as its whole part, held as the box rounds it.
-        w.put(Settings::Id::LockTime, OptionRules::lockTimeStored(lockTimeBox));
-        w.hold(Settings::Id::LockTime, lockTimeBox);
-    });
+    return saveAll(
+        [&](Writes &w) {
+            w.put(Settings::Id::HClose, hClose);
+            if (keepLockTime)
+                return;
+            // Stored as its whole part, held as the box rounds it.
+            w.put(Settings::Id::LockTime, OptionRules::lockTimeStored(lockTimeBox));
+            w.hold(Settings::Id::LockTime, lockTimeBox);
+        },
+        true, loaded);
 }
 
 Result<void> saveLogRetention(bool byRows, const QString &number)

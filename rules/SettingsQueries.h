@@ -87,7 +87,9 @@ Result<void> saveDiscount(const QString &payMoneyFormat, bool discountOn, const 
 
 // The checkout defaults: HClose and, from the lock-time box, LockTime together.
 // keepLockTime: the stored lock time stays as it is (one stored as no number).
-Result<void> saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox, bool keepLockTime = false);
+// With `loaded`, only the keys changed on the page are written.
+Result<void> saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox, bool keepLockTime = false,
+                                  const LoadedSettings &loaded = {});
 
 // The operation log's retention: LogType ("1" by rows, "0" by days) and
 // LogSaveNumber together.

@@ -50,6 +50,24 @@ void OptionPageCheckout::load()
             txtLockTime->setText(lock->box);
         }
     });
+    step([this] { keepLoaded(); });
+}
+
+// A save then writes only what was changed on the page.
+void OptionPageCheckout::keepLoaded()
+{
+    m_loaded.page = Module;
+    m_loaded.keys = {
+        {Settings::Id::HClose, {stored(Settings::Id::HClose), hCloseShown(), QStringLiteral("默认输入位置")}},
+        {Settings::Id::LockTime,
+         {stored(Settings::Id::LockTime), OptionRules::lockTimeStored(txtLockTime->text()),
+          QStringLiteral("锁定时间")}},
+    };
+}
+
+QString OptionPageCheckout::hCloseShown() const
+{
+    return QString::number(qMax(0, cmbCloseHouseCur->currentIndex()));
 }
 
 void OptionPageCheckout::saveCheckoutDefaults()
@@ -61,8 +79,17 @@ void OptionPageCheckout::saveCheckoutDefaults()
         return;
     }
     // A lock time stored as no number is not carried back as 0.
-    const Result<void> saved = SettingsQueries::saveCheckoutDefaults(
-        QString::number(qMax(0, cmbCloseHouseCur->currentIndex())), txtLockTime->text(), m_lockTimeDamaged);
-    if (!saved)
-        ErrorTrap::show(Failure::error(0, saved.failure().description(), QStringLiteral("cmdSaveCZ_Click"), FormName));
+    const Result<void> saved = SettingsQueries::saveCheckoutDefaults(hCloseShown(), txtLockTime->text(),
+                                                                     m_lockTimeDamaged, m_loaded);
+    if (saved) {
+        step([this] { keepLoaded(); });
+        return;
+    }
+    if (saved.failure().isRefusal()) {
+        // Changed at another station since the page loaded: show what is stored.
+        ErrorTrap::show(saved.failure(), this);
+        load();
+        return;
+    }
+    ErrorTrap::show(Failure::error(0, saved.failure().description(), QStringLiteral("cmdSaveCZ_Click"), FormName));
 }

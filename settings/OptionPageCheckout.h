@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SettingsQueries.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -19,5 +21,9 @@ public:
 private:
     QComboBox *cmbCloseHouseCur = nullptr;
     QLineEdit *txtLockTime = nullptr;
+    QString hCloseShown() const;
+    void keepLoaded();
+
     bool m_lockTimeDamaged = false; // stored as no number: kept as it is
+    SettingsQueries::LoadedSettings m_loaded;
 };

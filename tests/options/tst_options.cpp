@@ -490,7 +490,7 @@ private slots:
         click(w, "cmdSaveCZ");
         QVERIFY(rec.shown.isEmpty());
         QCOMPARE(setting("HClose"), QStringLiteral("0"));
-        QCOMPARE(setting("LockTime"), QStringLiteral("2")); // the whole part
+        QCOMPARE(setting("LockTime"), QStringLiteral("2.7")); // not changed here, not written
         QCOMPARE(SystemInfo::SetupValue().LockTime, 3); // rounded
 
         // Without the right of the settings saves nothing changes.
@@ -499,6 +499,25 @@ private slots:
         click(w, "cmdSaveCZ");
         QCOMPARE(rec.texts(), QStringList{NoRight});
         QCOMPARE(setting("HClose"), QStringLiteral("0"));
+    }
+
+    // The lock time is never changed on the page, so one changed at another
+    // station while the window is open stays when the input position is saved.
+    void checkoutKeepsTheLockTimeChangedElsewhere()
+    {
+        put("LockTime", "2");
+        put("HClose", "0");
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(4);
+        QVERIFY(TestSupport::atAnotherStation({"update pSetup set setupvalue='7' where setupname='LockTime'"}));
+        auto *position = child<QComboBox>(w, "cmbCloseHouseCur");
+        position->setFocus();
+        QTest::keyClick(position, Qt::Key_Down);
+        QCOMPARE(position->currentIndex(), 1);
+        QTest::mouseClick(child<QPushButton>(w, "cmdSaveCZ"), Qt::LeftButton);
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QCOMPARE(setting("HClose"), QStringLiteral("1"));
+        QCOMPARE(setting("LockTime"), QStringLiteral("7"));
     }
 
     // A lock time stored as no number SQLite reads is not written over: the
