@@ -291,12 +291,14 @@ Result<void> saveCheckoutDefaults(const QString &hClose, const QString &lockTime
         true, loaded);
 }
 
-Result<void> saveLogRetention(bool byRows, const QString &number)
+Result<void> saveLogRetention(bool byRows, const QString &number, const LoadedSettings &loaded)
 {
-    return saveAll([&](Writes &w) {
-        w.putFlag(Settings::Id::LogType, byRows);
-        w.put(Settings::Id::LogSaveNumber, number);
-    });
+    return saveAll(
+        [&](Writes &w) {
+            w.putFlag(Settings::Id::LogType, byRows);
+            w.put(Settings::Id::LogSaveNumber, number);
+        },
+        true, loaded);
 }
 
 Result<StoredLockTime> reloadLockTime()

@@ -93,7 +93,8 @@ Result<void> saveCheckoutDefaults(const QString &hClose, const QString &lockTime
 
 // The operation log's retention: LogType ("1" by rows, "0" by days) and
 // LogSaveNumber together.
-Result<void> saveLogRetention(bool byRows, const QString &number);
+// With `loaded`, only the keys changed in the window are written.
+Result<void> saveLogRetention(bool byRows, const QString &number, const LoadedSettings &loaded = {});
 
 // The stored lock time as the options window's box shows it; the current
 // settings take it too, so a value changed in the store counts from the

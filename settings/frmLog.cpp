@@ -152,17 +152,36 @@ frmLogSetup::frmLogSetup(QWidget *parent) : QDialog(parent)
     });
     ErrorTrap::run(QStringLiteral("Init"), objectName(), [&] {
         FormHelpers::SetFormIcon(this);
-        const int type = Settings::logKeptByRows() ? 1 : 0;
-        const QString stored = Settings::logSaveNumber();
-        opt[type]->setChecked(true);
-        // One stored as no number (which the exit reads as keep everything)
-        // shows as damaged, not as a figure.
-        const StoredFigure figure = StoredFigure::readSetting(stored);
-        if (figure.damaged)
-            FigureBoxes::showOnly(box[type], figure, QString());
-        else if (!stored.isEmpty())
-            box[type]->setText(stored);
+        load();
     });
+}
+
+void frmLogSetup::load()
+{
+    const int type = Settings::logKeptByRows() ? 1 : 0;
+    const QString stored = Settings::logSaveNumber();
+    findChild<QRadioButton *>(QStringLiteral("optSet_%1").arg(type))->setChecked(true);
+    QLineEdit *box = findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(type));
+    // One stored as no number (which the exit reads as keep everything)
+    // shows as damaged, not as a figure.
+    const StoredFigure figure = StoredFigure::readSetting(stored);
+    if (figure.damaged)
+        FigureBoxes::showOnly(box, figure, QString());
+    else if (!stored.isEmpty())
+        box->setText(stored);
+    // A save then writes only what was changed here; a key never stored has
+    // no text shown, so its default is written.
+    const QString storedType = Settings::text(Settings::Id::LogType);
+    double number = 0;
+    const bool fits = Utils::readNumberInRange(box->text(), 1, type == 0 ? MaxKeepDays : MaxKeepRows, number)
+        == Utils::RangeRead::Ok;
+    m_loaded.page = QStringLiteral("操作日志");
+    m_loaded.keys = {
+        {Settings::Id::LogType,
+         {storedType, storedType.isEmpty() ? QString() : Settings::flagText(type == 1), QStringLiteral("保留方式")}},
+        {Settings::Id::LogSaveNumber,
+         {stored, stored.isEmpty() || !fits ? QString() : Utils::plainNumberText(number), QStringLiteral("保留数")}},
+    };
 }
 
 bool frmLogSetup::Edit(QWidget *parent)
@@ -200,11 +219,19 @@ bool frmLogSetup::SaveData()
                         this);
         return false;
     }
+    Result<void> stored;
     const bool saved = ErrorTrap::run(QStringLiteral("SaveData"), objectName(), [&] {
-        return SettingsQueries::saveLogRetention(type == 1, Utils::plainNumberText(number));
+        stored = SettingsQueries::saveLogRetention(type == 1, Utils::plainNumberText(number), m_loaded);
+        // Changed at another station since the window opened: shown below.
+        return stored || stored.failure().isRefusal() ? Result<void>() : stored;
     });
     if (!saved)
         return false;
+    if (!stored) {
+        ErrorTrap::show(stored.failure(), this);
+        ErrorTrap::run(QStringLiteral("SaveData"), objectName(), [this] { load(); });
+        return false;
+    }
     m_result = true;
     accept();
     return true;

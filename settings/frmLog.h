@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListWindowBase.h"
+#include "SettingsQueries.h"
 
 class ListView;
 class QPushButton;
@@ -45,5 +46,9 @@ public:
     bool SaveData();
 
 private:
+    // The stored choice into the boxes.
+    void load();
+
     bool m_result = false;
+    SettingsQueries::LoadedSettings m_loaded;
 };

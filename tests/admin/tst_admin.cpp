@@ -913,6 +913,50 @@ private slots:
         }
     }
 
+    // Another station changes the retention while the window is open. Only
+    // what was changed here is written: the other station's type stays; a
+    // number changed in both places refuses the save, nothing written, and
+    // the window shows the stored number.
+    void retentionChangedAtAnotherStation_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<QString>("refusal"); // empty: saved
+        QTest::addColumn<QString>("stored"); // LogType|LogSaveNumber afterwards
+        QTest::newRow("type elsewhere, days here") << "update pSetup set setupvalue='1' where setupname='LogType'"
+                                                   << ""
+                                                   << "1|45";
+        QTest::newRow("number elsewhere and here")
+            << "update pSetup set setupvalue='60' where setupname='LogSaveNumber'"
+            << "操作日志的“保留数”在本窗口打开后已被其他站点改为“60”，本次没有保存！请核对后再保存。"
+            << "0|60";
+    }
+    void retentionChangedAtAnotherStation()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, refusal);
+        QFETCH(QString, stored);
+        QVERIFY(SettingsStore::SaveSetupValue("LogType", "0"));
+        QVERIFY(SettingsStore::SaveSetupValue("LogSaveNumber", "30"));
+        ModalDriver driver;
+        MessageRecorder rec;
+        QString shownAfter;
+        driver.on("frmLogSetup", [&](QDialog *d) {
+            QVERIFY(TestSupport::atAnotherStation({elsewhere}));
+            TestSupport::clickAndType(child<QLineEdit>(d, "Text1_0"), "45");
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+            if (refusal.isEmpty())
+                return;
+            QVERIFY(d->isVisible());
+            shownAfter = child<QLineEdit>(d, "Text1_0")->text();
+            d->reject();
+        });
+        QCOMPARE(frmLogSetup::Edit(), refusal.isEmpty());
+        QCOMPARE(rec.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        QCOMPARE(SettingsStore::GetSetupValue("LogType") + "|" + SettingsStore::GetSetupValue("LogSaveNumber"), stored);
+        if (!refusal.isEmpty())
+            QCOMPARE(shownAfter, QStringLiteral("60"));
+    }
+
     // Keep -5 rows, chosen and typed as a user does: refused with the range,
     // nothing stored.
     void retentionBelowOneRefused()
