@@ -318,55 +318,59 @@ Result<StoredLockTime> reloadLockTime()
     return lock;
 }
 
-Result<void> saveOtherSettings(const OtherSettings &v)
+Result<void> saveOtherSettings(const OtherSettings &v, const LoadedSettings &loaded)
 {
     using Settings::Id;
-    const Result<void> saved = saveAll([&](Writes &w) {
-        // The venue: the first row when there is one, else a new row.
-        const RecordSet rs = query(QStringLiteral("select rowid from CompanyInfo limit 1"));
-        if (rs.isEmpty()) {
-            ExecuteSQL(QStringLiteral("insert into CompanyInfo (CompanyName, companyaddress, phone) values (?, ?, ?)"),
-                       Params{v.companyName, v.companyAddress, v.companyPhone});
-        } else {
-            ExecuteSQL(QStringLiteral("update CompanyInfo set CompanyName=?, companyaddress=?, phone=? where rowid=?"),
-                       Params{v.companyName, v.companyAddress, v.companyPhone, rs.value(0)});
-        }
-        w.putFlag(Id::PrintStartBill, v.printStartBill);
-        w.putFlag(Id::PrintEndBill, v.printEndBill);
-        w.putFlag(Id::PrintChongzhi, v.printChongzhi);
-        w.putFlag(Id::PrintOutSale, v.printOutSale);
-        w.putFlag(Id::PrintExpenseEndBill, v.printExpenseEndBill);
-        w.put(Id::Printer, v.printer);
-        w.put(Id::PrinterYM, v.printerYM);
-        w.putFlag(Id::IsUseHC, v.useKitchen);
-        if (v.useKitchen) {
-            // Flags, then printers, then copies, each in the order 1, 3, 4, 5, 2.
-            for (const StationValues &s : v.stations)
-                w.putFlag(Settings::stationIds(s.station).enabled, s.enabled);
-            for (const StationValues &s : v.stations)
-                w.put(Settings::stationIds(s.station).printer, s.printer);
-            for (const StationValues &s : v.stations)
-                if (s.copies)
-                    w.put(Settings::stationIds(s.station).copies, *s.copies);
-        }
-        if (v.endBillNum)
-            w.put(Id::EndBillNum, *v.endBillNum);
-        if (v.outSaleNum)
-            w.put(Id::OutSaleNum, *v.outSaleNum);
-        w.put(Id::IndustryCategory, QString::number(v.industryCategory));
-        try {
-            w.putFlag(Id::IsUseWareHouse, v.useWareHouse);
-        } catch (const Failure::Raised &) {
-            if (!w.refused(Id::IsUseWareHouse))
-                throw;
-            throw Failure::Raised(Failure::refusal(QStringLiteral("库存管理设置未成功，请稍候再试！")));
-        }
-        OperationLog::addLogRow(Clock::now(), AppState::ThisOperatorName, QStringLiteral("营业设置"),
-                                QStringLiteral("库存设置"), OperationLog::LogChange, true,
-                                v.useWareHouse ? QStringLiteral(" 选择使用库存管理等")
-                                               : QStringLiteral(" 选择不使用库存管理等"));
-        w.putFlag(Id::IsDBBackup, v.dbBackup);
-    });
+    const Result<void> saved = saveAll(
+        [&](Writes &w) {
+            // The venue: the first row when there is one, else a new row.
+            const RecordSet rs = query(QStringLiteral("select rowid from CompanyInfo limit 1"));
+            if (rs.isEmpty()) {
+                ExecuteSQL(
+                    QStringLiteral("insert into CompanyInfo (CompanyName, companyaddress, phone) values (?, ?, ?)"),
+                    Params{v.companyName, v.companyAddress, v.companyPhone});
+            } else {
+                ExecuteSQL(
+                    QStringLiteral("update CompanyInfo set CompanyName=?, companyaddress=?, phone=? where rowid=?"),
+                    Params{v.companyName, v.companyAddress, v.companyPhone, rs.value(0)});
+            }
+            w.putFlag(Id::PrintStartBill, v.printStartBill);
+            w.putFlag(Id::PrintEndBill, v.printEndBill);
+            w.putFlag(Id::PrintChongzhi, v.printChongzhi);
+            w.putFlag(Id::PrintOutSale, v.printOutSale);
+            w.putFlag(Id::PrintExpenseEndBill, v.printExpenseEndBill);
+            w.put(Id::Printer, v.printer);
+            w.put(Id::PrinterYM, v.printerYM);
+            w.putFlag(Id::IsUseHC, v.useKitchen);
+            if (v.useKitchen) {
+                // Flags, then printers, then copies, each in the order 1, 3, 4, 5, 2.
+                for (const StationValues &s : v.stations)
+                    w.putFlag(Settings::stationIds(s.station).enabled, s.enabled);
+                for (const StationValues &s : v.stations)
+                    w.put(Settings::stationIds(s.station).printer, s.printer);
+                for (const StationValues &s : v.stations)
+                    if (s.copies)
+                        w.put(Settings::stationIds(s.station).copies, *s.copies);
+            }
+            if (v.endBillNum)
+                w.put(Id::EndBillNum, *v.endBillNum);
+            if (v.outSaleNum)
+                w.put(Id::OutSaleNum, *v.outSaleNum);
+            w.put(Id::IndustryCategory, QString::number(v.industryCategory));
+            try {
+                w.putFlag(Id::IsUseWareHouse, v.useWareHouse);
+            } catch (const Failure::Raised &) {
+                if (!w.refused(Id::IsUseWareHouse))
+                    throw;
+                throw Failure::Raised(Failure::refusal(QStringLiteral("库存管理设置未成功，请稍候再试！")));
+            }
+            OperationLog::addLogRow(Clock::now(), AppState::ThisOperatorName, QStringLiteral("营业设置"),
+                                    QStringLiteral("库存设置"), OperationLog::LogChange, true,
+                                    v.useWareHouse ? QStringLiteral(" 选择使用库存管理等")
+                                                   : QStringLiteral(" 选择不使用库存管理等"));
+            w.putFlag(Id::IsDBBackup, v.dbBackup);
+        },
+        true, loaded);
     if (!saved)
         return saved;
     DbConnection::afterCommit([v] {

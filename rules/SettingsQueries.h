@@ -133,8 +133,10 @@ struct OtherSettings
 
 // Writes the venue row, every key and the 库存设置 log row in one
 // transaction; on any failure nothing stays written. The stock-keeping key
-// refused is a refusal: "库存管理设置未成功，请稍候再试！".
-Result<void> saveOtherSettings(const OtherSettings &values);
+// refused is a refusal: "库存管理设置未成功，请稍候再试！". With `loaded`, only
+// the keys changed on the page are written (LoadedSettings); the venue row is
+// written whole.
+Result<void> saveOtherSettings(const OtherSettings &values, const LoadedSettings &loaded = {});
 
 // ---- Price plans --------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "ErrorTrap.h"
 #include "Failure.h"
 #include "FormHelpers.h"
+#include "NotedFailures.h"
 #include "OptionHooks.h"
 #include "OptionPageParts.h"
 #include "OptionRules.h"
@@ -290,6 +291,118 @@ void OptionPageOther::load()
     });
     step([this, &current] { chkDBBackup->setChecked(current.IsDBBackup); });
     step([this, &current] { chkUseWarehouse->setChecked(current.IsUseWareHouse); });
+    keepLoaded();
+}
+
+QList<OptionPageOther::KeyBox> OptionPageOther::keyBoxes() const
+{
+    using Settings::Id;
+    QList<KeyBox> boxes{
+        {Id::PrintStartBill, chkPrintStartBill, chkPrintStartBill->text()},
+        {Id::PrintEndBill, chkPrintEndBill, chkPrintEndBill->text()},
+        {Id::PrintChongzhi, chkPrintChongzhi, chkPrintChongzhi->text()},
+        {Id::PrintOutSale, chkPrintOutSale, chkPrintOutSale->text()},
+        {Id::PrintExpenseEndBill, chkPrintExpenseEndBill, chkPrintExpenseEndBill->text()},
+        {Id::Printer, cmbPrinter, QStringLiteral("打印机")},
+        {Id::PrinterYM, txtYM, QStringLiteral("页眉文字")},
+        {Id::IsUseHC, chkIsUseHC, chkIsUseHC->text()},
+        {Id::EndBillNum, txtEndBillNum, QStringLiteral("结帐单据打印份数")},
+        {Id::OutSaleNum, txtOutSaleNum, QStringLiteral("外卖单据打印份数")},
+        {Id::IndustryCategory, cmbIndustryCategory, QStringLiteral("打印样式")},
+        {Id::IsUseWareHouse, chkUseWarehouse, chkUseWarehouse->text()},
+        {Id::IsDBBackup, chkDBBackup, chkDBBackup->text()},
+    };
+    for (int n = 1; n <= 5; ++n) {
+        const StationRow &s = stations[n - 1];
+        const QString name = QStringLiteral("后厨打印机%1").arg(n);
+        boxes.append({Settings::stationIds(n).enabled, s.enable, name + QStringLiteral("启用")});
+        boxes.append({Settings::stationIds(n).printer, s.printer, name});
+        boxes.append({Settings::stationIds(n).copies, s.copies, name + QStringLiteral("打印份数")});
+    }
+    return boxes;
+}
+
+QMap<Settings::Id, QString> OptionPageOther::shownTexts() const
+{
+    using Settings::Id;
+    const SettingsQueries::OtherSettings v = values();
+    QMap<Id, QString> texts{
+        {Id::PrintStartBill, Settings::flagText(v.printStartBill)},
+        {Id::PrintEndBill, Settings::flagText(v.printEndBill)},
+        {Id::PrintChongzhi, Settings::flagText(v.printChongzhi)},
+        {Id::PrintOutSale, Settings::flagText(v.printOutSale)},
+        {Id::PrintExpenseEndBill, Settings::flagText(v.printExpenseEndBill)},
+        {Id::Printer, v.printer},
+        {Id::PrinterYM, v.printerYM},
+        {Id::IsUseHC, Settings::flagText(v.useKitchen)},
+        {Id::IndustryCategory, QString::number(v.industryCategory)},
+        {Id::IsUseWareHouse, Settings::flagText(v.useWareHouse)},
+        {Id::IsDBBackup, Settings::flagText(v.dbBackup)},
+    };
+    // A count kept as stored is not written, so it needs no text.
+    if (v.endBillNum)
+        texts.insert(Id::EndBillNum, *v.endBillNum);
+    if (v.outSaleNum)
+        texts.insert(Id::OutSaleNum, *v.outSaleNum);
+    for (const SettingsQueries::StationValues &s : v.stations) {
+        texts.insert(Settings::stationIds(s.station).enabled, Settings::flagText(s.enabled));
+        texts.insert(Settings::stationIds(s.station).printer, s.printer);
+        if (s.copies)
+            texts.insert(Settings::stationIds(s.station).copies, *s.copies);
+    }
+    return texts;
+}
+
+// Several boxes load from the running settings; what a save compares with is
+// the store, so that is what is kept as loaded. A key the store would not
+// give (its read already told) is written as shown, as it always was.
+void OptionPageOther::keepLoaded()
+{
+    const QMap<Settings::Id, QString> shown = shownTexts();
+    m_loaded.page = QStringLiteral("营业设置");
+    m_loaded.keys.clear();
+    for (const KeyBox &k : keyBoxes()) {
+        bool ok = false;
+        const QString now = Settings::text(k.id, &ok);
+        if (ok && shown.contains(k.id))
+            m_loaded.keys.insert(k.id, {now, shown.value(k.id), k.caption});
+    }
+}
+
+void OptionPageOther::showStored(const KeyBox &k)
+{
+    const QString text = stored(k.id);
+    if (auto *box = qobject_cast<QCheckBox *>(k.box))
+        box->setChecked(storedFlag(k.id));
+    else if (k.box == cmbIndustryCategory)
+        cmbIndustryCategory->setCurrentIndex(OptionRules::industryCategoryIndex(text));
+    else if (auto *list = qobject_cast<QComboBox *>(k.box))
+        selectPrinter(list, text);
+    else if (k.box == txtYM)
+        txtYM->setText(text);
+    else if (k.box == txtEndBillNum)
+        showCount(txtEndBillNum, text, OptionRules::endBillNumText(text), k.caption);
+    else
+        showCount(static_cast<QLineEdit *>(k.box), text, OptionRules::numberText(text), k.caption);
+}
+
+void OptionPageOther::showChangedElsewhere()
+{
+    NotedFailures::Gathering reads;
+    for (const KeyBox &k : keyBoxes()) {
+        const auto it = m_loaded.keys.find(k.id);
+        if (it == m_loaded.keys.end())
+            continue;
+        step([&] {
+            const QString now = stored(k.id);
+            if (now == it->stored)
+                return;
+            showStored(k);
+            it->stored = now;
+            it->shown = shownTexts().value(k.id);
+        });
+    }
+    ErrorTrap::showNotedFailures();
 }
 
 void OptionPageOther::showCount(QLineEdit *box, const QString &stored, const QString &text, const QString &caption)

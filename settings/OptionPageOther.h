@@ -36,6 +36,11 @@ public:
     // shows its own box.
     void saveOutsideDatabase();
     void SetKitchenPrintEnabled();
+    // What the page loaded, for the save to write only what was changed here.
+    const SettingsQueries::LoadedSettings &loaded() const { return m_loaded; }
+    // After a refused save: the keys changed at another station since the
+    // load show what is stored now and count as loaded; other edits stay.
+    void showChangedElsewhere();
 
 signals:
     void saveClicked(); // cmdSave
@@ -49,6 +54,17 @@ private:
     void showCount(QLineEdit *box, const QString &stored, const QString &text, const QString &caption);
     // A count stored as no number that nobody replaced: not written, kept as stored.
     std::optional<QString> countToSave(const QLineEdit *box) const;
+    struct KeyBox
+    {
+        Settings::Id id;
+        QWidget *box;
+        QString caption;
+    };
+    QList<KeyBox> keyBoxes() const;
+    // The text a save writes of each key as the boxes show it now.
+    QMap<Settings::Id, QString> shownTexts() const;
+    void keepLoaded();
+    void showStored(const KeyBox &k);
 
     QLineEdit *txtCompanyName = nullptr;
     QLineEdit *txtCompanyAddress = nullptr;
@@ -81,4 +97,5 @@ private:
     QCheckBox *chkIsAutoRun = nullptr;
     QComboBox *cmbTopWeb = nullptr;
     FigureBoxes m_figures; // the counts stored as no number
+    SettingsQueries::LoadedSettings m_loaded;
 };

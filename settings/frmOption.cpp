@@ -172,8 +172,10 @@ void frmOption::SaveOption()
         return;
 
     const SettingsQueries::OtherSettings v = otherPage->values();
-    if (const Result<void> saved = SettingsQueries::saveOtherSettings(v); !saved) {
+    if (const Result<void> saved = SettingsQueries::saveOtherSettings(v, otherPage->loaded()); !saved) {
         ErrorTrap::show(saveFailure(saved.failure()), this);
+        if (saved.failure().isRefusal())
+            otherPage->showChangedElsewhere();
         OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, Module, QStringLiteral("其它设置"),
                                OperationLog::LogChange, false, QString());
         return;

@@ -794,9 +794,9 @@ private slots:
         child<QCheckBox>(w, "chkIsUseHC")->setChecked(false);
         click(w, "cmdSave");
         QVERIFY(rec.shown.isEmpty());
-        QCOMPARE(setting("IsUseHC"), QStringLiteral("0"));
+        QCOMPARE(setting("IsUseHC"), QString()); // left off as loaded, not written
         QCOMPARE(setting("IsBT"), QString()); // no station key written
-        QCOMPARE(setting("EndBillNum"), QStringLiteral("1"));
+        QCOMPARE(setting("EndBillNum"), QString()); // corrected back to the 1 it loaded as
     }
 
     // Counts the next start loads as 16-bit whole numbers: 40000 once saved
@@ -883,7 +883,7 @@ private slots:
         QCOMPARE(count("select count(*) from CompanyInfo where CompanyName='second'"), 1); // only the first row
         QCOMPARE(SystemInfo::ThisCompanyAddress, QStringLiteral("人民路1号"));
         QCOMPARE(setting("PrintStartBill"), QStringLiteral("1"));
-        QCOMPARE(setting("PrintChongzhi"), QStringLiteral("0"));
+        QCOMPARE(setting("PrintChongzhi"), QString()); // left as loaded, not written
         QCOMPARE(setting("Printer"), QStringLiteral("P2"));
         QCOMPARE(setting("OutSaleNum"), QStringLiteral("2.5"));
         QCOMPARE(setting("EndBillNum"), QStringLiteral("2"));
@@ -891,8 +891,9 @@ private slots:
         QCOMPARE(setting("IsHC4"), QStringLiteral("1"));
         QCOMPARE(setting("PrinterHC4"), QStringLiteral("厨房"));
         QCOMPARE(setting("HCNum4"), QStringLiteral("0.4"));
-        QCOMPARE(setting("IsHC"), QStringLiteral("0")); // every station is written
-        QCOMPARE(setting("PrinterHC"), QStringLiteral("P1"));
+        // Stations left as loaded are not written.
+        QCOMPARE(setting("IsHC"), QString());
+        QCOMPARE(setting("PrinterHC"), QString());
         QCOMPARE(setting("IsUseWareHouse"), QStringLiteral("1"));
         QCOMPARE(setting("IsDBBackup"), QStringLiteral("1"));
         QCOMPARE(SystemInfo::SetupValue().station(4).enabled, true);
@@ -952,6 +953,71 @@ private slots:
         QCOMPARE(SystemInfo::ThisCompanyName, QString());
     }
 
+    // Another station saves settings of this page while the window is open:
+    // a key changed there and left here stays, whether the page loaded it from
+    // the store (the footer) or from the running settings (the backup); one
+    // changed in both places refuses the save, nothing written, and its box
+    // then shows what is stored.
+    void otherSettingsChangedAtAnotherStation_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<QString>("typeFooter"); // empty: the start bill is ticked here
+        QTest::addColumn<QString>("refusal"); // empty: saved
+        QTest::addColumn<QString>("stored"); // PrinterYM|PrintStartBill|IsDBBackup afterwards
+        const QString footer = "update pSetup set setupvalue='新页眉' where setupname='PrinterYM'";
+        QTest::newRow("footer elsewhere, start bill here") << footer << ""
+                                                           << ""
+                                                           << "新页眉|1|0";
+        QTest::newRow("backup elsewhere, start bill here")
+            << "update pSetup set setupvalue='1' where setupname='IsDBBackup'"
+            << ""
+            << ""
+            << "旧页眉|1|1";
+        QTest::newRow("footer elsewhere and here")
+            << footer << "Our KTV"
+            << "营业设置的“页眉文字”在本窗口打开后已被其他站点改为“新页眉”，本次没有保存！请核对后再保存。"
+            << "新页眉|0|0";
+    }
+
+    void otherSettingsChangedAtAnotherStation()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, typeFooter);
+        QFETCH(QString, refusal);
+        QFETCH(QString, stored);
+        put("PrinterYM", "旧页眉");
+        put("PrintEndBill", "1");
+        put("PrintStartBill", "0");
+        put("IsDBBackup", "0");
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
+            s.PrintEndBill = true;
+            s.PrintStartBill = false;
+            s.IsDBBackup = false;
+        });
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(5);
+        QVERIFY(TestSupport::atAnotherStation({elsewhere}));
+        const TableSnapshot before({"pSetup", "CompanyInfo"});
+        if (typeFooter.isEmpty())
+            QTest::mouseClick(child<QCheckBox>(w, "chkPrintStartBill"), Qt::LeftButton);
+        else
+            TestSupport::clickAndType(child<QLineEdit>(w, "txtYM"), typeFooter);
+        QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+        QCOMPARE(setting("PrinterYM") + "|" + setting("PrintStartBill") + "|" + setting("IsDBBackup"), stored);
+        if (refusal.isEmpty()) {
+            QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+            return;
+        }
+        QCOMPARE(rec.texts(), QStringList{refusal});
+        QVERIFY(TableSnapshot({"pSetup", "CompanyInfo"}) == before);
+        QVERIFY(w->isVisible());
+        QCOMPARE(child<QLineEdit>(w, "txtYM")->text(), QStringLiteral("新页眉"));
+        // Saved again as now shown, the other station's footer stays.
+        QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList{refusal});
+        QCOMPARE(setting("PrinterYM"), QStringLiteral("新页眉"));
+    }
+
     void saveOptionFailingAnyWriteLeavesEverything()
     {
         ExecuteSQL("insert into CompanyInfo (CompanyName) values ('old')");
@@ -971,7 +1037,7 @@ private slots:
             keeps(
                 mirror, [] { return SystemInfo::ThisCompanyName == QLatin1String("old"); }, true));
         QVERIFY2(s.problems.isEmpty(), qPrintable(s.problems.join('\n')));
-        QVERIFY(s.faults >= 20);
+        QVERIFY(s.faults >= 16); // the keys changed here, the venue row, the log rows
         QCOMPARE(s.savedAt, s.faults + 1); // only the closing log row failed
         // The refused stock-keeping key has its own warning; every failure one 失败 row.
         QVERIFY(rec.texts().contains("库存管理设置未成功，请稍候再试！"));
