@@ -955,55 +955,89 @@ private slots:
 
     // Another station saves settings of this page while the window is open:
     // a key changed there and left here stays, whether the page loaded it from
-    // the store (the footer) or from the running settings (the backup); one
-    // changed in both places refuses the save, nothing written, and its box
-    // then shows what is stored.
+    // the store (the footer) or from the running settings (the backup, the
+    // kitchen copies); one changed in both places refuses the save, nothing
+    // written, and its box then shows what is stored.
     void otherSettingsChangedAtAnotherStation_data()
     {
         QTest::addColumn<QString>("elsewhere");
-        QTest::addColumn<QString>("typeFooter"); // empty: the start bill is ticked here
+        QTest::addColumn<QString>("box"); // typed into; empty: the start bill is ticked here
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("refusal"); // empty: saved
-        QTest::addColumn<QString>("stored"); // PrinterYM|PrintStartBill|IsDBBackup afterwards
+        QTest::addColumn<QString>("shown"); // in the box after the refusal
+        QTest::addColumn<QString>("stored"); // PrinterYM|PrintStartBill|IsDBBackup|HCNum afterwards
         const QString footer = "update pSetup set setupvalue='新页眉' where setupname='PrinterYM'";
+        const QString copies = "update pSetup set setupvalue='3' where setupname='HCNum'";
         QTest::newRow("footer elsewhere, start bill here") << footer << ""
                                                            << ""
-                                                           << "新页眉|1|0";
+                                                           << ""
+                                                           << ""
+                                                           << "新页眉|1|0|2";
         QTest::newRow("backup elsewhere, start bill here")
             << "update pSetup set setupvalue='1' where setupname='IsDBBackup'"
             << ""
             << ""
-            << "旧页眉|1|1";
+            << ""
+            << ""
+            << "旧页眉|1|1|2";
+        QTest::newRow("copies elsewhere, start bill here") << copies << ""
+                                                           << ""
+                                                           << ""
+                                                           << ""
+                                                           << "旧页眉|1|0|3";
         QTest::newRow("footer elsewhere and here")
-            << footer << "Our KTV"
+            << footer << "txtYM"
+            << "Our KTV"
             << "营业设置的“页眉文字”在本窗口打开后已被其他站点改为“新页眉”，本次没有保存！请核对后再保存。"
-            << "新页眉|0|0";
+            << "新页眉"
+            << "新页眉|0|0|2";
+        QTest::newRow("copies elsewhere and here")
+            << copies << "txthcNum"
+            << "4"
+            << "营业设置的“后厨打印机1打印份数”在本窗口打开后已被其他站点改为“3”，本次没有保存！请核对后再保存。"
+            << "3"
+            << "旧页眉|0|0|3";
     }
 
     void otherSettingsChangedAtAnotherStation()
     {
         QFETCH(QString, elsewhere);
-        QFETCH(QString, typeFooter);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
         QFETCH(QString, refusal);
+        QFETCH(QString, shown);
         QFETCH(QString, stored);
         put("PrinterYM", "旧页眉");
         put("PrintEndBill", "1");
         put("PrintStartBill", "0");
         put("IsDBBackup", "0");
+        put("IsUseHC", "1");
+        put("IsHC", "1");
+        put("PrinterHC", "P1");
+        put("HCNum", "2");
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
             s.PrintEndBill = true;
             s.PrintStartBill = false;
             s.IsDBBackup = false;
+            s.IsUseHC = true;
+            s.station(1).enabled = true;
+            s.station(1).printer = QStringLiteral("P1");
+            s.station(1).copies = 2;
         });
+        const auto storedNow = [] {
+            return setting("PrinterYM") + "|" + setting("PrintStartBill") + "|" + setting("IsDBBackup") + "|"
+                + setting("HCNum");
+        };
         MessageRecorder rec;
         frmOption *w = frmOption::ShowMe(5);
         QVERIFY(TestSupport::atAnotherStation({elsewhere}));
         const TableSnapshot before({"pSetup", "CompanyInfo"});
-        if (typeFooter.isEmpty())
+        if (box.isEmpty())
             QTest::mouseClick(child<QCheckBox>(w, "chkPrintStartBill"), Qt::LeftButton);
         else
-            TestSupport::clickAndType(child<QLineEdit>(w, "txtYM"), typeFooter);
+            TestSupport::clickAndType(child<QLineEdit>(w, box), typed);
         QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
-        QCOMPARE(setting("PrinterYM") + "|" + setting("PrintStartBill") + "|" + setting("IsDBBackup"), stored);
+        QCOMPARE(storedNow(), stored);
         if (refusal.isEmpty()) {
             QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
             return;
@@ -1011,11 +1045,11 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{refusal});
         QVERIFY(TableSnapshot({"pSetup", "CompanyInfo"}) == before);
         QVERIFY(w->isVisible());
-        QCOMPARE(child<QLineEdit>(w, "txtYM")->text(), QStringLiteral("新页眉"));
-        // Saved again as now shown, the other station's footer stays.
+        QCOMPARE(child<QLineEdit>(w, box)->text(), shown);
+        // Saved again as now shown, the other station's value stays.
         QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
         QCOMPARE(rec.texts(), QStringList{refusal});
-        QCOMPARE(setting("PrinterYM"), QStringLiteral("新页眉"));
+        QCOMPARE(storedNow(), stored);
     }
 
     void saveOptionFailingAnyWriteLeavesEverything()
