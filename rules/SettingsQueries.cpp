@@ -6,6 +6,7 @@
 #include "DbConnection.h"
 #include "DbError.h"
 #include "DeleteRefusal.h"
+#include "EditedRow.h"
 #include "Failure.h"
 #include "JoinedTransaction.h"
 #include "NewID.h"
@@ -318,21 +319,69 @@ Result<StoredLockTime> reloadLockTime()
     return lock;
 }
 
-Result<void> saveOtherSettings(const OtherSettings &v, const LoadedSettings &loaded)
+namespace {
+
+const QString VenueRead = QStringLiteral("select rowid, CompanyName, companyaddress, phone from CompanyInfo limit 1");
+const QStringList VenueFields{QStringLiteral("CompanyName"), QStringLiteral("companyaddress"), QStringLiteral("phone")};
+
+QMap<QString, QString> venueOf(const RecordSet &rs)
+{
+    QMap<QString, QString> fields;
+    for (int i = 0; i < VenueFields.size(); ++i)
+        fields.insert(VenueFields[i], rs.isEmpty() ? QString() : rs.value(i + 1).toString());
+    return fields;
+}
+
+} // namespace
+
+Result<QMap<QString, QString>> storedVenue()
+{
+    try {
+        return venueOf(query(VenueRead));
+    } catch (const Failure::Raised &e) {
+        return e.failure();
+    }
+}
+
+Result<void> saveOtherSettings(const OtherSettings &v, const LoadedSettings &loaded,
+                               const QMap<QString, LoadedSetting> &loadedVenue)
 {
     using Settings::Id;
+    QMap<QString, QString> venue; // as stored once saved
     const Result<void> saved = saveAll(
         [&](Writes &w) {
             // The venue: the first row when there is one, else a new row.
-            const RecordSet rs = query(QStringLiteral("select rowid from CompanyInfo limit 1"));
+            const RecordSet rs = query(VenueRead);
+            venue = venueOf(rs);
+            const QStringList shown{v.companyName, v.companyAddress, v.companyPhone};
+            QStringList sets;
+            Params values;
+            for (int i = 0; i < VenueFields.size(); ++i) {
+                // As the settings keys: a field left as loaded keeps what is stored.
+                const auto it = loadedVenue.constFind(VenueFields[i]);
+                const QString now = venue.value(VenueFields[i]);
+                if (it != loadedVenue.constEnd()) {
+                    if (shown[i] == it->shown)
+                        continue;
+                    if (now != it->stored && now != shown[i])
+                        throw Failure::Raised(Failure::refusal(EditedRow::changedText(
+                            QStringLiteral("营业设置"), it->caption, EditedRow::toldAsText(now))));
+                }
+                sets << VenueFields[i] + QStringLiteral("=?");
+                values << shown[i];
+                venue.insert(VenueFields[i], shown[i]);
+            }
             if (rs.isEmpty()) {
                 ExecuteSQL(
                     QStringLiteral("insert into CompanyInfo (CompanyName, companyaddress, phone) values (?, ?, ?)"),
                     Params{v.companyName, v.companyAddress, v.companyPhone});
-            } else {
-                ExecuteSQL(
-                    QStringLiteral("update CompanyInfo set CompanyName=?, companyaddress=?, phone=? where rowid=?"),
-                    Params{v.companyName, v.companyAddress, v.companyPhone, rs.value(0)});
+                for (int i = 0; i < VenueFields.size(); ++i)
+                    venue.insert(VenueFields[i], shown[i]);
+            } else if (!sets.isEmpty()) {
+                values << rs.value(0);
+                ExecuteSQL(QStringLiteral("update CompanyInfo set ") + sets.join(QStringLiteral(", "))
+                               + QStringLiteral(" where rowid=?"),
+                           values);
             }
             w.putFlag(Id::PrintStartBill, v.printStartBill);
             w.putFlag(Id::PrintEndBill, v.printEndBill);
@@ -373,10 +422,10 @@ Result<void> saveOtherSettings(const OtherSettings &v, const LoadedSettings &loa
         true, loaded);
     if (!saved)
         return saved;
-    DbConnection::afterCommit([v] {
-        SystemInfo::ThisCompanyName = v.companyName;
-        SystemInfo::ThisCompanyAddress = v.companyAddress;
-        SystemInfo::ThisCompanyPhone = v.companyPhone;
+    DbConnection::afterCommit([venue] {
+        SystemInfo::ThisCompanyName = venue.value(VenueFields[0]);
+        SystemInfo::ThisCompanyAddress = venue.value(VenueFields[1]);
+        SystemInfo::ThisCompanyPhone = venue.value(VenueFields[2]);
     });
     return {};
 }

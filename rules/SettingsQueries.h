@@ -131,12 +131,18 @@ struct OtherSettings
     bool dbBackup = false;
 };
 
-// Writes the venue row, every key and the 库存设置 log row in one
+// The venue row's fields as stored, keyed by column (CompanyName,
+// companyaddress, phone): all empty when there is no row. The read's failure
+// when the table cannot be read.
+Result<QMap<QString, QString>> storedVenue();
+
+// Writes the venue row (a new one when there is none), the keys and the 库存设置 log row in one
 // transaction; on any failure nothing stays written. The stock-keeping key
 // refused is a refusal: "库存管理设置未成功，请稍候再试！". With `loaded`, only
-// the keys changed on the page are written (LoadedSettings); the venue row is
-// written whole.
-Result<void> saveOtherSettings(const OtherSettings &values, const LoadedSettings &loaded = {});
+// the keys changed on the page are written (LoadedSettings); `loadedVenue`
+// does the same for the venue's fields, keyed as storedVenue gives them.
+Result<void> saveOtherSettings(const OtherSettings &values, const LoadedSettings &loaded = {},
+                               const QMap<QString, LoadedSetting> &loadedVenue = {});
 
 // ---- Price plans --------------------------------------------------------
 

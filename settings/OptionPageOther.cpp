@@ -367,6 +367,17 @@ void OptionPageOther::keepLoaded()
         if (ok && shown.contains(k.id))
             m_loaded.keys.insert(k.id, {now, shown.value(k.id), k.caption});
     }
+    m_loadedVenue.clear();
+    if (const auto venue = SettingsQueries::storedVenue())
+        for (const VenueBox &b : venueBoxes())
+            m_loadedVenue.insert(b.field, {venue->value(b.field), b.box->text(), b.caption});
+}
+
+QList<OptionPageOther::VenueBox> OptionPageOther::venueBoxes() const
+{
+    return {{QStringLiteral("CompanyName"), txtCompanyName, QStringLiteral("单位名称")},
+            {QStringLiteral("companyaddress"), txtCompanyAddress, QStringLiteral("单位地址")},
+            {QStringLiteral("phone"), txtPhone, QStringLiteral("单位电话")}};
 }
 
 void OptionPageOther::showStored(const KeyBox &k)
@@ -402,6 +413,14 @@ void OptionPageOther::showChangedElsewhere()
             it->shown = shownTexts().value(k.id);
         });
     }
+    if (const auto venue = SettingsQueries::storedVenue())
+        for (const VenueBox &b : venueBoxes()) {
+            const auto it = m_loadedVenue.find(b.field);
+            if (it == m_loadedVenue.end() || venue->value(b.field) == it->stored)
+                continue;
+            b.box->setText(venue->value(b.field));
+            it->stored = it->shown = b.box->text();
+        }
     ErrorTrap::showNotedFailures();
 }
 

@@ -38,9 +38,12 @@ public:
     void SetKitchenPrintEnabled();
     // What the page loaded, for the save to write only what was changed here.
     const SettingsQueries::LoadedSettings &loaded() const { return m_loaded; }
+    const QMap<QString, SettingsQueries::LoadedSetting> &loadedVenue() const { return m_loadedVenue; }
     // After a refused save: the keys changed at another station since the
     // load show what is stored now and count as loaded; other edits stay.
     void showChangedElsewhere();
+    // The boxes as shown count as loaded (after a save).
+    void keepLoaded();
 
 signals:
     void saveClicked(); // cmdSave
@@ -63,7 +66,6 @@ private:
     QList<KeyBox> keyBoxes() const;
     // The text a save writes of each key as the boxes show it now.
     QMap<Settings::Id, QString> shownTexts() const;
-    void keepLoaded();
     void showStored(const KeyBox &k);
 
     QLineEdit *txtCompanyName = nullptr;
@@ -98,4 +100,12 @@ private:
     QComboBox *cmbTopWeb = nullptr;
     FigureBoxes m_figures; // the counts stored as no number
     SettingsQueries::LoadedSettings m_loaded;
+    QMap<QString, SettingsQueries::LoadedSetting> m_loadedVenue; // by column
+    struct VenueBox
+    {
+        QString field; // the column
+        QLineEdit *box;
+        QString caption;
+    };
+    QList<VenueBox> venueBoxes() const;
 };

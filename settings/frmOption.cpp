@@ -172,7 +172,8 @@ void frmOption::SaveOption()
         return;
 
     const SettingsQueries::OtherSettings v = otherPage->values();
-    if (const Result<void> saved = SettingsQueries::saveOtherSettings(v, otherPage->loaded()); !saved) {
+    if (const Result<void> saved = SettingsQueries::saveOtherSettings(v, otherPage->loaded(), otherPage->loadedVenue());
+        !saved) {
         ErrorTrap::show(saveFailure(saved.failure()), this);
         if (saved.failure().isRefusal())
             otherPage->showChangedElsewhere();
@@ -181,6 +182,7 @@ void frmOption::SaveOption()
         return;
     }
 
+    otherPage->keepLoaded();
     otherPage->saveOutsideDatabase();
 
     OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, Module, QStringLiteral("其它设置"),

@@ -965,38 +965,50 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("refusal"); // empty: saved
         QTest::addColumn<QString>("shown"); // in the box after the refusal
-        QTest::addColumn<QString>("stored"); // PrinterYM|PrintStartBill|IsDBBackup|HCNum afterwards
+        QTest::addColumn<QString>("stored"); // PrinterYM|PrintStartBill|IsDBBackup|HCNum|CompanyName afterwards
         const QString footer = "update pSetup set setupvalue='新页眉' where setupname='PrinterYM'";
         const QString copies = "update pSetup set setupvalue='3' where setupname='HCNum'";
         QTest::newRow("footer elsewhere, start bill here") << footer << ""
                                                            << ""
                                                            << ""
                                                            << ""
-                                                           << "新页眉|1|0|2";
+                                                           << "新页眉|1|0|2|Old";
         QTest::newRow("backup elsewhere, start bill here")
             << "update pSetup set setupvalue='1' where setupname='IsDBBackup'"
             << ""
             << ""
             << ""
             << ""
-            << "旧页眉|1|1|2";
+            << "旧页眉|1|1|2|Old";
         QTest::newRow("copies elsewhere, start bill here") << copies << ""
                                                            << ""
                                                            << ""
                                                            << ""
-                                                           << "旧页眉|1|0|3";
+                                                           << "旧页眉|1|0|3|Old";
         QTest::newRow("footer elsewhere and here")
             << footer << "txtYM"
             << "Our KTV"
             << "营业设置的“页眉文字”在本窗口打开后已被其他站点改为“新页眉”，本次没有保存！请核对后再保存。"
             << "新页眉"
-            << "新页眉|0|0|2";
+            << "新页眉|0|0|2|Old";
         QTest::newRow("copies elsewhere and here")
             << copies << "txthcNum"
             << "4"
             << "营业设置的“后厨打印机1打印份数”在本窗口打开后已被其他站点改为“3”，本次没有保存！请核对后再保存。"
             << "3"
-            << "旧页眉|0|0|3";
+            << "旧页眉|0|0|3|Old";
+        const QString name = "update CompanyInfo set CompanyName='Elsewhere'";
+        QTest::newRow("venue name elsewhere, start bill here") << name << ""
+                                                               << ""
+                                                               << ""
+                                                               << ""
+                                                               << "旧页眉|1|0|2|Elsewhere";
+        QTest::newRow("venue name elsewhere and here")
+            << name << "txtCompanyName"
+            << "Here"
+            << "营业设置的“单位名称”在本窗口打开后已被其他站点改为“Elsewhere”，本次没有保存！请核对后再保存。"
+            << "Elsewhere"
+            << "旧页眉|0|0|2|Elsewhere";
     }
 
     void otherSettingsChangedAtAnotherStation()
@@ -1015,6 +1027,9 @@ private slots:
         put("IsHC", "1");
         put("PrinterHC", "P1");
         put("HCNum", "2");
+        ExecuteSQL("insert into CompanyInfo (CompanyName, phone) values ('Old', '123')");
+        SystemInfo::ThisCompanyName = QStringLiteral("Old");
+        SystemInfo::ThisCompanyPhone = QStringLiteral("123");
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
             s.PrintEndBill = true;
             s.PrintStartBill = false;
@@ -1026,7 +1041,7 @@ private slots:
         });
         const auto storedNow = [] {
             return setting("PrinterYM") + "|" + setting("PrintStartBill") + "|" + setting("IsDBBackup") + "|"
-                + setting("HCNum");
+                + setting("HCNum") + "|" + queryValue("select CompanyName from CompanyInfo");
         };
         MessageRecorder rec;
         frmOption *w = frmOption::ShowMe(5);
