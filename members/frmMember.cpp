@@ -252,23 +252,8 @@ void frmMember::showColumn(const QString &column, const MemberRecord &m)
                                             {QStringLiteral("compostcode"), txtComPostcode},
                                             {QStringLiteral("thefunction"), txtTheFunction},
                                             {QStringLiteral("sms"), txtSms}};
-    const QHash<QString, QString> texts{{QStringLiteral("membercode"), m.code},
-                                        {QStringLiteral("phone"), m.phone},
-                                        {QStringLiteral("address"), m.address},
-                                        {QStringLiteral("nationality"), m.nationality},
-                                        {QStringLiteral("membername"), m.name},
-                                        {QStringLiteral("idcard"), m.idCard},
-                                        {QStringLiteral("movephone"), m.movephone},
-                                        {QStringLiteral("fax"), m.fax},
-                                        {QStringLiteral("postcode"), m.postcode},
-                                        {QStringLiteral("email"), m.email},
-                                        {QStringLiteral("comname"), m.comName},
-                                        {QStringLiteral("comaddress"), m.comAddress},
-                                        {QStringLiteral("compostcode"), m.comPostcode},
-                                        {QStringLiteral("thefunction"), m.theFunction},
-                                        {QStringLiteral("sms"), m.sms}};
     if (QLineEdit *box = boxes.value(column)) {
-        box->setText(texts.value(column));
+        box->setText(memberValues(m, QVariant()).value(column).toString());
     } else if (column == QLatin1String("sex")) {
         (m.sex == QStringLiteral("男") ? optMale : optFemale)->setChecked(true);
     } else if (column == QLatin1String("adddate")) {
