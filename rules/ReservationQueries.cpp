@@ -1,7 +1,9 @@
 #include "ReservationQueries.h"
 #include "DbAccess.h"
 #include "DbValues.h"
+#include "JoinedTransaction.h"
 #include "NewID.h"
+#include "RoomStates.h"
 
 using DbAccess::ExecuteSQL;
 using DbAccess::Params;
@@ -73,15 +75,37 @@ RecordSet list(const QDateTime &from)
     return query(sql, params);
 }
 
+namespace {
+
+// Ends the reservation by `change` and gives back the room it holds; a room
+// another reservation holds (or one in use since) is left as it is.
+qint64 endWithItsHold(const QString &reservationID, const std::function<qint64()> &change)
+{
+    JoinedTransaction transaction;
+    const QString room = DbAccess::queryValue(QStringLiteral("SELECT HouseID FROM Reservation WHERE ReservationID = ?"),
+                                              Params{reservationID});
+    const qint64 changed = change();
+    if (changed > 0 && !room.isEmpty())
+        RoomStates::releaseHeldBy(room, reservationID);
+    transaction.commit();
+    return changed;
+}
+
+} // namespace
+
 qint64 cancel(const QString &reservationID)
 {
-    return DbAccess::UpdateTable(QStringLiteral("Reservation"), QStringLiteral("state = -1"),
-                                 QStringLiteral("ReservationID = ?"), Params{reservationID});
+    return endWithItsHold(reservationID, [&] {
+        return DbAccess::UpdateTable(QStringLiteral("Reservation"), QStringLiteral("state = -1"),
+                                     QStringLiteral("ReservationID = ?"), Params{reservationID});
+    });
 }
 
 qint64 remove(const QString &reservationID)
 {
-    return DbAccess::DeleteByKey(QStringLiteral("Reservation"), QStringLiteral("ReservationID"), reservationID);
+    return endWithItsHold(reservationID, [&] {
+        return DbAccess::DeleteByKey(QStringLiteral("Reservation"), QStringLiteral("ReservationID"), reservationID);
+    });
 }
 
 } // namespace ReservationQueries

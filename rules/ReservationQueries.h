@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 // The reads and writes of table Reservation, for the reservation editor and
 // the reservation list. Room holds go through RoomStates.
@@ -39,11 +40,12 @@ bool update(const QString &reservationID, const Reservation &r);
 // only arrivals from `from` on unless it is invalid.
 RecordSet list(const QDateTime &from);
 
-// Marks the reservation cancelled (state -1); answers the rows changed.
-// Raises DbError.
+// Marks the reservation cancelled (state -1); answers the rows changed. The
+// room it holds (its HouseID while State 3 with its key) is freed in the same
+// transaction; a room held for another reservation stays. Raises DbError.
 qint64 cancel(const QString &reservationID);
-// Deletes the reservation; answers the rows deleted (0 when it was gone).
-// Raises DbError.
+// Deletes the reservation and frees the room it holds, as cancel; answers the
+// rows deleted (0 when it was gone). Raises DbError.
 qint64 remove(const QString &reservationID);
 
 } // namespace ReservationQueries

@@ -667,8 +667,8 @@ private slots:
                               "2024-05-31 17:05", "大包", "201", "收银员", "生日"}));
     }
 
-    // Cancel and delete ask nothing and leave the room held; without a
-    // selection they do nothing, without the right only the refusal shows,
+    // Cancel and delete ask nothing and free the room the reservation held;
+    // without a selection they do nothing, without the right only the refusal shows,
     // and a failed write shows the error itself and keeps the list.
     void cancelAndDelete_data()
     {
@@ -720,7 +720,80 @@ private slots:
         QVERIFY(rec.shown.isEmpty());
         QCOMPARE(value("select state from Reservation where ReservationID='V1'"), after);
         QCOMPARE(w.lvwThis->itemCount(), 0);
-        QCOMPARE(roomState("R4"), QStringLiteral("3/V1"));
+        QCOMPARE(roomState("R4"), QStringLiteral("0/"));
+    }
+
+    // A reservation cancelled or deleted in 预订管理 gives back the room it
+    // holds in the same transaction (the board then shows it idle, never
+    // held by a reservation that is gone); a room held for another
+    // reservation, or one opened since, is left as it is.
+    void cancelOrDeleteFreesItsRoom_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("meanwhile"); // done to room 201 before the click
+        QTest::addColumn<QString>("room"); // 201 afterwards
+        QTest::addColumn<QString>("row"); // V1 afterwards: state, or "" when deleted
+        const QString other = "update The set ExpenseID='V9' where theid='R4'";
+        const QString opened = "update The set State=1, ExpenseID='E7' where theid='R4'";
+        QTest::newRow("cancel, held by it") << "cmdReservationCancel"
+                                            << ""
+                                            << "0/"
+                                            << "-1";
+        QTest::newRow("delete, held by it") << "cmdReservationDel"
+                                            << ""
+                                            << "0/"
+                                            << "";
+        QTest::newRow("cancel, held for another") << "cmdReservationCancel" << other << "3/V9"
+                                                  << "-1";
+        QTest::newRow("delete, held for another") << "cmdReservationDel" << other << "3/V9"
+                                                  << "";
+        QTest::newRow("cancel, opened since") << "cmdReservationCancel" << opened << "1/E7"
+                                              << "-1";
+    }
+
+    void cancelOrDeleteFreesItsRoom()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, room);
+        QFETCH(QString, row);
+        frmReservation w;
+        w.LoadList();
+        TestSupport::clickRow(w.lvwThis, 0);
+        if (!meanwhile.isEmpty())
+            QVERIFY(TestSupport::atAnotherStation({meanwhile}));
+        MessageRecorder rec;
+        QTest::mouseClick(w.findChild<QPushButton *>(button), Qt::LeftButton);
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QCOMPARE(roomState("R4"), room);
+        QCOMPARE(value("select state from Reservation where ReservationID='V1'"), row);
+        QCOMPARE(w.lvwThis->itemCount(), 0);
+    }
+
+    // Each write of a cancel or delete failing in turn leaves the
+    // reservation and its room as they were.
+    void cancelOrDeleteWriteFaults_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("cancel") << "cmdReservationCancel";
+        QTest::newRow("delete") << "cmdReservationDel";
+    }
+
+    void cancelOrDeleteWriteFaults()
+    {
+        QFETCH(QString, button);
+        MessageRecorder rec;
+        const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults({"Reservation", "The"}, [&] {
+            frmReservation w;
+            w.LoadList();
+            TestSupport::clickRow(w.lvwThis, 0);
+            QTest::mouseClick(w.findChild<QPushButton *>(button), Qt::LeftButton);
+        });
+        QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
+        QCOMPARE(sweep.faults, 2);
+        QCOMPARE(rec.shown.size(), 2);
+        QCOMPARE(roomState("R4"), QStringLiteral("0/"));
+        QCOMPARE(reservations(), button == "cmdReservationDel" ? 0 : 1);
     }
 
     // A delete or cancel that fails is told as the error it is, not as a
