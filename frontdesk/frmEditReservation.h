@@ -1,6 +1,8 @@
 #pragma once
 
+#include "EditedRow.h"
 #include "EditorBase.h"
+#include "ReservationQueries.h"
 
 class QCheckBox;
 class QComboBox;
@@ -60,8 +62,12 @@ protected:
     Result<QString> storeData() override;
     QString vanishedText() const override { return NotFoundText; }
     void afterStore() override;
+    void afterFailedStore() override;
 
 private:
+    ReservationQueries::Reservation gather() const;
+    // Shows one stored column (lower case) in its box.
+    void showColumn(const QString &column, const RecordSet &rs);
     bool loadRooms();
     bool selectKey(QComboBox *combo, const QString &key);
     void startTimeChanged();
@@ -73,4 +79,7 @@ private:
     bool m_loading = false;
     bool m_tickedAtSave = false;
     bool m_holdsRoom = false; // the loaded reservation holds its room
+    // The row as loaded and as its boxes showed it: a save writes only what
+    // changed here.
+    EditedRow::Loaded m_loaded;
 };
