@@ -196,14 +196,14 @@ void frmEditReservation::startTimeChanged()
     dtpEndTime->setDateTime(dtpStartTime->dateTime().addSecs(3600));
 }
 
-Result<bool> frmEditReservation::LoadData(const QString &key)
+Result<EditorBase::Load> frmEditReservation::LoadData(const QString &key)
 {
     RecordSet rs;
     mustRead(ErrorTrap::runRead([&] { rs = ReservationQueries::row(key); }));
     if (rs.isEmpty()) {
         // Stays open as prepared; a save then finds the reservation gone.
         ErrorTrap::show(Failure::refusal(NotFoundText), this);
-        return true;
+        return Load::Shown;
     }
     rs.moveFirst();
     m_loading = true;
@@ -233,7 +233,7 @@ Result<bool> frmEditReservation::LoadData(const QString &key)
     dtpEndTime->setDateTime(toMinute(rs.dateTime(QStringLiteral("endtime"))));
     txtDesc->setPlainText(rs.text(QStringLiteral("Description")));
     m_loading = false;
-    return true;
+    return Load::Shown;
 }
 
 bool frmEditReservation::CheckData()

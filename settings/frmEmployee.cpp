@@ -171,11 +171,11 @@ void frmEmployee::initEditor()
     m_photo.clear();
 }
 
-Result<bool> frmEmployee::LoadData(const QString &key)
+Result<EditorBase::Load> frmEmployee::LoadData(const QString &key)
 {
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = EmployeeQueries::employeeRow(key); }) || rs.isEmpty())
-        return false;
+        return Load::Gone;
     rs.moveFirst();
     txtEmployeeCode->setText(rs.text(QStringLiteral("Employeecode")));
     txtEmployeeName->setText(rs.text(QStringLiteral("EmployeeName")));
@@ -203,7 +203,7 @@ Result<bool> frmEmployee::LoadData(const QString &key)
     // Bytes that are no picture stay stored; only the picture is missing.
     if (!m_photo.showStored(stored))
         showFailure(Failure::errorBox(PhotoFile::notPictureText()));
-    return true;
+    return Load::Shown;
 }
 
 bool frmEmployee::CheckData()

@@ -86,15 +86,15 @@ void frmSupplier::initEditor()
         field(QStringLiteral("WEb"))->setText(QStringLiteral("http://"));
 }
 
-Result<bool> frmSupplier::LoadData(const QString &key)
+Result<EditorBase::Load> frmSupplier::LoadData(const QString &key)
 {
     QVariantMap values;
     bool found = false;
     if (!ErrorTrap::runRead([&] { found = SupplierQueries::readSupplier(key, &values); }) || !found)
-        return false;
+        return Load::Gone;
     for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
         it.value()->setText(values.value(it.key()).toString());
-    return true;
+    return Load::Shown;
 }
 
 bool frmSupplier::CheckData()
