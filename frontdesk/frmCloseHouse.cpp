@@ -268,14 +268,14 @@ bool frmCloseHouse::DoPayAfter()
     return EditorBase::Add();
 }
 
-Result<bool> frmCloseHouse::LoadData(const QString &key)
+Result<EditorBase::Load> frmCloseHouse::LoadData(const QString &key)
 {
     m_billKey = key;
     m_kind = Bills::Paid;
     if (!loadBill())
-        return false;
+        return Load::Gone;
     enableSaves();
-    return true;
+    return Load::Shown;
 }
 
 void frmCloseHouse::enableSaves()

@@ -99,7 +99,7 @@ public:
     QPushButton *CancelButton;
 
 protected:
-    Result<bool> LoadData(const QString &key) override;
+    Result<Load> LoadData(const QString &key) override;
     bool CheckData() override;
     Result<QString> storeData() override;
     QString vanishedText() const override;

@@ -196,7 +196,7 @@ void frmEditReservation::startTimeChanged()
     dtpEndTime->setDateTime(dtpStartTime->dateTime().addSecs(3600));
 }
 
-Result<bool> frmEditReservation::LoadData(const QString &key)
+Result<EditorBase::Load> frmEditReservation::LoadData(const QString &key)
 {
     m_loaded = {};
     RecordSet rs;
@@ -204,7 +204,7 @@ Result<bool> frmEditReservation::LoadData(const QString &key)
     if (rs.isEmpty()) {
         // Stays open as prepared; a save then finds the reservation gone.
         ErrorTrap::show(Failure::refusal(NotFoundText), this);
-        return true;
+        return Load::Shown;
     }
     rs.moveFirst();
     m_loading = true;
@@ -224,7 +224,7 @@ Result<bool> frmEditReservation::LoadData(const QString &key)
     chkIsNow->setEnabled(!m_holdsRoom);
     m_loading = false;
     m_loaded = {EditedRow::values(rs), ReservationQueries::reservationValues(gather())};
-    return true;
+    return Load::Shown;
 }
 
 void frmEditReservation::showColumn(const QString &column, const RecordSet &rs)
@@ -336,10 +336,10 @@ Result<QString> frmEditReservation::storeData()
         // A cancelled reservation holds no room and takes no changes.
         if (stored.number(QStringLiteral("state")) < 0)
             return Failure::refusal(CancelledText);
-        const Result<bool> updated = ReservationQueries::update(this->key(), r, m_loaded);
+        const Result<EditedRow::Outcome> updated = ReservationQueries::update(this->key(), r, m_loaded);
         if (!updated)
             return updated.failure();
-        if (!*updated)
+        if (*updated == EditedRow::Outcome::Gone)
             return QString();
         key = this->key();
         // The room as saved: another station may have moved it while this

@@ -29,7 +29,7 @@ public:
 
 protected:
     void initEditor() override;
-    Result<bool> LoadData(const QString &) override { return true; }
+    Result<Load> LoadData(const QString &) override { return Load::Shown; }
     bool CheckData() override;
     Result<QString> storeData() override;
 

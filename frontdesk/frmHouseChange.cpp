@@ -76,7 +76,7 @@ frmHouseChange::frmHouseChange(QWidget *parent) : EditorBase(parent)
     FormHelpers::onEnter(txtDesc, [this] { OKButton->setFocus(); });
 }
 
-Result<bool> frmHouseChange::LoadData(const QString &expenseID)
+Result<EditorBase::Load> frmHouseChange::LoadData(const QString &expenseID)
 {
     FormHelpers::SetFormIcon(this);
     m_oldTheID.clear();
@@ -93,7 +93,7 @@ Result<bool> frmHouseChange::LoadData(const QString &expenseID)
         m_shownDescription = bill->description;
     }
     m_shownBoxText = txtDesc->toPlainText();
-    return true;
+    return Load::Shown;
 }
 
 bool frmHouseChange::CheckData()

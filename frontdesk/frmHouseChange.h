@@ -27,7 +27,7 @@ public:
     QPushButton *CancelButton;
 
 protected:
-    Result<bool> LoadData(const QString &expenseID) override;
+    Result<Load> LoadData(const QString &expenseID) override;
     bool CheckData() override;
     Result<QString> storeData() override;
 

@@ -39,7 +39,7 @@ public:
 
 protected:
     void initEditor() override;
-    Result<bool> LoadData(const QString &) override { return true; }
+    Result<Load> LoadData(const QString &) override { return Load::Shown; }
     bool CheckData() override;
     Result<QString> storeData() override;
     QString vanishedText() const override;

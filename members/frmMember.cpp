@@ -221,18 +221,18 @@ void frmMember::ApplySetupInitValue()
     m_figuresRow = QStringLiteral("会员等级 ") + level.name;
 }
 
-Result<bool> frmMember::LoadData(const QString &key)
+Result<EditorBase::Load> frmMember::LoadData(const QString &key)
 {
     m_loaded = {}; // a record that fails to load refuses to save over anything
     MemberRecord m;
     bool found = false;
     if (!ErrorTrap::runRead([&] { found = readMember(key, &m); }) || !found)
-        return false;
+        return Load::Gone;
     m_figuresRow = QStringLiteral("会员 %1（%2）").arg(m.code, m.name);
     for (const QString &column : memberValues(m, QVariant()).keys())
         showColumn(column, m);
     m_loaded = {m.stored, memberValues(gather(), m.stored.value(QStringLiteral("thisphoto")))};
-    return true;
+    return Load::Shown;
 }
 
 void frmMember::showColumn(const QString &column, const MemberRecord &m)

@@ -82,7 +82,7 @@ public:
 
 protected:
     void initEditor() override;
-    Result<bool> LoadData(const QString &key) override;
+    Result<Load> LoadData(const QString &key) override;
     bool CheckData() override;
     Result<QString> storeData() override;
     void clearForNext() override;

@@ -73,19 +73,19 @@ void frmMemberSetup::initEditor()
     txtDesc->clear();
 }
 
-Result<bool> frmMemberSetup::LoadData(const QString &key)
+Result<EditorBase::Load> frmMemberSetup::LoadData(const QString &key)
 {
     m_loaded = {}; // a record that fails to load refuses to save over anything
     MemberLevel level;
     bool found = false;
     if (!ErrorTrap::runRead([&] { found = readLevel(key, &level); }) || !found)
-        return false;
+        return Load::Gone;
     m_figures.clear();
     m_loadedRow = QStringLiteral("会员等级 ") + level.name;
     for (const QString &column : levelValues(level).keys())
         showColumn(column, level);
     m_loaded = {level.stored, levelValues(gather())};
-    return true;
+    return Load::Shown;
 }
 
 void frmMemberSetup::showColumn(const QString &column, const MemberLevel &level)
@@ -173,8 +173,8 @@ Result<QString> frmMemberSetup::storeData()
         saveLevel(level);
         return level.setupID;
     }
-    const Result<bool> updated = updateLevel(level, m_loaded);
+    const Result<EditedRow::Outcome> updated = updateLevel(level, m_loaded);
     if (!updated)
         return updated.failure();
-    return *updated ? level.setupID : QString();
+    return *updated == EditedRow::Outcome::Gone ? QString() : level.setupID;
 }

@@ -80,10 +80,10 @@ Result<QString> saveOperator(const QString &operatorID, const OperatorValues &v,
         const EditedRow::Row row{QStringLiteral("Operator"), QStringLiteral("OperatorID"), id,
                                  QStringLiteral("操作员 ")
                                      + loaded.stored.value(QStringLiteral("operatorname")).toString()};
-        const Result<bool> updated = EditedRow::update(row, fields, loaded, values);
+        const Result<EditedRow::Outcome> updated = EditedRow::update(row, fields, loaded, values);
         if (!updated)
             return updated.failure();
-        if (!*updated)
+        if (*updated == EditedRow::Outcome::Gone)
             return QString();
     }
     ExecuteSQL(QStringLiteral("delete from Puissance where OperatorID=?"), Params{id});

@@ -55,13 +55,13 @@ QStringList changedColumns(const QVariantMap &before, const QVariantMap &after)
     return out;
 }
 
-Result<bool> update(const Row &row, const QVector<Field> &fields, const Loaded &loaded, const QVariantMap &now)
+Result<Outcome> update(const Row &row, const QVector<Field> &fields, const Loaded &loaded, const QVariantMap &now)
 {
     JoinedTransaction transaction;
     const RecordSet current = query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(row.table, row.keyColumn),
                                     Params{row.key});
     if (current.isEmpty())
-        return false;
+        return Outcome::Gone;
     const QVariantMap stored = values(current);
     const auto refusal = [&](const Field &f, const QVariant &is) {
         return Failure::refusal(changedText(row.caption, f.caption, f.told ? f.told(is) : toldAsText(is)))
@@ -81,6 +81,7 @@ Result<bool> update(const Row &row, const QVector<Field> &fields, const Loaded &
     Params params;
     QStringList expected;
     Params expectedParams;
+    bool saved = false;
     for (const Field &f : fields) {
         const QString column = f.column.toLower();
         const QVariant was = loaded.stored.value(column);
@@ -93,6 +94,8 @@ Result<bool> update(const Row &row, const QVector<Field> &fields, const Loaded &
             continue; // the other station stored the same
         } else if (!same(was, is)) {
             return refusal(f, is);
+        } else {
+            saved = true;
         }
         sets << f.column + QStringLiteral(" = ?");
         params << now.value(column);
@@ -110,7 +113,7 @@ Result<bool> update(const Row &row, const QVector<Field> &fields, const Loaded &
             throw DbError::failed(-1, QStringLiteral("%1已被其他电脑同时修改，请重新打开后再保存").arg(row.caption));
     }
     transaction.commit();
-    return true;
+    return saved ? Outcome::Saved : Outcome::Unchanged;
 }
 
 } // namespace EditedRow

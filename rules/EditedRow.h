@@ -53,6 +53,13 @@ struct Row
 // The current row's values by lower-case column name, to keep as loaded.
 QVariantMap values(const RecordSet &rs);
 
+// What a save of the row did.
+enum class Outcome {
+    Saved, // a field changed in the editor is written
+    Unchanged, // none changed in the editor needed writing (a rounded figure left as shown may be written back)
+    Gone, // the row no longer exists: nothing written
+};
+
 // Whether two stored values are the same (nulls of any type are).
 bool same(const QVariant &a, const QVariant &b);
 
@@ -62,8 +69,8 @@ bool same(const QVariant &a, const QVariant &b);
 // so nothing changes between the read and the write). A field changed here
 // that the row no longer holds as loaded refuses the save, nothing written:
 // changedText naming the record, the field and what it holds now, the focus
-// on its box. False when the row is gone (nothing written). Raises DbError.
-Result<bool> update(const Row &row, const QVector<Field> &fields, const Loaded &loaded, const QVariantMap &now);
+// on its box. Raises DbError.
+Result<Outcome> update(const Row &row, const QVector<Field> &fields, const Loaded &loaded, const QVariantMap &now);
 
 // The columns whose stored value differs between two reads of the row.
 QStringList changedColumns(const QVariantMap &before, const QVariantMap &after);

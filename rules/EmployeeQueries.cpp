@@ -142,11 +142,11 @@ Result<QString> saveEmployee(const QString &employeeID, const EmployeeValues &v,
                                  .arg(loaded.stored.value(QStringLiteral("employeecode")).toString(),
                                       loaded.stored.value(QStringLiteral("employeename")).toString())};
     return attempt([&]() -> Result<QString> {
-        const Result<bool> updated = EditedRow::update(
+        const Result<EditedRow::Outcome> updated = EditedRow::update(
             row, fields, loaded, employeeValues(v, loaded.stored.value(QStringLiteral("thisphoto"))));
         if (!updated)
             return updated.failure();
-        return *updated ? employeeID : QString();
+        return *updated == EditedRow::Outcome::Gone ? QString() : employeeID;
     });
 }
 

@@ -84,7 +84,7 @@ QVariantMap levelValues(const MemberLevel &level)
             {QStringLiteral("description"), level.description}};
 }
 
-Result<bool> updateLevel(const MemberLevel &level, const EditedRow::Loaded &loaded)
+Result<EditedRow::Outcome> updateLevel(const MemberLevel &level, const EditedRow::Loaded &loaded)
 {
     const auto figure = [](const QVariant &v) {
         const StoredFigure f = StoredFigure::read(v);
@@ -314,10 +314,10 @@ Result<SaveMemberResult> saveMember(const MemberRecord &m, const QString &edited
                                      QStringLiteral("会员 %1（%2）")
                                          .arg(loaded.stored.value(QStringLiteral("membercode")).toString(),
                                               loaded.stored.value(QStringLiteral("membername")).toString())};
-            const Result<bool> updated = EditedRow::update(row, fields, loaded, values);
+            const Result<EditedRow::Outcome> updated = EditedRow::update(row, fields, loaded, values);
             if (!updated)
                 return updated.failure();
-            if (!*updated)
+            if (*updated == EditedRow::Outcome::Gone)
                 return SaveMemberResult::Missing; // nothing written
             if (m.code != editedCode) {
                 MemberCards::renameTopUps(editedCode, m.code);

@@ -56,9 +56,8 @@ QVariantMap levelValues(const MemberLevel &level);
 // the edit started from, each only while the row still holds what was read
 // there (a factor or points rule left as shown is written as shown then);
 // one changed here that another station changed meanwhile refuses the save
-// (EditedRow::changedText, focus on its box), nothing written. False when
-// the level is gone. Raises DbError.
-Result<bool> updateLevel(const MemberLevel &level, const EditedRow::Loaded &loaded);
+// (EditedRow::changedText, focus on its box), nothing written. Raises DbError.
+Result<EditedRow::Outcome> updateLevel(const MemberLevel &level, const EditedRow::Loaded &loaded);
 // Number of member cards naming the level.
 qint64 levelUseCount(const QString &setupID);
 

@@ -82,7 +82,7 @@ QString toldValue(const QString &column, const QVariant &v)
 
 } // namespace
 
-Result<bool> update(const QString &reservationID, const Reservation &r, const EditedRow::Loaded &loaded)
+Result<EditedRow::Outcome> update(const QString &reservationID, const Reservation &r, const EditedRow::Loaded &loaded)
 {
     struct Column
     {
@@ -102,26 +102,23 @@ Result<bool> update(const QString &reservationID, const Reservation &r, const Ed
                        [key = name.toLower()](const QVariant &v) { return toldValue(key, v); }});
     }
     const QVariantMap now = reservationValues(r);
-    bool changedHere = false;
-    for (auto it = now.cbegin(); it != now.cend(); ++it)
-        changedHere = changedHere || !EditedRow::same(loaded.shown.value(it.key()), it.value());
     const EditedRow::Row row{
         QStringLiteral("Reservation"), QStringLiteral("ReservationID"), reservationID,
         QStringLiteral("预订（%1）").arg(loaded.stored.value(QStringLiteral("customername")).toString())};
-    return attempt([&]() -> Result<bool> {
+    return attempt([&]() -> Result<EditedRow::Outcome> {
         JoinedTransaction transaction;
         const RecordSet stored = ReservationQueries::row(reservationID);
         if (stored.isEmpty() || stored.number(QStringLiteral("state")) < 0)
-            return false; // a cancelled reservation takes no changes
-        const Result<bool> updated = EditedRow::update(row, fields, loaded, now);
-        if (!updated || !*updated)
+            return EditedRow::Outcome::Gone; // a cancelled reservation takes no changes
+        const Result<EditedRow::Outcome> updated = EditedRow::update(row, fields, loaded, now);
+        if (!updated)
             return updated;
-        if (changedHere)
+        if (*updated == EditedRow::Outcome::Saved)
             ExecuteSQL(QStringLiteral("UPDATE Reservation SET ReservationTime = ?, operatorname = ? "
                                       "WHERE ReservationID = ?"),
                        Params{toDbText(r.savedAt), r.operatorName, reservationID});
         transaction.commit();
-        return true;
+        return *updated;
     });
 }
 

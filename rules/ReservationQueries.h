@@ -43,9 +43,9 @@ QVariantMap reservationValues(const Reservation &r);
 // holds what was loaded there; one changed here that another station changed
 // meanwhile refuses the save (EditedRow::changedText, focus on its box),
 // nothing written. A save that changes anything also stamps its time and
-// operator. False when the reservation is gone or cancelled (nothing
+// operator. Gone when the reservation is gone or cancelled (nothing
 // written). Raises DbError.
-Result<bool> update(const QString &reservationID, const Reservation &r, const EditedRow::Loaded &loaded);
+Result<EditedRow::Outcome> update(const QString &reservationID, const Reservation &r, const EditedRow::Loaded &loaded);
 
 // The active reservations (state 0 or more) with their room type's
 // AssortName and room's TheCode (empty when either is gone), by arrival;

@@ -509,10 +509,10 @@ Result<QString> savePayLevel(const QString &id, const PayLevelRules::Row &r, con
                            QStringLiteral("计费标准 ")
                                + loaded.stored.value(QStringLiteral("paylevelname")).toString()};
         row.whole = true;
-        const Result<bool> updated = EditedRow::update(row, fields, loaded, values);
+        const Result<EditedRow::Outcome> updated = EditedRow::update(row, fields, loaded, values);
         if (!updated)
             return updated.failure();
-        return *updated ? id : QString();
+        return *updated == EditedRow::Outcome::Gone ? QString() : id;
     });
 }
 

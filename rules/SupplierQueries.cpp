@@ -56,7 +56,7 @@ void insertSupplier(const QString &id, const QVariantMap &values)
     insertRow(QStringLiteral("Supplier"), row);
 }
 
-Result<bool> updateSupplier(const QString &id, const QVariantMap &values, const EditedRow::Loaded &loaded)
+Result<EditedRow::Outcome> updateSupplier(const QString &id, const QVariantMap &values, const EditedRow::Loaded &loaded)
 {
     // Each column's name in a refusal, as the editor labels it.
     static const char *const Captions[] = {"名称", "地址",   "网址", "电话",   "传真",       "邮箱",       "QQ",

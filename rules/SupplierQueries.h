@@ -27,9 +27,10 @@ QVariantMap supplierValues(const QVariantMap &values);
 // only while the row still holds what was loaded there; one changed here
 // that another station changed meanwhile refuses the save
 // (EditedRow::changedText naming the supplier and the field, focus on its box
-// "txt" & column), nothing written. False when the supplier is gone. Raises
+// "txt" & column), nothing written; Gone when the supplier is gone. Raises
 // DbError.
-Result<bool> updateSupplier(const QString &id, const QVariantMap &values, const EditedRow::Loaded &loaded);
+Result<EditedRow::Outcome> updateSupplier(const QString &id, const QVariantMap &values,
+                                          const EditedRow::Loaded &loaded);
 
 // Every supplier by name, the key first (the list is keyed by it).
 RecordSet supplierList();

@@ -123,7 +123,7 @@ EditedRow::Loaded wareLoadedFrom(const WareRecord &read)
     return {read.stored, wareValues(read)};
 }
 
-Result<bool> updateWare(const WareRecord &w, bool keepCost, const EditedRow::Loaded &loaded)
+Result<EditedRow::Outcome> updateWare(const WareRecord &w, bool keepCost, const EditedRow::Loaded &loaded)
 {
     const auto figure = [](const QVariant &v) {
         const StoredFigure f = StoredFigure::read(v);

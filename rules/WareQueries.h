@@ -70,9 +70,8 @@ EditedRow::Loaded wareLoadedFrom(const WareRecord &read);
 // row still holds what was read there (a price left as shown is written to
 // the fen then). One changed here that another station changed meanwhile (a
 // stock-in's unit cost, another editor's price) refuses the save
-// (EditedRow::changedText, focus on its box), nothing written. False when
-// the item is gone. Raises DbError.
-Result<bool> updateWare(const WareRecord &ware, bool keepCost, const EditedRow::Loaded &loaded);
+// (EditedRow::changedText, focus on its box), nothing written. Raises DbError.
+Result<EditedRow::Outcome> updateWare(const WareRecord &ware, bool keepCost, const EditedRow::Loaded &loaded);
 
 // The first goods item whose mnemonic is exactly the text, with its type's
 // name: WareID, WareName, wareUnit, Price, wareTypeName. False when none.

@@ -171,18 +171,18 @@ void frmEmployee::initEditor()
     m_photo.clear();
 }
 
-Result<bool> frmEmployee::LoadData(const QString &key)
+Result<EditorBase::Load> frmEmployee::LoadData(const QString &key)
 {
     m_loaded = {};
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = EmployeeQueries::employeeRow(key); }) || rs.isEmpty())
-        return false;
+        return Load::Gone;
     rs.moveFirst();
     const QVariantMap stored = EditedRow::values(rs);
     for (auto it = stored.cbegin(); it != stored.cend(); ++it)
         showColumn(it.key(), rs);
     m_loaded = {stored, EmployeeQueries::employeeValues(gather(), stored.value(QStringLiteral("thisphoto")))};
-    return true;
+    return Load::Shown;
 }
 
 void frmEmployee::showColumn(const QString &column, const RecordSet &rs)

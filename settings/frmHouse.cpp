@@ -93,13 +93,13 @@ void frmHouse::initEditor()
     imgcmbEmployee->setCurrentIndex(0);
 }
 
-Result<bool> frmHouse::LoadData(const QString &key)
+Result<EditorBase::Load> frmHouse::LoadData(const QString &key)
 {
     std::optional<RoomStates::RoomRow> room;
     if (!ErrorTrap::runRead([&] { room = RoomStates::findRoom(key); }))
         return Failure::error(ErrorText::GeneralErrorNumber, QStringLiteral("包厢不能读取"));
     if (!room)
-        return false;
+        return Load::Gone;
     txtHouseCode->setText(room->theCode);
     txtDesc->setPlainText(room->theDesc);
     // A type or waiter no longer listed: the error box, the first type or
@@ -115,7 +115,7 @@ Result<bool> frmHouse::LoadData(const QString &key)
             return Failure::error(35601, QStringLiteral("找不到元素"));
         imgcmbEmployee->setCurrentIndex(e);
     }
-    return true;
+    return Load::Shown;
 }
 
 bool frmHouse::CheckData()

@@ -18,7 +18,7 @@ public:
 
 protected:
     void initEditor() override;
-    Result<bool> LoadData(const QString &) override { return false; }
+    Result<Load> LoadData(const QString &) override { return Load::Gone; }
     bool CheckData() override;
     Result<QString> storeData() override;
 

@@ -70,13 +70,13 @@ void frmHouseAssort::initEditor()
     FormHelpers::SetFormIcon(this);
 }
 
-Result<bool> frmHouseAssort::LoadData(const QString &key)
+Result<EditorBase::Load> frmHouseAssort::LoadData(const QString &key)
 {
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = SettingsQueries::houseAssort(key); }))
         return Failure::error(ErrorText::GeneralErrorNumber, QStringLiteral("包厢分类不能读取"));
     if (rs.isEmpty())
-        return false;
+        return Load::Gone;
     rs.moveFirst();
     txtAssortName->setText(rs.text(QStringLiteral("AssortName")));
     const int i = imgcmbAssort->findData(QStringLiteral("K") + rs.text(QStringLiteral("PayLevelID")));
@@ -84,7 +84,7 @@ Result<bool> frmHouseAssort::LoadData(const QString &key)
     if (i < 0)
         return Failure::error(35601, QStringLiteral("找不到元素"));
     imgcmbAssort->setCurrentIndex(i);
-    return true;
+    return Load::Shown;
 }
 
 bool frmHouseAssort::CheckData()

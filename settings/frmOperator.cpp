@@ -161,12 +161,12 @@ bool frmOperator::eventFilter(QObject *watched, QEvent *event)
     return EditorBase::eventFilter(watched, event);
 }
 
-Result<bool> frmOperator::LoadData(const QString &key)
+Result<EditorBase::Load> frmOperator::LoadData(const QString &key)
 {
     m_loaded = {}; // a record that fails to load refuses to save over anything
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = AdminQueries::operatorRow(key); }) || rs.isEmpty())
-        return false;
+        return Load::Gone;
     rs.moveFirst();
     for (const QString &column :
          {QStringLiteral("operatorname"), QStringLiteral("loginname"), QStringLiteral("description"),
@@ -187,7 +187,7 @@ Result<bool> frmOperator::LoadData(const QString &key)
     cmbState->setEnabled(!admin);
     const QVariantMap stored = EditedRow::values(rs);
     m_loaded = {stored, AdminQueries::operatorValues(gather(), stored.value(QStringLiteral("pw")))};
-    return true;
+    return Load::Shown;
 }
 
 void frmOperator::showColumn(const QString &column, const RecordSet &rs)

@@ -245,19 +245,19 @@ void frmPayLevel::initEditor()
     showSlots();
 }
 
-Result<bool> frmPayLevel::LoadData(const QString &key)
+Result<EditorBase::Load> frmPayLevel::LoadData(const QString &key)
 {
     m_loaded = {}; // a record that fails to load refuses to save over anything
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = SettingsQueries::payLevel(key); }))
         return Failure::error(ErrorText::GeneralErrorNumber, QStringLiteral("计费标准不能读取"));
     if (rs.isEmpty())
-        return false;
+        return Load::Gone;
     rs.moveFirst();
     if (const Result<void> shown = ShowData(rs); !shown)
         return shown.failure();
     m_loaded = {EditedRow::values(rs), SettingsQueries::payLevelValues(toRow(entries()))};
-    return true;
+    return Load::Shown;
 }
 
 Result<void> frmPayLevel::ShowData(const RecordSet &rs)

@@ -86,17 +86,17 @@ void frmSupplier::initEditor()
         field(QStringLiteral("WEb"))->setText(QStringLiteral("http://"));
 }
 
-Result<bool> frmSupplier::LoadData(const QString &key)
+Result<EditorBase::Load> frmSupplier::LoadData(const QString &key)
 {
     m_loaded = {};
     QVariantMap values, stored;
     bool found = false;
     if (!ErrorTrap::runRead([&] { found = SupplierQueries::readSupplier(key, &values, &stored); }) || !found)
-        return false;
+        return Load::Gone;
     for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
         it.value()->setText(values.value(it.key()).toString());
     m_loaded = {stored, SupplierQueries::supplierValues(shownValues())};
-    return true;
+    return Load::Shown;
 }
 
 QVariantMap frmSupplier::shownValues() const
@@ -144,8 +144,8 @@ Result<QString> frmSupplier::storeData()
         SupplierQueries::insertSupplier(id, values);
         return id;
     }
-    const Result<bool> updated = SupplierQueries::updateSupplier(key(), values, m_loaded);
+    const Result<EditedRow::Outcome> updated = SupplierQueries::updateSupplier(key(), values, m_loaded);
     if (!updated)
         return updated.failure();
-    return *updated ? key() : QString();
+    return *updated == EditedRow::Outcome::Gone ? QString() : key();
 }

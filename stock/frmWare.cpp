@@ -148,13 +148,13 @@ void frmWare::ClearData(bool all)
     }
 }
 
-Result<bool> frmWare::LoadData(const QString &key)
+Result<EditorBase::Load> frmWare::LoadData(const QString &key)
 {
     m_loaded = {}; // a record that fails to load refuses to save over anything
     WareQueries::WareRecord w;
     bool found = false;
     if (!ErrorTrap::runRead([&] { found = WareQueries::readWare(key, &w); }) || !found)
-        return false;
+        return Load::Gone;
     m_figures.clear();
     m_loadedRow = QStringLiteral("商品 %1（%2）").arg(w.id, w.name);
     for (const QString &column : WareQueries::wareValues(w).keys())
@@ -162,7 +162,7 @@ Result<bool> frmWare::LoadData(const QString &key)
     showColumn(QStringLiteral("nownum"), w);
     m_keepMinNum = !stockOn() && w.storedMinNum.damaged;
     m_loaded = {w.stored, WareQueries::wareValues(gather())};
-    return true;
+    return Load::Shown;
 }
 
 void frmWare::showColumn(const QString &column, const WareQueries::WareRecord &w)
@@ -288,10 +288,10 @@ Result<QString> frmWare::storeData()
         return w.id;
     }
     // While stock keeping is on the cost belongs to the stock-in.
-    const Result<bool> updated = WareQueries::updateWare(w, stockOn(), m_loaded);
+    const Result<EditedRow::Outcome> updated = WareQueries::updateWare(w, stockOn(), m_loaded);
     if (!updated)
         return updated.failure();
-    return *updated ? w.id : QString();
+    return *updated == EditedRow::Outcome::Gone ? QString() : w.id;
 }
 
 void frmWare::clearForNext()

@@ -154,14 +154,14 @@ void frmWareLevel::initEditor()
     txtDesc->clear();
 }
 
-Result<bool> frmWareLevel::LoadData(const QString &key)
+Result<EditorBase::Load> frmWareLevel::LoadData(const QString &key)
 {
     WareQueries::WareLevelRecord l;
     bool found = false;
     m_figures.clear();
     ErrorTrap::runRead([&] { found = WareQueries::readWareLevel(key, &l); });
     if (!found)
-        return true; // no plan yet: a new one
+        return Load::Shown; // no plan yet: a new one
     for (int k = 1; k < 4; ++k)
         cmbEnd[k]->clear();
     txtWareLevelName->setText(l.name);
@@ -182,7 +182,7 @@ Result<bool> frmWareLevel::LoadData(const QString &key)
         m_figures.show(txtDiscount[k], l.storedDiscounts[size_t(k)], QString::number(l.discounts[k], 'f', 2),
                        QStringLiteral("时段%1折扣").arg(k + 1));
     txtDesc->setPlainText(l.description);
-    return true;
+    return Load::Shown;
 }
 
 bool frmWareLevel::CheckData()

@@ -34,7 +34,7 @@ public:
 
 protected:
     void initEditor() override;
-    Result<bool> LoadData(const QString &key) override;
+    Result<Load> LoadData(const QString &key) override;
     bool CheckData() override;
     Result<QString> storeData() override;
     void afterFailedStore() override;

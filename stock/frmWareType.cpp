@@ -95,12 +95,12 @@ void frmWareType::initEditor()
     }
 }
 
-Result<bool> frmWareType::LoadData(const QString &key)
+Result<EditorBase::Load> frmWareType::LoadData(const QString &key)
 {
     WareQueries::WareTypeRecord t;
     bool found = false;
     if (!ErrorTrap::runRead([&] { found = WareQueries::readWareType(key, &t); }) || !found)
-        return false;
+        return Load::Gone;
     txtWareTypeID->setText(t.id);
     txtWareTypeName->setText(t.name);
     chkisDoDiscount->setChecked(t.isDoDiscount);
@@ -108,7 +108,7 @@ Result<bool> frmWareType::LoadData(const QString &key)
     if (kitchenOn())
         for (int i = 0; i < 5; ++i)
             station(i)->setChecked(t.stations[i]);
-    return true;
+    return Load::Shown;
 }
 
 bool frmWareType::CheckData()

@@ -86,10 +86,10 @@ bool EditorBase::run(Mode mode, const QString &key)
     bool found = true;
     if (mode == Mode::Edit && (initialised || !m_closeOnInitError))
         loaded = ErrorTrap::run(QStringLiteral("Init"), objectName(), [this, &found]() -> Result<void> {
-            const Result<bool> shown = LoadData(m_key);
+            const Result<Load> shown = LoadData(m_key);
             if (!shown)
                 return shown.failure();
-            found = *shown;
+            found = *shown == Load::Shown;
             return {};
         });
     restoreLengthLimits();

@@ -48,6 +48,9 @@ public:
     static QString defaultVanishedText();
 
 protected:
+    // What LoadData found: the record, now shown, or no such record.
+    enum class Load { Shown, Gone };
+
     explicit EditorBase(QWidget *parent = nullptr);
 
     // Fills lists and combos; runs before LoadData on every showing. Neither
@@ -57,8 +60,8 @@ protected:
     // box placed in "Init"; the editor then still opens with what was filled,
     // unless setCloseOnInitError is on.
     virtual void initEditor() {}
-    // Shows the record of key; false when it does not exist.
-    virtual Result<bool> LoadData(const QString &key) = 0;
+    // Shows the record of key, or answers that it does not exist.
+    virtual Result<Load> LoadData(const QString &key) = 0;
     // Checks the input; a failed check calls failCheck and answers false.
     virtual bool CheckData() = 0;
     // Writes the record (add: a new one under a new key, which it answers;

@@ -77,15 +77,15 @@ protected:
         if (failInit)
             throw DbError::failed(3, QStringLiteral("init broke"));
     }
-    Result<bool> LoadData(const QString &key) override
+    Result<Load> LoadData(const QString &key) override
     {
         RecordSet rs = query(QStringLiteral("select * from TstItem where ItemID=?"), {key});
         if (rs.isEmpty())
-            return false;
+            return Load::Gone;
         txtName->setText(rs.text(QStringLiteral("ItemName")));
         txtNote->setText(rs.text(QStringLiteral("Note")));
         txtMemo->setPlainText(rs.text(QStringLiteral("Memo")));
-        return true;
+        return Load::Shown;
     }
     bool CheckData() override
     {

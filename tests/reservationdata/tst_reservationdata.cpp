@@ -97,8 +97,9 @@ void tst_ReservationData::updateWritesWhatChanged()
     changed.customerNum = 2;
     changed.operatorName = "收银乙";
     changed.savedAt = at(11, 8, 15);
-    const Result<bool> done = update(key, changed, loaded);
-    QVERIFY2(done && *done, qPrintable(TestSupport::whyFailed(done)));
+    const Result<EditedRow::Outcome> done = update(key, changed, loaded);
+    QVERIFY2(done, qPrintable(TestSupport::whyFailed(done)));
+    QCOMPARE(*done, EditedRow::Outcome::Saved);
     RecordSet rs = row(key);
     QCOMPARE(rs.text("CustomerName"), QStringLiteral("张三'"));
     QCOMPARE(rs.value("startTime").toString(), QStringLiteral("2026-12-16 19:00:00"));
@@ -107,13 +108,15 @@ void tst_ReservationData::updateWritesWhatChanged()
     QCOMPARE(rs.value("ReservationTime").toString(), QStringLiteral("2026-12-11 08:15:00"));
     // The other row stays.
     QCOMPARE(row(other).text("CustomerName"), QStringLiteral("李四"));
-    const Result<bool> gone = update("GONE", changed, loaded);
-    QVERIFY2(gone && !*gone, qPrintable(TestSupport::whyFailed(gone)));
+    const Result<EditedRow::Outcome> gone = update("GONE", changed, loaded);
+    QVERIFY2(gone, qPrintable(TestSupport::whyFailed(gone)));
+    QCOMPARE(*gone, EditedRow::Outcome::Gone);
     // A cancelled reservation takes no rewrite: it stays as it was cancelled.
     const EditedRow::Loaded otherLoaded{EditedRow::values(row(other)), reservationValues(booking("李四", at(15, 21)))};
     QCOMPARE(cancel(other), qint64(1));
-    const Result<bool> cancelled = update(other, changed, otherLoaded);
-    QVERIFY2(cancelled && !*cancelled, qPrintable(TestSupport::whyFailed(cancelled)));
+    const Result<EditedRow::Outcome> cancelled = update(other, changed, otherLoaded);
+    QVERIFY2(cancelled, qPrintable(TestSupport::whyFailed(cancelled)));
+    QCOMPARE(*cancelled, EditedRow::Outcome::Gone);
     QCOMPARE(row(other).text("CustomerName"), QStringLiteral("李四"));
 }
 

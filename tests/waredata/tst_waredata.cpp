@@ -154,16 +154,23 @@ void tst_WareData::goodsUpdateKeepsWhatItDoesNotOwn()
     w.name = "O'Doul's 啤酒";
     w.price = Money::fromText("13.5");
     w.procurePrice = Money::fromText("5.25");
-    const Result<bool> updated = updateWare(w, keepCost, loaded);
-    QVERIFY2(updated && *updated, qPrintable(TestSupport::whyFailed(updated)));
+    const Result<EditedRow::Outcome> updated = updateWare(w, keepCost, loaded);
+    QVERIFY2(updated, qPrintable(TestSupport::whyFailed(updated)));
+    QCOMPARE(*updated, EditedRow::Outcome::Saved);
     QCOMPARE(value("SELECT WareName FROM Ware WHERE WareID = 'W1'"), QStringLiteral("O'Doul's 啤酒"));
     QCOMPARE(value("SELECT Price FROM Ware WHERE WareID = 'W1'").toDouble(), 13.5);
     QCOMPARE(value("SELECT ProcurePrice FROM Ware WHERE WareID = 'W1'").toDouble(), cost);
     QCOMPARE(value("SELECT nownum FROM Ware WHERE WareID = 'W1'").toDouble(), 7.0);
     QCOMPARE(value("SELECT WareCode FROM Ware WHERE WareID = 'W1'"), QStringLiteral("C7"));
+    // Saved again as read: nothing of it is a change.
+    QVERIFY(readWare("W1", &w));
+    const Result<EditedRow::Outcome> again = updateWare(w, keepCost, wareLoadedFrom(w));
+    QVERIFY2(again, qPrintable(TestSupport::whyFailed(again)));
+    QCOMPARE(*again, EditedRow::Outcome::Unchanged);
     w.id = "GONE";
-    const Result<bool> gone = updateWare(w, keepCost, loaded);
-    QVERIFY2(gone && !*gone, qPrintable(TestSupport::whyFailed(gone)));
+    const Result<EditedRow::Outcome> gone = updateWare(w, keepCost, loaded);
+    QVERIFY2(gone, qPrintable(TestSupport::whyFailed(gone)));
+    QCOMPARE(*gone, EditedRow::Outcome::Gone);
 }
 
 // The first goods, in the order they were added, whose mnemonic is the
