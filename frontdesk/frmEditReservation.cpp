@@ -53,6 +53,7 @@ QDateTimeEdit *picker(const char *name)
 } // namespace
 
 const QString frmEditReservation::NotFoundText = QStringLiteral("未找到预定数据，请检查此数据是否已删除！");
+const QString frmEditReservation::CancelledShownText = QStringLiteral("这个预定已经取消！");
 const QString frmEditReservation::CancelledText = QStringLiteral("这个预定已在其他站点取消，没有保存！");
 const QString frmEditReservation::RoomTakenText = QStringLiteral("您现在要预留的手牌已被占用或停用，请重新选择手牌！");
 const QString frmEditReservation::RoomGoneText = QStringLiteral("没有找到这包厢，请检查这个包厢是否被别人删除了！");
@@ -207,6 +208,10 @@ Result<EditorBase::Load> frmEditReservation::LoadData(const QString &key)
         return Load::Shown;
     }
     rs.moveFirst();
+    // A room still held by a cancelled reservation opens it from the board:
+    // never shown as if it were waiting.
+    if (rs.number(QStringLiteral("state")) < 0)
+        ErrorTrap::show(Failure::refusal(CancelledShownText, Failure::Icon::Information), this);
     m_loading = true;
     for (const char *column :
          {"customername", "customernum", "customerphone", "houseassortid", "starttime", "endtime", "description"})

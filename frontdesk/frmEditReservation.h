@@ -40,6 +40,8 @@ public:
     static const QString RoomGoneText;
     // Cancelled at another station while the editor showed it.
     static const QString CancelledText;
+    // Opened while cancelled (a room left held by it, from the board).
+    static const QString CancelledShownText;
 
     FormMode formMode() const { return m_formMode; }
 

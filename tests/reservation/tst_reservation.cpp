@@ -645,6 +645,21 @@ private slots:
         QVERIFY(TestSupport::TableSnapshot({"Reservation", "The"}) == before);
     }
 
+    // A cancelled reservation opened from a room still held by it says so.
+    void viewCancelled()
+    {
+        ExecuteSQL("update Reservation set state=-1 where ReservationID='V1'");
+        MessageRecorder rec;
+        ModalDriver driver;
+        driver.on("frmEditReservation", [&](QDialog *d) {
+            QCOMPARE(rec.texts(), QStringList{frmEditReservation::CancelledShownText});
+            QCOMPARE(editor(d)->txtCustomerName->text(), QStringLiteral("周先生"));
+        });
+        frmEditReservation::view("V1");
+        QCOMPARE(driver.shown, QStringList{"frmEditReservation"});
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("这个预定已经取消！")});
+    }
+
     // The room type or room of a reservation deleted since: left unchosen, so
     // a save asks for one instead of moving the reservation elsewhere.
     void roomGoneSinceSaved()
