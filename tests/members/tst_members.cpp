@@ -812,6 +812,22 @@ private slots:
                  1);
     }
 
+    // 确定 with nothing changed closes the editor, writes nothing and logs no
+    // save.
+    void unchangedSaveIsNotLogged()
+    {
+        const QString row = "SELECT quote(MemberValue)||quote(State)||quote(SetupID)||quote(phone) FROM Member "
+                            "WHERE MemberCode='A01'";
+        const QString before = value(row);
+        m_modal->on("frmMember",
+                    [&](QDialog *d) { QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton); });
+        frmMember editor;
+        QVERIFY(editor.Edit("A01"));
+        QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
+        QCOMPARE(value(row), before);
+        QCOMPARE(count("s_log", "theContent LIKE '会员资料%'"), 0);
+    }
+
     void codeChangeCarriesTopUpsAndBills()
     {
         insertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "A01"}});
