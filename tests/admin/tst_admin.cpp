@@ -1061,6 +1061,36 @@ private slots:
             QCOMPARE(shownAfter, QStringLiteral("60"));
     }
 
+    // A refused retention keeps what was chosen here: the number changed at
+    // both stations shows as stored, the way of keeping chosen here stays,
+    // and the next 确定 saves it.
+    void retentionRefusalKeepsTheChoice()
+    {
+        QVERIFY(SettingsStore::SaveSetupValue("LogType", "0"));
+        QVERIFY(SettingsStore::SaveSetupValue("LogSaveNumber", "30"));
+        ModalDriver driver;
+        MessageRecorder rec;
+        bool rowsKept = false;
+        QString shownAfter;
+        driver.on("frmLogSetup", [&](QDialog *d) {
+            QVERIFY(
+                TestSupport::atAnotherStation({"update pSetup set setupvalue='60' where setupname='LogSaveNumber'"}));
+            QTest::mouseClick(child<QRadioButton>(d, "optSet_1"), Qt::LeftButton);
+            TestSupport::clickAndType(child<QLineEdit>(d, "Text1_1"), "500");
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+            rowsKept = child<QRadioButton>(d, "optSet_1")->isChecked();
+            shownAfter = child<QLineEdit>(d, "Text1_1")->text();
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+        });
+        QVERIFY(frmLogSetup::Edit());
+        QCOMPARE(rec.texts(),
+                 QStringList{"操作日志的“保留数”在本窗口打开后已被其他站点改为“60”，本次没有保存！请核对后再保存。"});
+        QVERIFY(rowsKept);
+        QCOMPARE(shownAfter, QStringLiteral("60"));
+        QCOMPARE(SettingsStore::GetSetupValue("LogType") + "|" + SettingsStore::GetSetupValue("LogSaveNumber"),
+                 QStringLiteral("1|60"));
+    }
+
     // Keep -5 rows, chosen and typed as a user does: refused with the range,
     // nothing stored.
     void retentionBelowOneRefused()
