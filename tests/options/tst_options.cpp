@@ -1180,6 +1180,25 @@ private slots:
         QCOMPARE(storedNow(), stored);
     }
 
+    // The venue's name changed at another station before the page opened,
+    // while this station still runs with the old one: the page saved for
+    // another box keeps the other station's name, and runs with it.
+    void otherSettingsKeepTheVenueChangedBeforeOpening()
+    {
+        ExecuteSQL("insert into CompanyInfo (CompanyName, phone) values ('Old', '123')");
+        SystemInfo::ThisCompanyName = QStringLiteral("Old");
+        SystemInfo::ThisCompanyPhone = QStringLiteral("123");
+        QVERIFY(TestSupport::atAnotherStation({"update CompanyInfo set CompanyName='Elsewhere'"}));
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(5);
+        QTest::mouseClick(child<QCheckBox>(w, "chkPrintStartBill"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QCOMPARE(setting("PrintStartBill"), QStringLiteral("1"));
+        QCOMPARE(queryValue("select CompanyName||'|'||phone from CompanyInfo"), QStringLiteral("Elsewhere|123"));
+        QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("Elsewhere"));
+    }
+
     void saveOptionFailingAnyWriteLeavesEverything()
     {
         ExecuteSQL("insert into CompanyInfo (CompanyName) values ('old')");

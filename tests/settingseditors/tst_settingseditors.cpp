@@ -558,6 +558,29 @@ private slots:
         QCOMPARE(value(log), QStringLiteral("失败,成功"));
     }
 
+    // After a refusal the refused box shows what is stored; one's own figure
+    // typed there again is saved by the next 确定.
+    void payLevelRefusedFigureTypedAgainIsSaved()
+    {
+        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Unit, Price1) "
+                   "values ('p1', '计时', 1, 0, 24, 10, 60)");
+        ModalDriver driver;
+        MessageRecorder rec;
+        QString shownAfter;
+        driver.on("frmPayLevel", [&](QDialog *d) {
+            QVERIFY(TestSupport::atAnotherStation({"update PayLevel set Price1=80 where PayLevelID='p1'"}));
+            clickAndType(child<QLineEdit>(d, "txtPrice1"), "70");
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+            shownAfter = textOf(d, "txtPrice1");
+            clickAndType(child<QLineEdit>(d, "txtPrice1"), "70");
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+        });
+        QVERIFY(frmPayLevel::Edit("p1", nullptr));
+        QCOMPARE(rec.texts().size(), 1);
+        QCOMPARE(shownAfter, QStringLiteral("80"));
+        QCOMPARE(value("select Price1 from PayLevel where PayLevelID='p1'"), QStringLiteral("70"));
+    }
+
     void payLevelStoredEndOutsideItsListIsAnInitError()
     {
         ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, end1, end2) values ('p1', 'bad', 8, 5)");

@@ -330,6 +330,33 @@ private slots:
         QCOMPARE(Settings::checkoutOnPaid(), true);
     }
 
+    // A kitchen count stored damaged reads as no count; saved again as a
+    // figure, the running settings print by it and no longer hold it damaged.
+    void mendedCountIsNoLongerDamaged_data()
+    {
+        QTest::addColumn<int>("station");
+        QTest::addColumn<QString>("copiesKey");
+        QTest::newRow("station 1") << 1 << "HCNum";
+        QTest::newRow("station 3") << 3 << "HCNum3";
+    }
+    void mendedCountIsNoLongerDamaged()
+    {
+        QFETCH(int, station);
+        QFETCH(QString, copiesKey);
+        QVERIFY(SettingsStore::SaveSetupValue(copiesKey, QStringLiteral("２")));
+        {
+            TestSupport::PresentedFailures presented;
+            (void)SystemInfo::LoadSetupValue();
+        }
+        const Settings::Id copies = Settings::stationIds(station).copies;
+        QVERIFY(SystemInfo::SetupValue().damaged(copies));
+        QVERIFY(
+            SettingsQueries::saveOtherSettings(kitchenWith(station, QStringLiteral("P"), QStringLiteral("2")), {}, {}));
+        QCOMPARE(stored(copiesKey), QStringLiteral("2"));
+        QVERIFY(!SystemInfo::SetupValue().damaged(copies));
+        QCOMPARE(SystemInfo::SetupValue().station(station).copies, 2);
+    }
+
     void lockTimeReload()
     {
         TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.LockTime = 8; });
