@@ -20,8 +20,10 @@
 // Every write names the state it expects (a line goes only onto a bill still
 // open, a checkout closes only an open bill) and answers whether it changed
 // what it meant to. The operations join the caller's transaction; called
-// outside one, an operation of several statements runs in its own. A false
-// answer inside the caller's transaction means the caller rolls back.
+// outside one, an operation of several statements runs in its own. A
+// refusal undoes its own writes, also inside the caller's transaction (a
+// move or merge refused half way leaves nothing of it to commit); a false
+// answer of a single write means the caller rolls back.
 // Database errors raise DbError.
 namespace Bills {
 
