@@ -700,6 +700,7 @@ Result<QString> frmCloseHouse::storeData()
     e.closeOperator = AppState::ThisOperatorName;
     e.jzr = txtjzr->text().trimmed();
     e.closeDesc = txtCloseDesc->text().trimmed();
+    e.goods = m_amounts.goods;
     e.roomCharge = m_amounts.roomCharge;
     e.due = m_amounts.due;
     e.discount = m_amounts.discount;

@@ -930,6 +930,11 @@ void tst_Bills::mergeCarriesTheStayWithoutItsMinimum_data()
     QTest::newRow("buy-out") << "PB" << 0 << true << "17:40" << 0.0 << 0.0 << "150"
                              << "210"
                              << "30";
+    // Two 20-minute units at 100 an hour, 33.3333 each: 66.6666 carried as
+    // billed, 66.67; 30 + 60 + 66.67 short of 200, so 200 - 30.
+    QTest::newRow("a charge of thirds carried to the fen") << "P20" << 1 << false << "17:40" << 0.0 << 0.0 << "66.67"
+                                                           << "170"
+                                                           << "30";
 }
 
 void tst_Bills::mergeCarriesTheStayWithoutItsMinimum()
@@ -950,6 +955,7 @@ void tst_Bills::mergeCarriesTheStayWithoutItsMinimum()
     newPricePlan("P180").byTime().slot(1, 0, 24, 180).slotMinimum(1, 200).make();
     newPricePlan("P60").byTime().slot(1, 0, 24, 60).slotMinimum(1, 200).make();
     newPricePlan("PB").buyOut().slot(1, 0, 24, 60).slotBuyOut(1, 2, 150).make();
+    newPricePlan("P20").byTime().slot(1, 0, 24, 100).unit(20).make();
     ExecuteSQL("UPDATE Expense SET PayLevelID = ?, payLevelType = ?, IsUseMinMoney = ?, OpenTime = ?, oldMoney = ? "
                "WHERE ExpenseID = 'E1'",
                {mergedPlan, mergedMode, mergedMinimum ? 1 : 0, "2024-05-01 " + mergedOpened + ":00", mergedCarried});

@@ -252,6 +252,8 @@ private slots:
     void billChangedElsewhereIsNotClosed();
     void billOnAccountChangedElsewhere_data();
     void billOnAccountChangedElsewhere();
+    void roomChargeStoredToTheFen_data();
+    void roomChargeStoredToTheFen();
     void closeTimeBeforeTheOpening_data();
     void closeTimeBeforeTheOpening();
     void closeTimeMovedBeforeTheOpening_data();
@@ -2181,6 +2183,68 @@ void tst_CloseHouse::billOnAccountChangedElsewhere()
     QVERIFY(saved);
     QCOMPARE(billValue("P", "VoucherState"), QStringLiteral("0"));
     QCOMPARE(billValue("P", "oughtMoney"), due);
+}
+
+void tst_CloseHouse::roomChargeStoredToTheFen_data()
+{
+    QTest::addColumn<bool>("settlement"); // settle bill P instead of checking out E1
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("roomShown");
+    QTest::addColumn<QString>("due");
+    // stored theMoney, ExpenseMoney, oughtMoney, factpay
+    QTest::addColumn<QStringList>("stored");
+
+    // E1 by time at 100 an hour in 20-minute units, 40 minutes: two units of
+    // 33.3333, 66.6666; with 54 of goods 120.6666 due, 120.67: the bill
+    // stores 66.67, so 54 + 66.67 = 120.67.
+    QTest::newRow("paid") << false << int(Bills::Paid) << "66.67"
+                          << "120.67" << QStringList{"66.67", "120.67", "120.67", "120.67"};
+    QTest::newRow("free") << false << int(Bills::Free) << "66.67"
+                          << "120.67" << QStringList{"66.67", "120.67", "120.67", "0"};
+    QTest::newRow("on account") << false << int(Bills::OnAccount) << "66.67"
+                                << "120.67" << QStringList{"66.67", "120.67", "120.67", "0"};
+    // P put on account with 79.9999 stored and 10 of goods: 89.9999 due,
+    // 90; settled, it stores 80.
+    QTest::newRow("settled paid") << true << int(Bills::Paid) << "80.00"
+                                  << "90" << QStringList{"80", "90", "90", "90"};
+    QTest::newRow("settled free") << true << int(Bills::Free) << "80.00"
+                                  << "90" << QStringList{"80", "90", "90", "0"};
+}
+
+void tst_CloseHouse::roomChargeStoredToTheFen()
+{
+    QFETCH(bool, settlement);
+    QFETCH(int, kind);
+    QFETCH(QString, roomShown);
+    QFETCH(QString, due);
+    QFETCH(QStringList, stored);
+    const auto settlementKind = Bills::Settlement(kind);
+    Clock::set(QDateTime(QDate(2026, 12, 16), QTime(13, 50, 20)));
+    TestSupport::newPricePlan("P20").byTime().slot(1, 0, 24, 100).unit(20).make();
+    ExecuteSQL("UPDATE Expense SET PayLevelID = 'P20', payLevelType = 1, OpenTime = '2026-12-16 13:10' "
+               "WHERE ExpenseID = 'E1'");
+    ExecuteSQL("UPDATE Expense SET theMoney = 79.9999 WHERE ExpenseID = 'P'");
+    const QString bill = settlement ? "P" : "E1";
+    TestSupport::MessageRecorder rec;
+    QString roomCharge, dueShown;
+    const bool saved = checkout(
+        [&](frmCloseHouse *w) {
+            shownForTyping(w, settlement);
+            roomCharge = child<QLabel>(w, "lblHouseMoney")->text();
+            dueShown = box(w, "txtExpenseMoney")->text();
+            if (settlementKind == Bills::Paid)
+                typeOver(box(w, "txtFactPay"), due);
+            if (settlementKind == Bills::OnAccount)
+                typeOverCommitted(box(w, "txtjzr"), "赵六");
+            closeAs(w, settlementKind);
+        },
+        settlement);
+    QVERIFY2(saved, qPrintable(rec.texts().join('|')));
+    QCOMPARE(roomCharge, roomShown);
+    QCOMPARE(dueShown, due);
+    const QStringList written{billValue(bill, "theMoney"), billValue(bill, "ExpenseMoney"),
+                              billValue(bill, "oughtMoney"), billValue(bill, "factpay")};
+    QCOMPARE(written, stored);
 }
 
 void tst_CloseHouse::closeTimeBeforeTheOpening_data()
