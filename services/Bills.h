@@ -361,6 +361,11 @@ struct BillCharge
     // merge carries, and what a check works the charge of other goods from.
     std::optional<RoomCharge::StayCharge> stay;
     bool warnMissingPlan = false; // show MissingPlanWarning after them
+    // The moment lies in a minute before the opening (a station's clock
+    // ahead): the stay is unknown, and so is any total holding its charge.
+    // The charge above is then what the bill carries, never shown as the
+    // room's money.
+    bool stayUnknown = false;
     Basis basis; // what these figures were worked out from
     // A figure the sums are made of stored as no number (a line's amount,
     // profit or full amount, the carried charge): the goods money and the

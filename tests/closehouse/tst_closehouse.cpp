@@ -216,6 +216,7 @@ private slots:
     void focusAfterTheAllowanceWarning();
     void focusAfterAWrongPasswordAtTheSave();
     void lookupOnlyWhenTheCodeChanged();
+    void codeTypedAgainReadsTheCardAgain();
     void enterOnTheFocusedButton();
     void giftLineCountsAtItsCost();
     void couponAboveTheAmountToSettle();
@@ -1114,6 +1115,29 @@ void tst_CloseHouse::lookupOnlyWhenTheCodeChanged()
     QCOMPARE(boxes.texts, QStringList{"没找到这个会员！请检查您输入的编号是否正确！"});
 }
 
+// The same code typed again is looked up again: the card's balance as
+// another station left it.
+void tst_CloseHouse::codeTypedAgainReadsTheCardAgain()
+{
+    TestSupport::MessageRecorder rec;
+    QString before, after;
+    checkout([&](frmCloseHouse *w) {
+        activate(w);
+        type("M1");
+        mouseClick(box(w, "txtFactPay"));
+        settle();
+        before = TestSupport::shownText(child<QLabel>(w, "lblchongzhi"));
+        QVERIFY(TestSupport::atAnotherStation({"UPDATE Member SET chongzhi = 40 WHERE MemberCode = 'M1'"}));
+        typeOver(box(w, "txtCustomerCode"), "M1");
+        mouseClick(box(w, "txtFactPay"));
+        settle();
+        after = TestSupport::shownText(child<QLabel>(w, "lblchongzhi"));
+    });
+    QCOMPARE(before, QStringLiteral("100"));
+    QCOMPARE(after, QStringLiteral("40"));
+    QCOMPARE(rec.texts(), QStringList());
+}
+
 // Enter on a focused button presses it, as Space does.
 void tst_CloseHouse::enterOnTheFocusedButton()
 {
@@ -1866,6 +1890,7 @@ void tst_CloseHouse::cardPartGoesWithTheCodeBox_data()
     QTest::addColumn<QString>("refusedAt");
     QTest::addColumn<QString>("password"); // typed after the refusal, with Enter
     QTest::addColumn<QString>("cash"); // typed after the refusal
+    QTest::addColumn<QString>("balanceShown"); // 储值 after the refusal
     // The stored bill: CustomerCode, factpay, CashPay, chongzhipay, chongzhiIDCare ("-": not written).
     QTest::addColumn<QStringList>("bill");
     // The cards after it: M001 and M002 as chongzhi/sumValue/MemberValue.
@@ -1873,7 +1898,8 @@ void tst_CloseHouse::cardPartGoesWithTheCodeBox_data()
 
     const QString wrongPassword = "您输入的会员密码不对，请重新输入！";
     const QString short_ = "实收金额加储卡支付金额不能小于结算金额，请检查输入是否正确！";
-    const QString tooLow = "您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！";
+    // The booking tells what the card holds as stored, and the panel shows it.
+    const QString tooLow = "您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！\n这张储值卡现在的剩余金额为 20.00。";
     for (const bool settlement : {false, true}) {
         const QString mode = settlement ? " (bill on account)" : "";
         // M002 proposed 100 of 128.8, cash 30; then M001: 结算 121.6, its
@@ -1884,7 +1910,8 @@ void tst_CloseHouse::cardPartGoesWithTheCodeBox_data()
             << "30"
             << "M001" << wrongPassword << "txtpw"
             << "123"
-            << "70" << QStringList{"M001", "121.6", "68.6", "53", "M001"} << QStringList{"0/121.6/12", "100/0/0"};
+            << "70"
+            << "53" << QStringList{"M001", "121.6", "68.6", "53", "M001"} << QStringList{"0/121.6/12", "100/0/0"};
         // M001 proposed 53 of 121.6, cash 70; the code cleared: 136 in cash.
         QTest::newRow(qPrintable("code cleared" + mode))
             << settlement << "M001"
@@ -1892,7 +1919,8 @@ void tst_CloseHouse::cardPartGoesWithTheCodeBox_data()
             << "70"
             << "" << short_ << "txtFactPay"
             << ""
-            << "136" << QStringList{"", "136", "136", "-", "-"} << QStringList{"53/0/0", "100/0/0"};
+            << "136"
+            << "0" << QStringList{"", "136", "136", "-", "-"} << QStringList{"53/0/0", "100/0/0"};
         // A code the lookup refuses stops the save in the code box.
         QTest::newRow(qPrintable("unknown code typed" + mode))
             << settlement << "M001"
@@ -1902,14 +1930,16 @@ void tst_CloseHouse::cardPartGoesWithTheCodeBox_data()
             << "没找到这个会员！请检查您输入的编号是否正确！"
             << "txtCustomerCode"
             << ""
-            << "" << QStringList() << QStringList{"53/0/0", "100/0/0"};
+            << ""
+            << "0" << QStringList() << QStringList{"53/0/0", "100/0/0"};
         QTest::newRow(qPrintable("card spent at another station" + mode))
             << settlement << "M001"
             << "123"
             << "70"
             << "*spent" << tooLow << "txtChongzhiD"
             << ""
-            << "" << QStringList() << QStringList{"20/0/0", "100/0/0"};
+            << ""
+            << "20" << QStringList() << QStringList{"20/0/0", "100/0/0"};
     }
 }
 
@@ -1924,6 +1954,7 @@ void tst_CloseHouse::cardPartGoesWithTheCodeBox()
     QFETCH(QString, refusedAt);
     QFETCH(QString, password);
     QFETCH(QString, cash);
+    QFETCH(QString, balanceShown);
     QFETCH(QStringList, bill);
     QFETCH(QStringList, cards);
     fillCardBills();
@@ -1931,7 +1962,7 @@ void tst_CloseHouse::cardPartGoesWithTheCodeBox()
     const QStringList tables{"Expense", "The", "Member"};
     std::unique_ptr<TestSupport::TableSnapshot> beforeF4;
     RealBoxes boxes;
-    QString focusAfterRefusal, cardAfterRefusal;
+    QString focusAfterRefusal, cardAfterRefusal, balanceAfterRefusal;
     const bool saved = checkout(
         [&](frmCloseHouse *w) {
             activate(w);
@@ -1971,6 +2002,7 @@ void tst_CloseHouse::cardPartGoesWithTheCodeBox()
             QVERIFY(w->isVisible());
             focusAfterRefusal = focused() ? focused()->objectName() : QString();
             cardAfterRefusal = box(w, "txtChongzhiD")->text();
+            balanceAfterRefusal = TestSupport::shownText(child<QLabel>(w, "lblchongzhi"));
             if (bill.isEmpty()) {
                 clickEnabled(w, "CancelButton");
                 return;
@@ -1988,6 +2020,7 @@ void tst_CloseHouse::cardPartGoesWithTheCodeBox()
     QVERIFY(beforeF4);
     QCOMPARE(boxes.texts.value(0), refusal);
     QCOMPARE(focusAfterRefusal, refusedAt);
+    QCOMPARE(balanceAfterRefusal, balanceShown);
     QCOMPARE(saved, !bill.isEmpty());
     if (bill.isEmpty()) {
         // Nothing written by the refused save, and nothing since.
@@ -2264,15 +2297,18 @@ void tst_CloseHouse::closeTimeBeforeTheOpening()
     TestSupport::MessageRecorder rec;
     QStringList toldAtOpening;
     bool anyCloses = true;
-    QString roomCharge;
+    QString roomCharge, due, settleShown, change;
     bool closesAfterRecharge = false;
     QString roomChargeAfter;
     const bool saved = checkout([&](frmCloseHouse *w) {
         toldAtOpening = rec.texts();
         shownForTyping(w, false);
         roomCharge = child<QLabel>(w, "lblHouseMoney")->text();
+        due = box(w, "txtExpenseMoney")->text();
         anyCloses = w->OKButton->isEnabled() || w->cmdFreeMoney->isEnabled() || w->cmdPayAfter->isEnabled();
         typeOver(box(w, "txtFactPay"), "100");
+        settleShown = box(w, "txtOughtMoney")->text();
+        change = box(w, "txtTemp")->text();
         QTest::keyClick(w, Qt::Key_F4);
         mouseClick(w->cmdFreeMoney);
         mouseClick(w->cmdPayAfter);
@@ -2289,8 +2325,12 @@ void tst_CloseHouse::closeTimeBeforeTheOpening()
     });
     QCOMPARE(toldAtOpening, QStringList{closeBeforeOpenText("2026-12-16 13:50:00", "2026-12-16 16:50:00")});
     QVERIFY(!anyCloses);
-    // The stay is charged what the bill carries, as before.
-    QCOMPARE(roomCharge, QStringLiteral("0.00"));
+    // The stay is unknown, and so are its charge and every amount holding
+    // it: nothing to settle and no change worked out from the goods alone.
+    QCOMPARE(roomCharge, QStringLiteral("未知"));
+    QCOMPARE(due, QStringLiteral("未知"));
+    QCOMPARE(settleShown, QString());
+    QCOMPARE(change, QString());
     if (closeTimeSet == 0) {
         QVERIFY(!saved);
         QCOMPARE(rec.texts(), toldAtOpening);
