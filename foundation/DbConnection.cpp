@@ -313,4 +313,36 @@ void Transaction::commit()
     m_done = true;
 }
 
+Savepoint::Savepoint()
+{
+    if (!inTransaction())
+        throw DbError::failed(-1, QStringLiteral("没有开始的事务"));
+    static quint64 serial = 0;
+    m_name = QStringLiteral("joined_%1").arg(++serial);
+    m_queuedWork = workAfterCommit().size();
+    execRaw(QStringLiteral("SAVEPOINT ") + m_name);
+}
+
+Savepoint::~Savepoint()
+{
+    if (m_done)
+        return;
+    try {
+        // SQLite may have ended the whole transaction after a failed
+        // statement: then there is nothing of ours left to undo.
+        if (inTransaction()) {
+            execRaw(QStringLiteral("ROLLBACK TO ") + m_name);
+            execRaw(QStringLiteral("RELEASE ") + m_name);
+        }
+        if (workAfterCommit().size() > m_queuedWork)
+            workAfterCommit().resize(m_queuedWork);
+    } catch (...) {} // a destructor must not throw; it may run while an error unwinds
+}
+
+void Savepoint::release()
+{
+    execRaw(QStringLiteral("RELEASE ") + m_name);
+    m_done = true;
+}
+
 } // namespace DbConnection

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <cstddef>
 #include <functional>
 
 struct sqlite3;
@@ -75,6 +76,25 @@ public:
     Transaction &operator=(const Transaction &) = delete;
 
 private:
+    bool m_done = false;
+};
+
+// A savepoint inside the open transaction (raises DbError when none is
+// open): leaving the scope without release() undoes the writes made since it
+// was set and drops the work they queued for after the commit; the
+// transaction and what was written before stay open for its owner.
+class Savepoint
+{
+public:
+    Savepoint();
+    ~Savepoint();
+    void release();
+    Savepoint(const Savepoint &) = delete;
+    Savepoint &operator=(const Savepoint &) = delete;
+
+private:
+    QString m_name;
+    std::size_t m_queuedWork = 0;
     bool m_done = false;
 };
 

@@ -14,6 +14,8 @@
 CloseHouseMember::CloseHouseMember(QWidget *parent) : QGroupBox(QStringLiteral("会员资料"), parent)
 {
     txtCustomerCode = FormParts::lineEdit(this, QStringLiteral("txtCustomerCode"));
+    // The same code typed again is a new lookup: the card may have changed.
+    connect(txtCustomerCode, &QLineEdit::textEdited, this, [this] { m_typedSinceLookup = true; });
     cmdSelect = new QPushButton(QStringLiteral("..."), this);
     cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
     cmdSelect->setFixedWidth(30);
@@ -83,6 +85,7 @@ bool CloseHouseMember::lookUp(const QString &window)
     const QString code = txtCustomerCode->text();
     m_lookedUpCode = code;
     m_panelCode = code;
+    m_typedSinceLookup = false;
     if (code.trimmed().isEmpty())
         return false;
     MemberCards::Member found;
@@ -102,8 +105,25 @@ bool CloseHouseMember::lookUp(const QString &window)
     lblMemberDiscount->setText(found.discountDamaged ? StoredFigure::mark() : QString::number(found.discount, 'f', 2));
     txtMemberName->setText(found.name.isEmpty() ? found.code : found.name);
     lblSetupName->setText(found.levelName);
-    lblchongzhi->setText(found.balanceDamaged ? StoredFigure::mark() : CheckoutRules::plainText(found.balance));
+    showBalance();
     return true;
+}
+
+void CloseHouseMember::showBalance()
+{
+    lblchongzhi->setText(m_member.balanceDamaged ? StoredFigure::mark() : CheckoutRules::plainText(m_member.balance));
+}
+
+void CloseHouseMember::showStoredBalance()
+{
+    if (!taken())
+        return;
+    MemberCards::Member now;
+    if (!ErrorTrap::runRead([&] { now = MemberCards::read(m_member.code); }) || !now.found)
+        return;
+    m_member.balance = now.balance;
+    m_member.balanceDamaged = now.balanceDamaged;
+    showBalance();
 }
 
 void CloseHouseMember::showBillCode(const QString &code)
@@ -116,7 +136,7 @@ void CloseHouseMember::showBillCode(const QString &code)
 
 bool CloseHouseMember::codeChangedSinceLookup() const
 {
-    return txtCustomerCode->text() != m_lookedUpCode;
+    return m_typedSinceLookup || txtCustomerCode->text() != m_lookedUpCode;
 }
 
 bool CloseHouseMember::codeStandsForPanel() const

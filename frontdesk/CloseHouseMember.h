@@ -43,10 +43,14 @@ public:
     // a failed read (its box shown, named after window), or a code that
     // finds no member or a stopped one (told, the code box selected).
     bool lookUp(const QString &window);
+    // The taken member's balance read again and shown, the rest of the panel
+    // and the payments as they are: after a save refused because another
+    // station took from the card. A failed read shows its box.
+    void showStoredBalance();
     // The code the bill carries; a member taken for another code goes.
     void showBillCode(const QString &code);
-    // The code box's text differs from the last lookup's: leaving the box
-    // looks it up again.
+    // The code box's text differs from the last lookup's, or was typed again
+    // since: leaving the box looks it up again.
     bool codeChangedSinceLookup() const;
     // The code box's text is what the panel stands for (the last lookup's
     // or the bill's): otherwise a save looks it up first, so a card is never
@@ -55,9 +59,11 @@ public:
 
 private:
     void clearFacts();
+    void showBalance();
 
     MemberCards::Member m_member;
     QString m_memberCodeText; // the code box's text the member was taken for
     QString m_lookedUpCode;
     QString m_panelCode;
+    bool m_typedSinceLookup = false;
 };

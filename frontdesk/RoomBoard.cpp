@@ -4,6 +4,7 @@
 #include "RoomBoard.h"
 
 #include "BillLineLists.h"
+#include "BillLines.h"
 #include "Clock.h"
 #include "DynamicHelp.h"
 #include "ErrorTrap.h"
@@ -486,6 +487,11 @@ void RoomBoard::showInfo(const RoomInfo::Info &info)
     if (bill.damaged) {
         for (QLabel *l : {lblExpenseMoney, lblHouseMoney, lblOughtMoney})
             l->setText(StoredFigure::mark());
+    } else if (bill.stayUnknown) {
+        // Opened by a station whose clock runs ahead: the stay so far is
+        // unknown, as its time shows.
+        lblHouseMoney->setText(BillLines::UnknownText);
+        lblOughtMoney->setText(BillLines::UnknownText);
     } else if (const std::optional<Money> total = bill.total()) {
         lblHouseMoney->setText(bill.roomCharge->toCurrencyString());
         lblOughtMoney->setText(total->toCurrencyString());

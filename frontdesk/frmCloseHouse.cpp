@@ -326,13 +326,19 @@ bool frmCloseHouse::loadBill()
     lblMarkerCode->setText(bill.markerCode);
     lblHouse->setText(bill.theCode);
     lblExpenseMoney->setText(charge.damaged ? StoredFigure::mark() : goods.toString(2));
-    lblHouseMoney->setText(m_damaged ? StoredFigure::mark() : m_chargeFailed ? QString() : roomCharge.toString(2));
+    const QDateTime opened = bill.openTime;
+    // A close time before the opening charges only what the bill carries:
+    // told, and nothing closes the bill at it.
+    m_closeBeforeOpen = CheckoutRules::closesBeforeOpening(closeTimeToStore(), opened);
+    lblHouseMoney->setText(m_damaged            ? StoredFigure::mark()
+                               : m_chargeFailed ? QString()
+                               : stayUnknown()  ? BillLines::UnknownText
+                                                : roomCharge.toString(2));
     txtjzr->setText(bill.jzr);
     lblCustomerNum->setText(QString::number(bill.customerNum));
     lblDesc->setText(bill.description);
     lblAssortName->setText(bill.assortName);
     lblPayLevelName->setText(bill.payLevelName);
-    const QDateTime opened = bill.openTime;
     m_openTime = opened;
     lblOpenTime->setText(opened.toString(QStringLiteral("yyyy年MM月dd日 HH:mm")));
     lblExpendtime->setText(BillLines::GetExpendTime(opened, Clock::now()));
@@ -347,9 +353,6 @@ bool frmCloseHouse::loadBill()
     // A bill closed on account stays as it was settled; an open one whose
     // figures ran past the range is told once here, not at every button.
     m_pastRange = !settling && !nothingToSettle() && !BillMoney::amountsFit(goods, roomCharge, payMoneyFormat());
-    // A close time before the opening charges only what the bill carries:
-    // told, and nothing closes the bill at it.
-    m_closeBeforeOpen = CheckoutRules::closesBeforeOpening(closeTimeToStore(), opened);
     if (m_damaged)
         ErrorTrap::show(m_damaged->failure(), this);
     else if (m_chargeFailed)
@@ -423,6 +426,8 @@ void frmCloseHouse::setAmounts(const State &amounts, const QLineEdit *typedIn)
             show(e, QString());
         if (m_damaged)
             show(txtExpenseMoney, StoredFigure::mark());
+        else if (stayUnknown())
+            show(txtExpenseMoney, BillLines::UnknownText);
         return;
     }
     // Without a chosen bill there is no amount due to show.
@@ -700,6 +705,7 @@ Result<QString> frmCloseHouse::storeData()
     e.closeOperator = AppState::ThisOperatorName;
     e.jzr = txtjzr->text().trimmed();
     e.closeDesc = txtCloseDesc->text().trimmed();
+    e.goods = m_amounts.goods;
     e.roomCharge = m_amounts.roomCharge;
     e.due = m_amounts.due;
     e.discount = m_amounts.discount;
@@ -753,6 +759,13 @@ void frmCloseHouse::reloadChanged()
         cmdFreeMoney->setEnabled(!m_closeBeforeOpen && !m_damaged);
         OKButton->setEnabled(!m_closeBeforeOpen && !m_damaged);
     }
+}
+
+void frmCloseHouse::afterFailedStore()
+{
+    // The card may have been charged elsewhere since it was shown (the
+    // booking's refusal names its balance): the panel shows it as stored.
+    memberPanel->showStoredBalance();
 }
 
 void frmCloseHouse::afterStore()

@@ -104,6 +104,7 @@ protected:
     Result<QString> storeData() override;
     QString vanishedText() const override;
     void afterStore() override;
+    void afterFailedStore() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -136,7 +137,10 @@ private:
     // A figure of the bill or its lines stored as no number: shown as
     // damaged, and nothing is settled until it is mended.
     std::optional<Bills::DamagedFigure> m_damaged;
-    bool nothingToSettle() const { return m_chargeFailed || m_damaged; }
+    bool nothingToSettle() const { return m_chargeFailed || m_damaged || stayUnknown(); }
+    // A checkout at a close time before the opening: the stay, its charge and
+    // every total holding it are unknown (a settlement has its stored charge).
+    bool stayUnknown() const { return m_mode == CheckoutQueries::Mode::Checkout && m_closeBeforeOpen; }
     bool m_pastRange = false; // the bill's figures passed what a box takes: nothing closes it
     // The close time lies before the bill's opening: nothing closes it until
     // a close time at or after the opening is charged again.

@@ -294,7 +294,7 @@ Bills::Closing closingFor(Bills::Settlement kind, const Entry &e)
     c.closeOperator = e.closeOperator;
     c.jzr = e.jzr;
     c.closeDesc = e.closeDesc;
-    c.theMoney = e.roomCharge;
+    c.theMoney = BillMoney::billedRoomCharge(e.goods, e.roomCharge);
     c.expenseMoney = e.due;
     c.noMoney = e.discount;
     c.settlement = kind;

@@ -185,7 +185,8 @@ struct Entry
     QString closeOperator;
     QString jzr; // trimmed by the caller
     QString closeDesc; // trimmed by the caller
-    Money roomCharge;
+    Money goods; // the goods money the amount due was worked out from
+    Money roomCharge; // as charged, with its digits
     Money due;
     Money discount; // the discount-amount box
     Money settle;
@@ -197,7 +198,8 @@ struct Entry
 // The checkout columns of the bill for a settlement kind: paid writes the
 // payments (the coupon as it counts, the cash less its change), free and on
 // account write none; Income is settle - cost - coupon (paid), -cost (free)
-// or settle - cost (on account).
+// or settle - cost (on account). The room charge is stored as billed
+// (BillMoney::billedRoomCharge), so the bill's parts add up to its total.
 Bills::Closing closingFor(Bills::Settlement kind, const Entry &entry);
 // The amount a paid save books on the member's card: settle for kind 0, else 0.
 Money settledForMember(Bills::Settlement kind, Money settle);

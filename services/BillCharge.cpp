@@ -140,6 +140,7 @@ BillCharge charge(const QString &strID, const QDateTime &dtEnd, PlanWarning warn
     bool ok = true;
     if (c.bill) {
         start = c.bill->openTime;
+        c.stayUnknown = start.isValid() && dtEnd.isValid() && RoomCharge::minutesBetween(start, dtEnd) < 0;
         planKey = c.bill->payLevelID;
         oldMoney = c.bill->oldMoney;
         useMinMoney = c.bill->useMinMoney;

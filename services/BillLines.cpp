@@ -101,7 +101,7 @@ RecordSet supplierRows()
 
 QString GetExpendTime(const QDateTime &start, const QDateTime &end)
 {
-    const QString unknown = QStringLiteral("未知");
+    const QString &unknown = UnknownText;
     if (!start.isValid() || !end.isValid())
         return unknown;
     const qint64 m = RoomCharge::minutesBetween(start, end);

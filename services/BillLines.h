@@ -35,7 +35,11 @@ RecordSet activeEmployeeNames();
 // Suppliers (SupplierID, SupplierName).
 RecordSet supplierRows();
 
-// The length of a stay: "45分钟", "2小时5分钟"; "未知" when the end lies
+// What a stay, or a charge or total of one, shows while it cannot be told
+// (its end lies before its start).
+inline const QString UnknownText = QStringLiteral("未知");
+
+// The length of a stay: "45分钟", "2小时5分钟"; UnknownText when the end lies
 // before the start or a time is missing.
 QString GetExpendTime(const QDateTime &start, const QDateTime &end);
 

@@ -59,6 +59,13 @@ Money amountDue(Money goodsMoney, Money roomCharge, const QString &payMoneyForma
     return byPayMoneyFormat(goodsMoney + roomCharge, payMoneyFormat);
 }
 
+Money billedRoomCharge(Money goodsMoney, Money roomCharge)
+{
+    if (goodsMoney.toFen() != goodsMoney)
+        return roomCharge.toFen();
+    return (goodsMoney + roomCharge).toFen() - goodsMoney;
+}
+
 bool amountsFit(Money goodsMoney, Money roomCharge, const QString &payMoneyFormat)
 {
     // Both within the range, their sum cannot pass what the type holds.

@@ -46,6 +46,12 @@ Money byPayMoneyFormat(Money total, const QString &payMoneyFormat);
 Money wholeByPayMoneyFormat(Money amount, const QString &payMoneyFormat);
 // The amount due of a bill: goods money plus room charge, by the setting.
 Money amountDue(Money goodsMoney, Money roomCharge, const QString &payMoneyFormat);
+// The room charge a closed bill stores: to the fen, so that with the goods
+// money it adds up to the amount due before its whole-yuan step. The goods
+// money on the fen takes the fen the total's own rounding (halves away from
+// zero) gives; goods money finer than the fen leave the charge rounded alone.
+// The running charge of an open bill keeps its digits.
+Money billedRoomCharge(Money goodsMoney, Money roomCharge);
 // Whether a bill with these figures can be checked out: its goods money, its
 // room charge and its amount due each within what an amount box takes.
 bool amountsFit(Money goodsMoney, Money roomCharge, const QString &payMoneyFormat);

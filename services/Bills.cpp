@@ -375,7 +375,8 @@ Result<void> merge(const Merging &m)
 
     ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET ExpenseID = ? WHERE ExpenseID = ?"),
                Params{receivingBill, mergedBill});
-    const Money oldMoney = into->oldMoney + mergedCharge.stay->stay;
+    // The merged room's stay ends here: it is carried as billed, to the fen.
+    const Money oldMoney = into->oldMoney + mergedCharge.stay->stay.toFen();
     const Money startMoney = into->startMoney + from->startMoney;
     const qint64 guests = into->customerNum + from->customerNum;
     if (ExecuteSQL(QStringLiteral("UPDATE Expense SET oldMoney = ?, StartMoney = ?, CustomerNum = ? "

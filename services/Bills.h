@@ -20,8 +20,10 @@
 // Every write names the state it expects (a line goes only onto a bill still
 // open, a checkout closes only an open bill) and answers whether it changed
 // what it meant to. The operations join the caller's transaction; called
-// outside one, an operation of several statements runs in its own. A false
-// answer inside the caller's transaction means the caller rolls back.
+// outside one, an operation of several statements runs in its own. A
+// refusal undoes its own writes, also inside the caller's transaction (a
+// move or merge refused half way leaves nothing of it to commit); a false
+// answer of a single write means the caller rolls back.
 // Database errors raise DbError.
 namespace Bills {
 
@@ -359,6 +361,11 @@ struct BillCharge
     // merge carries, and what a check works the charge of other goods from.
     std::optional<RoomCharge::StayCharge> stay;
     bool warnMissingPlan = false; // show MissingPlanWarning after them
+    // The moment lies in a minute before the opening (a station's clock
+    // ahead): the stay is unknown, and so is any total holding its charge.
+    // The charge above is then what the bill carries, never shown as the
+    // room's money.
+    bool stayUnknown = false;
     Basis basis; // what these figures were worked out from
     // A figure the sums are made of stored as no number (a line's amount,
     // profit or full amount, the carried charge): the goods money and the

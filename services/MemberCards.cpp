@@ -95,7 +95,17 @@ Failure cardTooLow()
     return Failure::refusal(CardTooLowText).focusOn(CardPartField);
 }
 
+Failure cardTooLow(Money storedBalance)
+{
+    return Failure::refusal(cardTooLowText(storedBalance)).focusOn(CardPartField);
+}
+
 } // namespace
+
+QString cardTooLowText(Money storedBalance)
+{
+    return CardTooLowText + QStringLiteral("\n这张储值卡现在的剩余金额为 %1。").arg(storedBalance.toString(2));
+}
 
 StoredFigure levelDiscount(const QVariant &stored)
 {
@@ -134,7 +144,7 @@ Result<void> bookPayment(const QString &code, Money settled, Money cardPart)
         throw DbError::damagedFigure(QStringLiteral("会员等级 ") + m.levelName,
                                      m.discountDamaged ? QStringLiteral("折扣比率") : QStringLiteral("积分方法"));
     if (m.balance < cardPart)
-        return cardTooLow();
+        return cardTooLow(m.balance);
     const qint64 changed = ExecuteSQL(
         QStringLiteral("UPDATE Member SET MemberValue = COALESCE(MemberValue, 0) + ?, "
                        "sumValue = ROUND(COALESCE(sumValue, 0) + ?, 4), "
@@ -143,7 +153,7 @@ Result<void> bookPayment(const QString &code, Money settled, Money cardPart)
         Params{pointsFor(settled, m.stepValue), settled.toVariant(), cardPart.toVariant(), m.code,
                cardPart.toVariant()});
     if (changed != 1)
-        return cardTooLow();
+        return cardTooLow(m.balance);
     transaction.commit();
     return Result<void>::done();
 }

@@ -68,6 +68,9 @@ qint64 pointsFor(Money settled, double stepValue);
 inline const QString MemberMissingText = QStringLiteral("没找到这个会员！请检查您输入的编号是否正确！");
 inline const QString CardStoppedText = QStringLiteral("您不能使用此会员的服务，因为此会员的状态为停用！");
 inline const QString CardTooLowText = QStringLiteral("您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！");
+// The booking's refusal names what the card holds as stored: another station
+// may have taken from it since the checkout showed its balance.
+QString cardTooLowText(Money storedBalance);
 inline const QString MemberCodeField = QStringLiteral("txtCustomerCode");
 inline const QString CardPartField = QStringLiteral("txtChongzhiD");
 
@@ -75,7 +78,7 @@ inline const QString CardPartField = QStringLiteral("txtChongzhiD");
 // member's level, total spending raised by `settled`, balance lowered by
 // cardPart. Refused, with nothing written, for a member gone or stopped
 // (focus on the code) or a card part below 0 or above the balance as it
-// stands now (focus on the card part).
+// stands now (focus on the card part; cardTooLowText of that balance).
 Result<void> bookPayment(const QString &code, Money settled, Money cardPart);
 
 // The refusal of a top-up (or of choosing a card to top up) on a stopped card.

@@ -7,7 +7,7 @@ namespace RoomInfo {
 
 std::optional<Money> OpenBill::total() const
 {
-    if (!roomCharge)
+    if (!roomCharge || stayUnknown)
         return std::nullopt;
     return *roomCharge + goodsMoney;
 }
@@ -41,6 +41,7 @@ Info forRoom(const QString &theID, bool inUse, const QString &billID, const QDat
     b.byTime = bill.payLevelType != 0;
     b.goodsMoney = charge.goodsMoney;
     b.roomCharge = charge.roomCharge;
+    b.stayUnknown = charge.stayUnknown;
     b.damaged = charge.damaged.has_value();
     info.bill = b;
     return info;

@@ -23,11 +23,14 @@ struct OpenBill
     bool byTime = false; // charged by time, else at a fixed rate (buy-out)
     Money goodsMoney;
     std::optional<Money> roomCharge; // none when it cannot be computed
+    // Opened in a minute after the moment (a station's clock ahead): the
+    // room charge and the total are unknown, not what the charge reads.
+    bool stayUnknown = false;
     // A figure of the bill's sums stored as no number: its money is shown
     // as damaged, never as a number.
     bool damaged = false;
 
-    // Room charge and goods together; none when the charge is unknown.
+    // Room charge and goods together; none when the charge or the stay is unknown.
     std::optional<Money> total() const;
 };
 

@@ -75,6 +75,9 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
     // layout; only the interim list needs the charge up to now.
     Money goods;
     Money roomCharge;
+    // Printed at a moment before the opening (a station's clock ahead): the
+    // stay's charge and the total holding it are unknown, and say so.
+    bool stayUnknown = false;
     if (isFinal) {
         roomCharge = bill.theMoney;
     } else {
@@ -87,8 +90,9 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
             throw ReportError::failed(QStringLiteral("无法计算包厢费，请检查这个帐单的计费标准。"));
         goods = charge.goodsMoney;
         roomCharge = *charge.roomCharge;
+        stayUnknown = charge.stayUnknown;
     }
-    const bool withRoom = !roomCharge.isZero();
+    const bool withRoom = stayUnknown || !roomCharge.isZero();
     const bool concise = Settings::conciseBill();
 
     Report report = openDocument(billLayoutName(withRoom, concise), lines, VenueHeader::SloganNameAddressPhone);
@@ -105,7 +109,7 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
         t.factPay = none;
         t.closeOperator = none;
         t.closeTime = shortTime(now);
-        t.oughtMoney = (goods + roomCharge).toString(2);
+        t.oughtMoney = stayUnknown ? BillLines::UnknownText : (goods + roomCharge).toString(2);
     } else {
         const QDateTime closeTime = bill.closeTime;
         t.noMoney = bill.noMoney.toString(2);
@@ -116,7 +120,7 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
         t.factPay = bill.factPay.toString(2);
     }
     if (withRoom)
-        t.roomCharge = roomCharge.toString(2);
+        t.roomCharge = stayUnknown ? BillLines::UnknownText : roomCharge.toString(2);
     const bool hasLines = !lines.isEmpty();
     t.id = hasLines ? expenseID : QString();
     t.openTime = hasLines ? shortTime(openTime) : QString();

@@ -208,12 +208,16 @@ private slots:
     {
         QTest::addColumn<QString>("openTime");
         QTest::addColumn<QString>("timeShown");
+        QTest::addColumn<QString>("chargeShown"); // 包厢金额
         QTest::addColumn<bool>("refused");
-        // Opened on a station whose clock runs an hour and a half ahead.
+        // Opened on a station whose clock runs an hour and a half ahead:
+        // its stay and its charge are unknown.
         QTest::newRow("89 minutes ahead") << "2024-05-31 15:35"
+                                          << "未知"
                                           << "未知" << true;
         QTest::newRow("the same minute") << "2024-05-31 14:05"
-                                         << "0小时0分钟" << false;
+                                         << "0小时0分钟"
+                                         << "￥0.00" << false;
     }
 
     // A101's bill opens after the merge's moment: its stay cannot be charged
@@ -223,12 +227,13 @@ private slots:
     {
         QFETCH(QString, openTime);
         QFETCH(QString, timeShown);
+        QFETCH(QString, chargeShown);
         QFETCH(bool, refused);
         ExecuteSQL("update Expense set OpenTime = ? where ExpenseID = 'E1'", {openTime});
         m->board->RefreshNow();
         QVERIFY(m_board->select("A101"));
         QCOMPARE(m->board->lblExpendtime->text(), timeShown);
-        QCOMPARE(m->board->lblHouseMoney->text(), QStringLiteral("￥0.00"));
+        QCOMPARE(m->board->lblHouseMoney->text(), chargeShown);
         TestSupport::MessageRecorder rec;
         const TestSupport::TableSnapshot before(MergeTables);
         const bool open = mergeFromBoard("A101", "A102");

@@ -103,6 +103,24 @@ Result<Bills::AddedLine> addQuietly(const Bills::NewLine &l)
     return added;
 }
 
+// Every row of the rooms, bills and lines, each as its cells joined by '|'.
+QStringList storedRows()
+{
+    QStringList rows;
+    for (const QString &sql :
+         {QString("SELECT * FROM The ORDER BY theid"), QString("SELECT * FROM Expense ORDER BY ExpenseID"),
+          QString("SELECT * FROM ExpenseDetail ORDER BY DetailID")}) {
+        RecordSet rs = query(sql);
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            QStringList cells;
+            for (int c = 0; c < rs.fieldCount(); ++c)
+                cells << rs.text(c);
+            rows << cells.join('|');
+        }
+    }
+    return rows;
+}
+
 Bills::Closing closing(Bills::Settlement kind)
 {
     Bills::Closing c;
@@ -158,6 +176,10 @@ private slots:
     void mergePastTheRange();
     void mergeCarriesTheStayWithoutItsMinimum_data();
     void mergeCarriesTheStayWithoutItsMinimum();
+    void mergeRefusesADamagedFigure_data();
+    void mergeRefusesADamagedFigure();
+    void refusalInTheCallersTransactionUndoesItsWrites_data();
+    void refusalInTheCallersTransactionUndoesItsWrites();
     void failureAtEachWriteLeavesNothing_data();
     void failureAtEachWriteLeavesNothing();
     void renameMember();
@@ -908,6 +930,11 @@ void tst_Bills::mergeCarriesTheStayWithoutItsMinimum_data()
     QTest::newRow("buy-out") << "PB" << 0 << true << "17:40" << 0.0 << 0.0 << "150"
                              << "210"
                              << "30";
+    // Two 20-minute units at 100 an hour, 33.3333 each: 66.6666 carried as
+    // billed, 66.67; 30 + 60 + 66.67 short of 200, so 200 - 30.
+    QTest::newRow("a charge of thirds carried to the fen") << "P20" << 1 << false << "17:40" << 0.0 << 0.0 << "66.67"
+                                                           << "170"
+                                                           << "30";
 }
 
 void tst_Bills::mergeCarriesTheStayWithoutItsMinimum()
@@ -928,6 +955,7 @@ void tst_Bills::mergeCarriesTheStayWithoutItsMinimum()
     newPricePlan("P180").byTime().slot(1, 0, 24, 180).slotMinimum(1, 200).make();
     newPricePlan("P60").byTime().slot(1, 0, 24, 60).slotMinimum(1, 200).make();
     newPricePlan("PB").buyOut().slot(1, 0, 24, 60).slotBuyOut(1, 2, 150).make();
+    newPricePlan("P20").byTime().slot(1, 0, 24, 100).unit(20).make();
     ExecuteSQL("UPDATE Expense SET PayLevelID = ?, payLevelType = ?, IsUseMinMoney = ?, OpenTime = ?, oldMoney = ? "
                "WHERE ExpenseID = 'E1'",
                {mergedPlan, mergedMode, mergedMinimum ? 1 : 0, "2024-05-01 " + mergedOpened + ":00", mergedCarried});
@@ -943,6 +971,108 @@ void tst_Bills::mergeCarriesTheStayWithoutItsMinimum()
     QVERIFY(c.roomCharge);
     QCOMPARE(c.roomCharge->toString(2), Money::fromText(roomCharge).toString(2));
     QCOMPARE(c.goodsMoney.toString(2), Money::fromText(goods).toString(2));
+}
+
+// E1 (room 101) merged into E2 (room 102), each with a line, while one figure
+// of either is stored as no number: refused naming the bill and the field,
+// nothing changed.
+void tst_Bills::mergeRefusesADamagedFigure_data()
+{
+    QTest::addColumn<QString>("damage"); // the statement that damages the figure
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("merged bill's admission") << "UPDATE Expense SET StartMoney = '１００' WHERE ExpenseID = 'E1'"
+                                             << "消费单 E1"
+                                             << "门票";
+    QTest::newRow("receiving bill's admission") << "UPDATE Expense SET StartMoney = '１００' WHERE ExpenseID = 'E2'"
+                                                << "消费单 E2"
+                                                << "门票";
+    QTest::newRow("merged bill's carried charge") << "UPDATE Expense SET oldMoney = '１００' WHERE ExpenseID = 'E1'"
+                                                  << "消费单 E1"
+                                                  << "并台转入的包厢费";
+    QTest::newRow("receiving bill's carried charge") << "UPDATE Expense SET oldMoney = '１００' WHERE ExpenseID = 'E2'"
+                                                     << "消费单 E2"
+                                                     << "并台转入的包厢费";
+    QTest::newRow("merged bill's room charge") << "UPDATE Expense SET theMoney = '１００' WHERE ExpenseID = 'E1'"
+                                               << "消费单 E1"
+                                               << "包厢费";
+    QTest::newRow("receiving bill's room charge") << "UPDATE Expense SET theMoney = '１００' WHERE ExpenseID = 'E2'"
+                                                  << "消费单 E2"
+                                                  << "包厢费";
+    QTest::newRow("a line of the merged bill") << "UPDATE ExpenseDetail SET oughtMoney = '１００' WHERE DetailID = 'D1'"
+                                               << "消费单 E1 的消费明细 D1"
+                                               << "金额";
+    QTest::newRow("a line of the receiving bill")
+        << "UPDATE ExpenseDetail SET oughtMoney = '１００' WHERE DetailID = 'D2'"
+        << "消费单 E2 的消费明细 D2"
+        << "金额";
+}
+
+void tst_Bills::mergeRefusesADamagedFigure()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, row);
+    QFETCH(QString, field);
+
+    TestSupport::ProgramDir dir;
+    fixture();
+    TestSupport::newPricePlan("P1").byTime().slot(1, 0, 24, 60).make();
+    TestSupport::newBillLine("E1", "W1", "D1").due(24).make();
+    TestSupport::newBillLine("E2", "W2", "D2").due(30).make();
+    QCOMPARE(ExecuteSQL(damage), qint64(1));
+    const QStringList before = storedRows();
+    QCOMPARE(told(Bills::merge({"101", "102", "E1", "E2", At})),
+             row + "的“" + field + "”数据已损坏，不是有效的数字，本次操作没有保存！请先修正这个数据。");
+    QCOMPARE(storedRows(), before);
+}
+
+// A move or merge refused after some of its writes, inside a transaction of
+// the caller's: the caller's own write commits, nothing of the refused one.
+void tst_Bills::refusalInTheCallersTransactionUndoesItsWrites_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("result");
+    const QString movedAway = "此消费单已被其他用户结帐或换台，请关闭本窗口，刷新主窗口中的数据后再试！";
+    // The new room 103 is taken first, then E1 is not found in room 102.
+    QTest::newRow("move from a room the bill left") << "move" << movedAway;
+    // Room 101 is freed first, then room 103 is found idle.
+    QTest::newRow("merge into an idle room")
+        << "merge idle"
+        << "请检查要并入的包厢号是否正确，或者是此包厢并没有开台消费！ / 错误的包厢号 → txt2";
+    // The lines and the carried charge move first, then the receiving bill
+    // is read with its damaged line.
+    QTest::newRow("merge onto a damaged line")
+        << "merge damaged"
+        << "消费单 E2 的消费明细 D2的“金额”数据已损坏，不是有效的数字，本次操作没有保存！请先修正这个数据。";
+}
+
+void tst_Bills::refusalInTheCallersTransactionUndoesItsWrites()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, result);
+
+    TestSupport::ProgramDir dir;
+    fixture();
+    TestSupport::newPricePlan("P1").byTime().slot(1, 0, 24, 60).make();
+    TestSupport::newBillLine("E1", "W1", "D1").due(24).make();
+    if (op == "merge damaged")
+        TestSupport::newBillLine("E2", "W2", "D2").set("oughtMoney", "１００").make();
+    const QStringList before = storedRows();
+    {
+        DbConnection::Transaction transaction;
+        QCOMPARE(ExecuteSQL("UPDATE Expense SET Description = '调用者的' WHERE ExpenseID = 'C'"), qint64(1));
+        const Result<void> answer = op == "move"
+            ? Bills::moveTo({"E1", "R2", "R3", "P2", "", "乙"})
+            : Bills::merge({"101", op == "merge idle" ? "103" : "102", "E1", "E2", At});
+        QCOMPARE(told(answer), result);
+        QVERIFY(DbConnection::inTransaction());
+        transaction.commit();
+    }
+    QCOMPARE(value("SELECT Description FROM Expense WHERE ExpenseID = 'C'"), QStringLiteral("调用者的"));
+    // With the caller's write taken back, everything is as it was.
+    ExecuteSQL("UPDATE Expense SET Description = NULL WHERE ExpenseID = 'C'");
+    QCOMPARE(storedRows(), before);
 }
 
 void tst_Bills::failureAtEachWriteLeavesNothing_data()

@@ -272,8 +272,11 @@ void tst_CheckoutData::refusals_data()
     // The window names no card to charge: the card part is not written.
     QTest::newRow("card part with no card") << "UPDATE Member SET State = State WHERE 0"
                                             << "" << cardTooLow;
-    QTest::newRow("balance spent elsewhere") << "UPDATE Member SET chongzhi = 20 WHERE MemberCode = 'M1'"
-                                             << "M1" << cardTooLow;
+    // Told with what the card holds now.
+    QTest::newRow("balance spent elsewhere")
+        << "UPDATE Member SET chongzhi = 20 WHERE MemberCode = 'M1'"
+        << "M1"
+        << "您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！\n这张储值卡现在的剩余金额为 20.00。 → txtChongzhiD";
 }
 
 void tst_CheckoutData::refusals()

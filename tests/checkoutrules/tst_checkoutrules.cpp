@@ -49,6 +49,8 @@ private slots:
     void columnsByKind();
     void couponCountsUpToWhatIsLeft_data();
     void couponCountsUpToWhatIsLeft();
+    void roomChargeStoredAsBilled_data();
+    void roomChargeStoredAsBilled();
     void stateAfterEdits_data();
     void stateAfterEdits();
     void paymentFaults_data();
@@ -563,6 +565,61 @@ void tst_CheckoutRules::couponCountsUpToWhatIsLeft()
     QCOMPARE(c.cashPay, m(cashpay));
     QCOMPARE(c.cardPay, m(card));
     QCOMPARE(c.income, m(income));
+}
+
+// The room charge a closed bill stores, every kind alike: to the fen, so
+// goods + room charge is the amount due (to the fen).
+void tst_CheckoutRules::roomChargeStoredAsBilled_data()
+{
+    QTest::addColumn<QString>("goods");
+    QTest::addColumn<QString>("room"); // as charged, 4 decimals
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("due"); // format "0": to the fen
+
+    // Units rounded one by one leave ten-thousandths: 490.0005 bills 490.00.
+    QTest::newRow("a half of a fen's tenth down") << "0"
+                                                  << "490.0005"
+                                                  << "490.00"
+                                                  << "490";
+    // A buy-out with overtime and 96 of goods: 422.6666 due 422.67.
+    QTest::newRow("thirds up") << "96"
+                               << "326.6666"
+                               << "326.67"
+                               << "422.67";
+    QTest::newRow("a half fen away from zero") << "10"
+                                               << "0.005"
+                                               << "0.01"
+                                               << "10.01";
+    QTest::newRow("whole fen kept") << "54"
+                                    << "46"
+                                    << "46.00"
+                                    << "100";
+    // Goods taken back below 0: the total -0.995 rounds away from zero to
+    // -1.00, so the charge billed is 0.00.
+    QTest::newRow("goods below zero") << "-1"
+                                      << "0.005"
+                                      << "0.00"
+                                      << "-1";
+    // Goods finer than the fen (half a unit at 12.345): the charge alone.
+    QTest::newRow("goods finer than the fen") << "6.1725"
+                                              << "33.3333"
+                                              << "33.33"
+                                              << "39.51";
+}
+
+void tst_CheckoutRules::roomChargeStoredAsBilled()
+{
+    QFETCH(QString, goods);
+    QFETCH(QString, room);
+    QFETCH(QString, stored);
+    QFETCH(QString, due);
+    Entry e;
+    e.goods = m(goods);
+    e.roomCharge = m(room);
+    e.due = CheckoutRules::amountDue(m(goods), m(room), "0");
+    QCOMPARE(e.due, m(due));
+    for (const Bills::Settlement kind : {Bills::Paid, Bills::Free, Bills::OnAccount})
+        QCOMPARE(closingFor(kind, e).theMoney.toString(4), m(stored).toString(4));
 }
 
 // A bill of goods 54 and room charge 46 (due 100), then the cashier's edits

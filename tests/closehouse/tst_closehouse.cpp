@@ -216,6 +216,7 @@ private slots:
     void focusAfterTheAllowanceWarning();
     void focusAfterAWrongPasswordAtTheSave();
     void lookupOnlyWhenTheCodeChanged();
+    void codeTypedAgainReadsTheCardAgain();
     void enterOnTheFocusedButton();
     void giftLineCountsAtItsCost();
     void couponAboveTheAmountToSettle();
@@ -252,6 +253,8 @@ private slots:
     void billChangedElsewhereIsNotClosed();
     void billOnAccountChangedElsewhere_data();
     void billOnAccountChangedElsewhere();
+    void roomChargeStoredToTheFen_data();
+    void roomChargeStoredToTheFen();
     void closeTimeBeforeTheOpening_data();
     void closeTimeBeforeTheOpening();
     void closeTimeMovedBeforeTheOpening_data();
@@ -1112,6 +1115,29 @@ void tst_CloseHouse::lookupOnlyWhenTheCodeChanged()
     QCOMPARE(boxes.texts, QStringList{"没找到这个会员！请检查您输入的编号是否正确！"});
 }
 
+// The same code typed again is looked up again: the card's balance as
+// another station left it.
+void tst_CloseHouse::codeTypedAgainReadsTheCardAgain()
+{
+    TestSupport::MessageRecorder rec;
+    QString before, after;
+    checkout([&](frmCloseHouse *w) {
+        activate(w);
+        type("M1");
+        mouseClick(box(w, "txtFactPay"));
+        settle();
+        before = TestSupport::shownText(child<QLabel>(w, "lblchongzhi"));
+        QVERIFY(TestSupport::atAnotherStation({"UPDATE Member SET chongzhi = 40 WHERE MemberCode = 'M1'"}));
+        typeOver(box(w, "txtCustomerCode"), "M1");
+        mouseClick(box(w, "txtFactPay"));
+        settle();
+        after = TestSupport::shownText(child<QLabel>(w, "lblchongzhi"));
+    });
+    QCOMPARE(before, QStringLiteral("100"));
+    QCOMPARE(after, QStringLiteral("40"));
+    QCOMPARE(rec.texts(), QStringList());
+}
+
 // Enter on a focused button presses it, as Space does.
 void tst_CloseHouse::enterOnTheFocusedButton()
 {
@@ -1864,6 +1890,7 @@ void tst_CloseHouse::cardPartGoesWithTheCodeBox_data()
     QTest::addColumn<QString>("refusedAt");
     QTest::addColumn<QString>("password"); // typed after the refusal, with Enter
     QTest::addColumn<QString>("cash"); // typed after the refusal
+    QTest::addColumn<QString>("balanceShown"); // 储值 after the refusal
     // The stored bill: CustomerCode, factpay, CashPay, chongzhipay, chongzhiIDCare ("-": not written).
     QTest::addColumn<QStringList>("bill");
     // The cards after it: M001 and M002 as chongzhi/sumValue/MemberValue.
@@ -1871,7 +1898,8 @@ void tst_CloseHouse::cardPartGoesWithTheCodeBox_data()
 
     const QString wrongPassword = "您输入的会员密码不对，请重新输入！";
     const QString short_ = "实收金额加储卡支付金额不能小于结算金额，请检查输入是否正确！";
-    const QString tooLow = "您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！";
+    // The booking tells what the card holds as stored, and the panel shows it.
+    const QString tooLow = "您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！\n这张储值卡现在的剩余金额为 20.00。";
     for (const bool settlement : {false, true}) {
         const QString mode = settlement ? " (bill on account)" : "";
         // M002 proposed 100 of 128.8, cash 30; then M001: 结算 121.6, its
@@ -1882,7 +1910,8 @@ void tst_CloseHouse::cardPartGoesWithTheCodeBox_data()
             << "30"
             << "M001" << wrongPassword << "txtpw"
             << "123"
-            << "70" << QStringList{"M001", "121.6", "68.6", "53", "M001"} << QStringList{"0/121.6/12", "100/0/0"};
+            << "70"
+            << "53" << QStringList{"M001", "121.6", "68.6", "53", "M001"} << QStringList{"0/121.6/12", "100/0/0"};
         // M001 proposed 53 of 121.6, cash 70; the code cleared: 136 in cash.
         QTest::newRow(qPrintable("code cleared" + mode))
             << settlement << "M001"
@@ -1890,7 +1919,8 @@ void tst_CloseHouse::cardPartGoesWithTheCodeBox_data()
             << "70"
             << "" << short_ << "txtFactPay"
             << ""
-            << "136" << QStringList{"", "136", "136", "-", "-"} << QStringList{"53/0/0", "100/0/0"};
+            << "136"
+            << "0" << QStringList{"", "136", "136", "-", "-"} << QStringList{"53/0/0", "100/0/0"};
         // A code the lookup refuses stops the save in the code box.
         QTest::newRow(qPrintable("unknown code typed" + mode))
             << settlement << "M001"
@@ -1900,14 +1930,16 @@ void tst_CloseHouse::cardPartGoesWithTheCodeBox_data()
             << "没找到这个会员！请检查您输入的编号是否正确！"
             << "txtCustomerCode"
             << ""
-            << "" << QStringList() << QStringList{"53/0/0", "100/0/0"};
+            << ""
+            << "0" << QStringList() << QStringList{"53/0/0", "100/0/0"};
         QTest::newRow(qPrintable("card spent at another station" + mode))
             << settlement << "M001"
             << "123"
             << "70"
             << "*spent" << tooLow << "txtChongzhiD"
             << ""
-            << "" << QStringList() << QStringList{"20/0/0", "100/0/0"};
+            << ""
+            << "20" << QStringList() << QStringList{"20/0/0", "100/0/0"};
     }
 }
 
@@ -1922,6 +1954,7 @@ void tst_CloseHouse::cardPartGoesWithTheCodeBox()
     QFETCH(QString, refusedAt);
     QFETCH(QString, password);
     QFETCH(QString, cash);
+    QFETCH(QString, balanceShown);
     QFETCH(QStringList, bill);
     QFETCH(QStringList, cards);
     fillCardBills();
@@ -1929,7 +1962,7 @@ void tst_CloseHouse::cardPartGoesWithTheCodeBox()
     const QStringList tables{"Expense", "The", "Member"};
     std::unique_ptr<TestSupport::TableSnapshot> beforeF4;
     RealBoxes boxes;
-    QString focusAfterRefusal, cardAfterRefusal;
+    QString focusAfterRefusal, cardAfterRefusal, balanceAfterRefusal;
     const bool saved = checkout(
         [&](frmCloseHouse *w) {
             activate(w);
@@ -1969,6 +2002,7 @@ void tst_CloseHouse::cardPartGoesWithTheCodeBox()
             QVERIFY(w->isVisible());
             focusAfterRefusal = focused() ? focused()->objectName() : QString();
             cardAfterRefusal = box(w, "txtChongzhiD")->text();
+            balanceAfterRefusal = TestSupport::shownText(child<QLabel>(w, "lblchongzhi"));
             if (bill.isEmpty()) {
                 clickEnabled(w, "CancelButton");
                 return;
@@ -1986,6 +2020,7 @@ void tst_CloseHouse::cardPartGoesWithTheCodeBox()
     QVERIFY(beforeF4);
     QCOMPARE(boxes.texts.value(0), refusal);
     QCOMPARE(focusAfterRefusal, refusedAt);
+    QCOMPARE(balanceAfterRefusal, balanceShown);
     QCOMPARE(saved, !bill.isEmpty());
     if (bill.isEmpty()) {
         // Nothing written by the refused save, and nothing since.
@@ -2183,6 +2218,68 @@ void tst_CloseHouse::billOnAccountChangedElsewhere()
     QCOMPARE(billValue("P", "oughtMoney"), due);
 }
 
+void tst_CloseHouse::roomChargeStoredToTheFen_data()
+{
+    QTest::addColumn<bool>("settlement"); // settle bill P instead of checking out E1
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("roomShown");
+    QTest::addColumn<QString>("due");
+    // stored theMoney, ExpenseMoney, oughtMoney, factpay
+    QTest::addColumn<QStringList>("stored");
+
+    // E1 by time at 100 an hour in 20-minute units, 40 minutes: two units of
+    // 33.3333, 66.6666; with 54 of goods 120.6666 due, 120.67: the bill
+    // stores 66.67, so 54 + 66.67 = 120.67.
+    QTest::newRow("paid") << false << int(Bills::Paid) << "66.67"
+                          << "120.67" << QStringList{"66.67", "120.67", "120.67", "120.67"};
+    QTest::newRow("free") << false << int(Bills::Free) << "66.67"
+                          << "120.67" << QStringList{"66.67", "120.67", "120.67", "0"};
+    QTest::newRow("on account") << false << int(Bills::OnAccount) << "66.67"
+                                << "120.67" << QStringList{"66.67", "120.67", "120.67", "0"};
+    // P put on account with 79.9999 stored and 10 of goods: 89.9999 due,
+    // 90; settled, it stores 80.
+    QTest::newRow("settled paid") << true << int(Bills::Paid) << "80.00"
+                                  << "90" << QStringList{"80", "90", "90", "90"};
+    QTest::newRow("settled free") << true << int(Bills::Free) << "80.00"
+                                  << "90" << QStringList{"80", "90", "90", "0"};
+}
+
+void tst_CloseHouse::roomChargeStoredToTheFen()
+{
+    QFETCH(bool, settlement);
+    QFETCH(int, kind);
+    QFETCH(QString, roomShown);
+    QFETCH(QString, due);
+    QFETCH(QStringList, stored);
+    const auto settlementKind = Bills::Settlement(kind);
+    Clock::set(QDateTime(QDate(2026, 12, 16), QTime(13, 50, 20)));
+    TestSupport::newPricePlan("P20").byTime().slot(1, 0, 24, 100).unit(20).make();
+    ExecuteSQL("UPDATE Expense SET PayLevelID = 'P20', payLevelType = 1, OpenTime = '2026-12-16 13:10' "
+               "WHERE ExpenseID = 'E1'");
+    ExecuteSQL("UPDATE Expense SET theMoney = 79.9999 WHERE ExpenseID = 'P'");
+    const QString bill = settlement ? "P" : "E1";
+    TestSupport::MessageRecorder rec;
+    QString roomCharge, dueShown;
+    const bool saved = checkout(
+        [&](frmCloseHouse *w) {
+            shownForTyping(w, settlement);
+            roomCharge = child<QLabel>(w, "lblHouseMoney")->text();
+            dueShown = box(w, "txtExpenseMoney")->text();
+            if (settlementKind == Bills::Paid)
+                typeOver(box(w, "txtFactPay"), due);
+            if (settlementKind == Bills::OnAccount)
+                typeOverCommitted(box(w, "txtjzr"), "赵六");
+            closeAs(w, settlementKind);
+        },
+        settlement);
+    QVERIFY2(saved, qPrintable(rec.texts().join('|')));
+    QCOMPARE(roomCharge, roomShown);
+    QCOMPARE(dueShown, due);
+    const QStringList written{billValue(bill, "theMoney"), billValue(bill, "ExpenseMoney"),
+                              billValue(bill, "oughtMoney"), billValue(bill, "factpay")};
+    QCOMPARE(written, stored);
+}
+
 void tst_CloseHouse::closeTimeBeforeTheOpening_data()
 {
     QTest::addColumn<int>("closeTimeSet");
@@ -2200,15 +2297,18 @@ void tst_CloseHouse::closeTimeBeforeTheOpening()
     TestSupport::MessageRecorder rec;
     QStringList toldAtOpening;
     bool anyCloses = true;
-    QString roomCharge;
+    QString roomCharge, due, settleShown, change;
     bool closesAfterRecharge = false;
     QString roomChargeAfter;
     const bool saved = checkout([&](frmCloseHouse *w) {
         toldAtOpening = rec.texts();
         shownForTyping(w, false);
         roomCharge = child<QLabel>(w, "lblHouseMoney")->text();
+        due = box(w, "txtExpenseMoney")->text();
         anyCloses = w->OKButton->isEnabled() || w->cmdFreeMoney->isEnabled() || w->cmdPayAfter->isEnabled();
         typeOver(box(w, "txtFactPay"), "100");
+        settleShown = box(w, "txtOughtMoney")->text();
+        change = box(w, "txtTemp")->text();
         QTest::keyClick(w, Qt::Key_F4);
         mouseClick(w->cmdFreeMoney);
         mouseClick(w->cmdPayAfter);
@@ -2225,8 +2325,12 @@ void tst_CloseHouse::closeTimeBeforeTheOpening()
     });
     QCOMPARE(toldAtOpening, QStringList{closeBeforeOpenText("2026-12-16 13:50:00", "2026-12-16 16:50:00")});
     QVERIFY(!anyCloses);
-    // The stay is charged what the bill carries, as before.
-    QCOMPARE(roomCharge, QStringLiteral("0.00"));
+    // The stay is unknown, and so are its charge and every amount holding
+    // it: nothing to settle and no change worked out from the goods alone.
+    QCOMPARE(roomCharge, QStringLiteral("未知"));
+    QCOMPARE(due, QStringLiteral("未知"));
+    QCOMPARE(settleShown, QString());
+    QCOMPARE(change, QString());
     if (closeTimeSet == 0) {
         QVERIFY(!saved);
         QCOMPARE(rec.texts(), toldAtOpening);

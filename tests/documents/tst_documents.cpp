@@ -596,6 +596,13 @@ private slots:
                            "欢迎再次光临", "开单03-0118:20", "结帐03-0120:25",   "时间2小时5分钟",
                            "收银员无",     "156.00无无",     "包厢费120.00"}
             << QStringList();
+        // Opened by a station whose clock ran two hours ahead: the stay, its
+        // charge and the total are unknown, never 0.00 or the goods alone.
+        QTest::newRow("interim list of a bill opened ahead of now")
+            << false << "P1" << QDateTime(day1(), QTime(22, 25)) << 0.0 << "0"
+            << "3"
+            << "DREndExpense" << 1 << QStringList{"结帐单", "时间未知", "未知无无", "包厢费未知"}
+            << QStringList{"包厢费0.00", "36.00无无"};
         // A plan that charges nothing: the list without the room.
         QTest::newRow("interim list, concise without room charge")
             << false << "P0" << QDateTime(day1(), QTime(19, 25)) << 0.0 << "1"

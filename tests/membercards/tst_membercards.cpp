@@ -181,6 +181,11 @@ void tst_MemberCards::bookPayment_data()
     QTest::addColumn<QString>("total");
 
     const QString tooLow = "您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！ → txtChongzhiD";
+    // Above the balance: the refusal names what the card holds.
+    const auto above = [](const QString &held) {
+        return "您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！\n这张储值卡现在的剩余金额为 " + held
+            + "。 → txtChongzhiD";
+    };
     QTest::newRow("card and points") << "M1"
                                      << "95"
                                      << "30"
@@ -211,7 +216,7 @@ void tst_MemberCards::bookPayment_data()
                            << "510.55";
     QTest::newRow("balance too low") << "M1"
                                      << "120"
-                                     << "100.01" << tooLow << "100"
+                                     << "100.01" << above("100.00") << "100"
                                      << "50"
                                      << "500";
     QTest::newRow("negative card part") << "M1"
@@ -235,7 +240,7 @@ void tst_MemberCards::bookPayment_data()
                                           << "50";
     QTest::newRow("empty balance") << "M3"
                                    << "50"
-                                   << "1" << tooLow << "0"
+                                   << "1" << above("0.00") << "0"
                                    << "0"
                                    << "0";
 }
@@ -272,7 +277,8 @@ void tst_MemberCards::bookingKeepsATopUpMadeMeanwhile()
     // A balance spent elsewhere meanwhile refuses the card part.
     ExecuteSQL("UPDATE Member SET chongzhi = 10 WHERE MemberCode = 'M1'");
     QCOMPARE(told(MemberCards::bookPayment("M1", m("30"), m("30"))),
-             QStringLiteral("您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！ → txtChongzhiD"));
+             QStringLiteral("您输入的储值卡消费金额大于储值卡剩余金额，请重新输入！\n"
+                            "这张储值卡现在的剩余金额为 10.00。 → txtChongzhiD"));
     QCOMPARE(card("M1").balance, QStringLiteral("10"));
     // And a member deleted meanwhile is missing.
     ExecuteSQL("DELETE FROM Member WHERE MemberCode = 'M1'");

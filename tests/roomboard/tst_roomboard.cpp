@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "DbAccess.h"
 #include "Money.h"
 #include "RoomBoard.h"
 #include "RoomInfo.h"
@@ -86,6 +87,8 @@ private slots:
     void panelShowsTheInfo_data();
     void panelShowsTheInfo();
     void asksTheWindowThroughSignals();
+    void roomOpenedAheadShowsItsChargeUnknown_data();
+    void roomOpenedAheadShowsItsChargeUnknown();
 };
 
 void tst_RoomBoard::panelShowsTheInfo_data()
@@ -167,6 +170,44 @@ void tst_RoomBoard::asksTheWindowThroughSignals()
     QTest::keyClick(board.txtFindHouse, Qt::Key_Asterisk, Qt::KeypadModifier);
     QCOMPARE(checkout.size(), 1);
     QCOMPARE(board.selectedHouse()->text, QStringLiteral("A102"));
+    QVERIFY(rec.shown.isEmpty());
+    Clock::reset();
+}
+
+void tst_RoomBoard::roomOpenedAheadShowsItsChargeUnknown_data()
+{
+    QTest::addColumn<int>("openedAfter"); // seconds after now the bill was opened
+    QTest::addColumn<QStringList>("texts"); // 消费时间, 包厢金额, 消费金额, 金额合计
+    // Opened by a station whose clock runs three hours ahead, with 10 of
+    // goods: the stay and everything holding its charge are unknown.
+    QTest::newRow("three hours ahead") << 3 * 3600 << QStringList{"未知", "未知", "￥10.00", "未知"};
+    QTest::newRow("in the next minute") << 40 << QStringList{"未知", "未知", "￥10.00", "未知"};
+    // Opened in this very minute: no time yet, charged from nothing.
+    QTest::newRow("in this minute") << 20 << QStringList{"0小时0分钟", "￥0.00", "￥10.00", "￥10.00"};
+}
+
+void tst_RoomBoard::roomOpenedAheadShowsItsChargeUnknown()
+{
+    QFETCH(int, openedAfter);
+    QFETCH(QStringList, texts);
+    TestSupport::ProgramDir dir;
+    twoRooms();
+    TestSupport::newGoods("W1").name("可乐").price(10).make();
+    TestSupport::newBillLine("E1", "W1", "D1").goods(1, 10).make();
+    DbAccess::ExecuteSQL("UPDATE Expense SET OpenTime = ? WHERE ExpenseID = 'E1'",
+                         {Now.addSecs(openedAfter).toString("yyyy-MM-dd HH:mm:ss")});
+    Clock::set([] { return Now; });
+    TestSupport::MessageRecorder rec;
+    RoomBoard board;
+    board.resize(900, 600);
+    board.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&board));
+    QVERIFY(board.RefreshBoard(0));
+    QTest::mouseClick(board.lvwThis->iconView()->viewport(), Qt::LeftButton, {}, roomAt(board, "A102"));
+    QStringList shownTexts;
+    for (const char *name : {"lblExpendtime", "lblHouseMoney", "lblExpenseMoney", "lblOughtMoney"})
+        shownTexts << board.findChild<QLabel *>(QLatin1String(name))->text();
+    QCOMPARE(shownTexts, texts);
     QVERIFY(rec.shown.isEmpty());
     Clock::reset();
 }
