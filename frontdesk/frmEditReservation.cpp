@@ -53,6 +53,7 @@ QDateTimeEdit *picker(const char *name)
 } // namespace
 
 const QString frmEditReservation::NotFoundText = QStringLiteral("未找到预定数据，请检查此数据是否已删除！");
+const QString frmEditReservation::CancelledShownText = QStringLiteral("这个预定已经取消！");
 const QString frmEditReservation::CancelledText = QStringLiteral("这个预定已在其他站点取消，没有保存！");
 const QString frmEditReservation::RoomTakenText = QStringLiteral("您现在要预留的手牌已被占用或停用，请重新选择手牌！");
 const QString frmEditReservation::RoomGoneText = QStringLiteral("没有找到这包厢，请检查这个包厢是否被别人删除了！");
@@ -198,6 +199,7 @@ void frmEditReservation::startTimeChanged()
 
 Result<EditorBase::Load> frmEditReservation::LoadData(const QString &key)
 {
+    m_loaded = {};
     RecordSet rs;
     mustRead(ErrorTrap::runRead([&] { rs = ReservationQueries::row(key); }));
     if (rs.isEmpty()) {
@@ -206,18 +208,14 @@ Result<EditorBase::Load> frmEditReservation::LoadData(const QString &key)
         return Load::Shown;
     }
     rs.moveFirst();
+    // A room still held by a cancelled reservation opens it from the board:
+    // never shown as if it were waiting.
+    if (rs.number(QStringLiteral("state")) < 0)
+        ErrorTrap::show(Failure::refusal(CancelledShownText, Failure::Icon::Information), this);
     m_loading = true;
-    txtCustomerName->setText(rs.text(QStringLiteral("CustomerName")));
-    txtCustomerNum->setText(rs.text(QStringLiteral("CustomerNum")));
-    txtCustomerPhone->setText(rs.text(QStringLiteral("CustomerPhone")));
-    // A room type or room deleted since is left unselected rather than
-    // replaced by another, so a save asks for one.
-    if (selectKey(imgcmbAssort, rs.text(QStringLiteral("HouseAssortID")))) {
-        mustRead(loadRooms());
-        selectKey(imgcmbHouse, rs.text(QStringLiteral("HouseID")));
-    } else {
-        imgcmbHouse->clear();
-    }
+    for (const char *column :
+         {"customername", "customernum", "customerphone", "houseassortid", "starttime", "endtime", "description"})
+        showColumn(QString::fromLatin1(column), rs);
     // A reservation that holds its room keeps holding it, also when moved:
     // the box shows it and cannot drop it (the board's 取消预订 frees a room).
     const QString room = rs.text(QStringLiteral("HouseID"));
@@ -229,11 +227,59 @@ Result<EditorBase::Load> frmEditReservation::LoadData(const QString &key)
     }
     chkIsNow->setChecked(m_holdsRoom);
     chkIsNow->setEnabled(!m_holdsRoom);
-    dtpStartTime->setDateTime(toMinute(rs.dateTime(QStringLiteral("startTime"))));
-    dtpEndTime->setDateTime(toMinute(rs.dateTime(QStringLiteral("endtime"))));
-    txtDesc->setPlainText(rs.text(QStringLiteral("Description")));
     m_loading = false;
+    m_loaded = {EditedRow::values(rs), ReservationQueries::reservationValues(gather())};
     return Load::Shown;
+}
+
+void frmEditReservation::showColumn(const QString &column, const RecordSet &rs)
+{
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    if (column == QLatin1String("customername")) {
+        txtCustomerName->setText(rs.text(QStringLiteral("CustomerName")));
+    } else if (column == QLatin1String("customernum")) {
+        txtCustomerNum->setText(rs.text(QStringLiteral("CustomerNum")));
+    } else if (column == QLatin1String("customerphone")) {
+        txtCustomerPhone->setText(rs.text(QStringLiteral("CustomerPhone")));
+    } else if (column == QLatin1String("houseassortid") || column == QLatin1String("houseid")) {
+        // A room type or room deleted since is left unselected rather than
+        // replaced by another, so a save asks for one.
+        if (selectKey(imgcmbAssort, rs.text(QStringLiteral("HouseAssortID")))) {
+            mustRead(loadRooms());
+            selectKey(imgcmbHouse, rs.text(QStringLiteral("HouseID")));
+        } else {
+            imgcmbHouse->clear();
+        }
+    } else if (column == QLatin1String("starttime")) {
+        dtpStartTime->setDateTime(toMinute(rs.dateTime(QStringLiteral("startTime"))));
+    } else if (column == QLatin1String("endtime")) {
+        dtpEndTime->setDateTime(toMinute(rs.dateTime(QStringLiteral("endtime"))));
+    } else if (column == QLatin1String("description")) {
+        txtDesc->setPlainText(rs.text(QStringLiteral("Description")));
+    }
+    m_loading = wasLoading;
+}
+
+void frmEditReservation::afterFailedStore()
+{
+    if (m_formMode != FormMode::Edit || m_loaded.stored.isEmpty())
+        return;
+    // What another station changed meanwhile is shown as it is stored now,
+    // and is what the next save starts from; the rest keeps what was typed.
+    RecordSet now;
+    if (!ErrorTrap::runRead([&] { now = ReservationQueries::row(key()); }) || now.isEmpty())
+        return;
+    now.moveFirst();
+    const QVariantMap stored = EditedRow::values(now);
+    const QStringList changed = EditedRow::changedColumns(m_loaded.stored, stored);
+    for (const QString &column : changed)
+        showColumn(column, now);
+    const QVariantMap shown = ReservationQueries::reservationValues(gather());
+    for (const QString &column : changed) {
+        m_loaded.stored.insert(column, stored.value(column));
+        m_loaded.shown.insert(column, shown.value(column));
+    }
 }
 
 bool frmEditReservation::CheckData()
@@ -261,52 +307,68 @@ bool frmEditReservation::CheckData()
     return true;
 }
 
-Result<QString> frmEditReservation::storeData()
+ReservationQueries::Reservation frmEditReservation::gather() const
 {
     ReservationQueries::Reservation r;
     r.customerName = txtCustomerName->text();
     r.customerPhone = txtCustomerPhone->text();
     r.customerNum = Utils::val(txtCustomerNum->text());
-    r.assortID = NewID::GetKeyID(imgcmbAssort->currentData().toString());
-    r.theID = NewID::GetKeyID(imgcmbHouse->currentData().toString());
+    r.assortID = imgcmbAssort->currentIndex() >= 0 ? NewID::GetKeyID(imgcmbAssort->currentData().toString())
+                                                   : QString();
+    r.theID = imgcmbHouse->currentIndex() >= 0 ? NewID::GetKeyID(imgcmbHouse->currentData().toString()) : QString();
     r.startTime = toMinute(dtpStartTime->dateTime());
     r.endTime = toMinute(dtpEndTime->dateTime());
     r.description = txtDesc->toPlainText();
     r.savedAt = toMinute(Clock::now());
     r.operatorName = AppState::ThisOperatorName;
+    return r;
+}
+
+Result<QString> frmEditReservation::storeData()
+{
+    const ReservationQueries::Reservation r = gather();
 
     QString key;
+    QString room = r.theID;
     bool carriedHold = false;
     if (m_formMode == FormMode::Add) {
         key = ReservationQueries::insert(r);
     } else {
         RecordSet stored;
         mustRead(ErrorTrap::runRead([&] { stored = ReservationQueries::row(this->key()); }));
-        if (stored.isEmpty())
+        if (stored.isEmpty() || m_loaded.stored.isEmpty())
             return QString();
         // A cancelled reservation holds no room and takes no changes.
         if (stored.number(QStringLiteral("state")) < 0)
             return Failure::refusal(CancelledText);
-        if (!ReservationQueries::update(this->key(), r))
+        const Result<EditedRow::Outcome> updated = ReservationQueries::update(this->key(), r, m_loaded);
+        if (!updated)
+            return updated.failure();
+        if (*updated == EditedRow::Outcome::Gone)
             return QString();
         key = this->key();
+        // The room as saved: another station may have moved it while this
+        // editor kept the room it showed.
+        RecordSet saved;
+        mustRead(ErrorTrap::runRead([&] { saved = ReservationQueries::row(key); }));
+        room = saved.text(QStringLiteral("HouseID"));
         // Moved to another room: the room it held is given back and the hold
         // moves with it.
         const QString storedRoom = stored.text(QStringLiteral("HouseID"));
-        if (!storedRoom.isEmpty() && storedRoom.compare(r.theID, Qt::CaseInsensitive) != 0)
+        if (!storedRoom.isEmpty() && storedRoom.compare(room, Qt::CaseInsensitive) != 0)
             carriedHold = RoomStates::releaseHeldBy(storedRoom, key);
     }
 
     // A hold shown at load and not moved stands as it is.
     m_tickedAtSave = carriedHold || (chkIsNow->isEnabled() && chkIsNow->isChecked());
-    if (m_tickedAtSave && !RoomStates::hold(r.theID, key)) {
+    if (m_tickedAtSave && !RoomStates::hold(room, key)) {
         RoomStates::Room stored;
-        mustRead(ErrorTrap::runRead([&] { stored = RoomStates::read(r.theID); }));
+        mustRead(ErrorTrap::runRead([&] { stored = RoomStates::read(room); }));
         if (stored.found)
             return Failure::refusal(RoomTakenText, Failure::Icon::Information).focusOn(imgcmbHouse);
         return Failure::refusal(RoomGoneText);
     }
-    m_heldRoom = m_tickedAtSave ? r.theID : QString();
+    m_heldRoom = m_tickedAtSave ? room : QString();
     return key;
 }
 

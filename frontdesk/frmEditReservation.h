@@ -1,6 +1,8 @@
 #pragma once
 
+#include "EditedRow.h"
 #include "EditorBase.h"
+#include "ReservationQueries.h"
 
 class QCheckBox;
 class QComboBox;
@@ -38,6 +40,8 @@ public:
     static const QString RoomGoneText;
     // Cancelled at another station while the editor showed it.
     static const QString CancelledText;
+    // Opened while cancelled (a room left held by it, from the board).
+    static const QString CancelledShownText;
 
     FormMode formMode() const { return m_formMode; }
 
@@ -60,8 +64,12 @@ protected:
     Result<QString> storeData() override;
     QString vanishedText() const override { return NotFoundText; }
     void afterStore() override;
+    void afterFailedStore() override;
 
 private:
+    ReservationQueries::Reservation gather() const;
+    // Shows one stored column (lower case) in its box.
+    void showColumn(const QString &column, const RecordSet &rs);
     bool loadRooms();
     bool selectKey(QComboBox *combo, const QString &key);
     void startTimeChanged();
@@ -73,4 +81,7 @@ private:
     bool m_loading = false;
     bool m_tickedAtSave = false;
     bool m_holdsRoom = false; // the loaded reservation holds its room
+    // The row as loaded and as its boxes showed it: a save writes only what
+    // changed here.
+    EditedRow::Loaded m_loaded;
 };

@@ -4,7 +4,6 @@
 #include "RecordSet.h"
 
 #include <QList>
-#include <QPair>
 #include <QString>
 
 // Queries and writes of the operator editor and the password window. The
@@ -23,6 +22,15 @@ RecordSet operatorRights(const QString &operatorID);
 // (letter case not counting).
 bool loginNameTaken(const QString &loginName, const QString &exceptID);
 
+// One right of the editor's list: its code, its name (for a refusal) and
+// whether it is ticked.
+struct OperatorRight
+{
+    QString code;
+    QString name;
+    bool granted = false;
+};
+
 struct OperatorValues
 {
     QString name, loginName, description;
@@ -31,7 +39,7 @@ struct OperatorValues
     double discount = 0;
     double closeTimeSet = 0;
     int state = 0;
-    QList<QPair<QString, bool>> rights; // code, granted; in list order
+    QList<OperatorRight> rights; // in list order
 };
 
 // The administrator's fixed key.
@@ -41,17 +49,32 @@ inline const QString AdminID = QStringLiteral("ph158");
 // (EditedRow): a password kept takes keptPassword.
 QVariantMap operatorValues(const OperatorValues &values, const QVariant &keptPassword);
 
-// Writes the operator row and its whole set of grants (the caller's
-// transaction). Add (empty id): a new key, "ph158" for the login name
-// "admin". An update writes only the row's fields that differ from what the
-// edit started from (loaded: the row as read and the values shown of it),
-// each only while the row still holds what was read there; one changed here
-// that another station changed meanwhile (the password set in the password
-// window, another editor's state) refuses the save (EditedRow::changedText,
-// focus on its box), nothing written. Answers the key, or "" when the edited
-// operator is gone. Raises DbError.
-Result<QString> saveOperator(const QString &operatorID, const OperatorValues &values,
-                             const EditedRow::Loaded &loaded = {});
+// Adds an operator with the row and one grant row per listed right, in the
+// caller's transaction: a new key, "ph158" for the login name "admin".
+// Answers the key. Raises DbError.
+Result<QString> addOperator(const OperatorValues &values);
+
+// The operator's grants as stored, by right code: true while the operator
+// holds the right (a row with isHave 1), false otherwise (no row counts as
+// not granted). Raises DbError.
+QVariantMap grantedRights(const QString &operatorID);
+
+// Updates an operator in the caller's transaction. The row takes only the
+// fields that differ from what the edit started from (loaded: the row as
+// read and the values shown of it), each only while the row still holds
+// what was read there; the grants take only the rights ticked or unticked
+// since the edit started (loadedRights: grantedRights as read, and as
+// shown, by code), every other right stays as stored. A field or a right
+// changed here that another station changed meanwhile (the password set in
+// the password window, another editor's state, a right revoked elsewhere)
+// refuses the save (EditedRow::changedText, focus on its box or the rights
+// list), nothing written. Answers the key, or "" when the edited operator
+// is gone. Raises DbError.
+Result<QString> updateOperator(const QString &operatorID, const OperatorValues &values, const EditedRow::Loaded &loaded,
+                               const EditedRow::Loaded &loadedRights);
+
+// How a refusal tells a right's stored state.
+QString toldRight(bool granted);
 
 // ---- Passwords --------------------------------------------------------------
 

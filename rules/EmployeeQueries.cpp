@@ -46,44 +46,108 @@ RecordSet employeeList()
         "Postcode, email, EmployeeAddress, State, EmployeeDesc from Employee order by EmployeeName COLLATE PINYIN"));
 }
 
-QString saveEmployee(const QString &employeeID, const EmployeeValues &v)
-{
-    QStringList columns = textColumns();
-    Params values;
-    for (const QString &text :
-         {v.code, v.name, v.sex, v.idCard, v.phone, v.movePhone, v.fax, v.postcode, v.email, v.address, v.description})
-        values << textValue(text);
-    columns << QStringLiteral("EmployeeBorn") << QStringLiteral("State");
-    values << toDbText(QDateTime(v.born, QTime(0, 0))) << v.state;
-    if (v.photo != EmployeeValues::Photo::Keep) {
-        columns << QStringLiteral("ThisPhoto");
-        values << (v.photo == EmployeeValues::Photo::Store && !v.photoBytes.isEmpty()
-                       ? QVariant(v.photoBytes)
-                       : QVariant(QMetaType(QMetaType::QByteArray)));
-    }
+namespace {
 
+// The columns the editor writes, each with its caption and box.
+struct EmployeeColumn
+{
+    const char *column;
+    const char *caption;
+    const char *box;
+};
+const EmployeeColumn EmployeeColumns[] = {{"Employeecode", "员工编号", "txtEmployeeCode"},
+                                          {"EmployeeName", "姓名", "txtEmployeeName"},
+                                          {"Sex", "性别", "optSex_0"},
+                                          {"IDCard", "身份证号", "txtIDCard"},
+                                          {"EmployeePhone", "电话", "txtPhone"},
+                                          {"movephone", "手机", "txtMovePhone"},
+                                          {"Fax", "传真", "txtFax"},
+                                          {"Postcode", "邮编", "txtPostCode"},
+                                          {"email", "电子邮箱", "txtEMail"},
+                                          {"EmployeeAddress", "通讯地址", "txtAddress"},
+                                          {"EmployeeDesc", "备注", "txtDesc"},
+                                          {"EmployeeBorn", "生日", "dtpEmployeeBorn"},
+                                          {"State", "在职状态", "cmbState"},
+                                          {"ThisPhoto", "照片", "cmdImageSet"}};
+
+// A stored value as a refusal tells it: the state by name, a date without
+// its time, the photo by whether there is one.
+QString toldValue(const QString &column, const QVariant &v)
+{
+    if (column == QLatin1String("state") && !v.isNull() && (v.toInt() == 0 || v.toInt() == 1))
+        return v.toInt() == 0 ? QStringLiteral("在职") : QStringLiteral("停职");
+    if (column == QLatin1String("employeeborn"))
+        return EditedRow::toldAsText(v.isNull() ? QVariant() : QVariant(v.toString().left(10)));
+    if (column == QLatin1String("thisphoto"))
+        return v.isNull() ? QStringLiteral("无照片") : QStringLiteral("另一张照片");
+    return EditedRow::toldAsText(v);
+}
+
+} // namespace
+
+QVariantMap employeeValues(const EmployeeValues &v, const QVariant &keptPhoto)
+{
+    QVariantMap out;
+    const QStringList &texts = textColumns();
+    const QString values[] = {v.code, v.name,     v.sex,   v.idCard,  v.phone,      v.movePhone,
+                              v.fax,  v.postcode, v.email, v.address, v.description};
+    for (int i = 0; i < texts.size(); ++i)
+        out.insert(texts[i].toLower(), textValue(values[i]));
+    out.insert(QStringLiteral("employeeborn"), toDbText(QDateTime(v.born, QTime(0, 0))));
+    out.insert(QStringLiteral("state"), v.state);
+    QVariant photo = keptPhoto;
+    if (v.photo != EmployeeValues::Photo::Keep)
+        photo = v.photo == EmployeeValues::Photo::Store && !v.photoBytes.isEmpty()
+            ? QVariant(v.photoBytes)
+            : QVariant(QMetaType(QMetaType::QByteArray));
+    out.insert(QStringLiteral("thisphoto"), photo);
+    return out;
+}
+
+Result<QString> saveEmployee(const QString &employeeID, const EmployeeValues &v, const EditedRow::Loaded &loaded)
+{
     if (employeeID.isEmpty()) {
+        const QVariantMap values = employeeValues(v, QVariant());
         const QString id = NewID::GetNewID();
-        columns.prepend(QStringLiteral("EmployeeID"));
-        values.prepend(id);
+        QStringList columns{QStringLiteral("EmployeeID")};
+        Params params{id};
+        for (const EmployeeColumn &c : EmployeeColumns) {
+            const QString column = QString::fromLatin1(c.column);
+            // A new employee without a photo leaves the column as the table makes it.
+            if (column == QLatin1String("ThisPhoto") && v.photo == EmployeeValues::Photo::Keep)
+                continue;
+            columns << column;
+            params << values.value(column.toLower());
+        }
         QStringList marks;
         for (int i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?");
         ExecuteSQL(QStringLiteral("insert into Employee (") + columns.join(QLatin1Char(','))
                        + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
-                   values);
+                   params);
         return id;
     }
-    QStringList sets;
-    for (const QString &c : std::as_const(columns))
-        sets << c + QStringLiteral("=?");
-    values << employeeID;
-    if (ExecuteSQL(QStringLiteral("update Employee set ") + sets.join(QLatin1Char(','))
-                       + QStringLiteral(" where EmployeeID=?"),
-                   values)
-        == 0)
-        return QString();
-    return employeeID;
+    QVector<EditedRow::Field> fields;
+    for (const EmployeeColumn &c : EmployeeColumns) {
+        const QString column = QString::fromLatin1(c.column);
+        // An odd sex shows as 女 and an empty birthday as 1900-01-01: saved
+        // so as shown while the row still holds what was loaded.
+        const bool rewriteShown = column == QLatin1String("Sex") || column == QLatin1String("EmployeeBorn");
+        fields.append({column, QString::fromUtf8(c.caption), QString::fromLatin1(c.box),
+                       [key = column.toLower()](const QVariant &value) { return toldValue(key, value); },
+                       rewriteShown});
+    }
+    const EditedRow::Row row{QStringLiteral("Employee"), QStringLiteral("EmployeeID"), employeeID,
+                             QStringLiteral("员工 %1（%2）")
+                                 .arg(loaded.stored.value(QStringLiteral("employeecode")).toString(),
+                                      loaded.stored.value(QStringLiteral("employeename")).toString())};
+    return attempt([&]() -> Result<QString> {
+        const Result<EditedRow::Outcome> updated = EditedRow::update(
+            row, fields, loaded, employeeValues(v, loaded.stored.value(QStringLiteral("thisphoto"))));
+        if (!updated)
+            return updated.failure();
+        return *updated == EditedRow::Outcome::Gone ? QString() : employeeID;
+    });
 }
 
 bool employeeInUse(const QString &employeeID)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditedRow.h"
 #include "RecordSet.h"
 #include "Result.h"
 
@@ -30,10 +31,19 @@ struct EmployeeValues
     QByteArray photoBytes; // for Store
 };
 
+// What the editor writes, by lower-case column (EditedRow); a kept photo is
+// `keptPhoto`, the stored one.
+QVariantMap employeeValues(const EmployeeValues &values, const QVariant &keptPhoto);
+
 // Writes one employee (the caller's transaction). Add (empty id): a new
-// key, answered. Edit: answers the key, or "" when the employee is gone.
-// Raises DbError.
-QString saveEmployee(const QString &employeeID, const EmployeeValues &values);
+// key, answered. Edit of the row loaded as `loaded`: only the fields that
+// differ from what the editor showed, each only while the row still holds
+// what was loaded there; one changed here that another station changed
+// meanwhile refuses the save (EditedRow::changedText, focus on its box),
+// nothing written. Answers the key, or "" when the employee is gone. Raises
+// DbError.
+Result<QString> saveEmployee(const QString &employeeID, const EmployeeValues &values,
+                             const EditedRow::Loaded &loaded = {});
 
 // True when a room or a bill names the employee as its waiter.
 bool employeeInUse(const QString &employeeID);

@@ -304,6 +304,11 @@ Result<SaveMemberResult> saveMember(const MemberRecord &m, const QString &edited
             }
             insertRow(QStringLiteral("Member"), row);
         } else {
+            // Nothing changed here: nothing to write, and no save to log.
+            if (EditedRow::changedColumns(loaded.shown, values).isEmpty()) {
+                trans.commit();
+                return SaveMemberResult::Saved;
+            }
             QVector<EditedRow::Field> fields;
             for (const MemberColumn &c : MemberColumns) {
                 const QString name = column(c);

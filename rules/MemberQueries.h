@@ -132,7 +132,8 @@ enum class SaveMemberResult { Saved, Missing };
 // top-ups or bills still carry (a deleted member's) is refused
 // (codeCarriedText, the focus on txtMemberCode): the new member would take
 // over that history. The log row of the save is written in the transaction
-// too. A statement that fails (a code already taken among them) is answered
+// too; an update that changes nothing writes nothing, no log row either. A
+// statement that fails (a code already taken among them) is answered
 // as its error; nothing is stored then.
 Result<SaveMemberResult> saveMember(const MemberRecord &member, const QString &editedCode,
                                     const EditedRow::Loaded &loaded = {});

@@ -46,6 +46,7 @@ public:
     {
         if (!changedHere(id, text))
             return;
+        m_read.remove(id);
         if (!Settings::store(id, text)) {
             m_refused = id;
             throw DbError::failed(RefusedNumber, m_nameRefusedKey ? refusedText(id) : QString());
@@ -53,20 +54,23 @@ public:
         m_written.append({id, text});
     }
     void putFlag(Settings::Id id, bool on) { put(id, Settings::flagText(on)); }
+    // Whether any key was written.
+    bool wroteAny() const { return !m_written.isEmpty(); }
     // Whether the store refused this key.
     bool refused(Settings::Id id) const { return m_refused == id; }
     // The current settings take `text` for the key in place of what was
-    // written (the lock time is held as the box gives it).
+    // written, when it is written (the lock time is held as the box gives it).
     void hold(Settings::Id id, const QString &text) { m_held.append({id, text}); }
 
     void adopt() const
     {
         SystemInfo::SetupValueRecord next = SystemInfo::SetupValue();
+        // A key left as shown takes what the store holds, as a load reads it:
+        // one mended or changed at another station counts from now on.
+        for (auto it = m_read.cbegin(); it != m_read.cend(); ++it)
+            Settings::adopt(next, it.key(), it.value());
         for (const auto &[id, text] : m_written)
-            if (!heldApart(id))
-                Settings::adopt(next, id, text);
-        for (const auto &[id, text] : m_held)
-            Settings::adopt(next, id, text);
+            Settings::adopt(next, id, heldText(id).value_or(text));
         SystemInfo::setSetupValue(next);
     }
 
@@ -75,34 +79,36 @@ private:
     // is written only while the store still holds what the page loaded. The
     // save's transaction holds the write lock, so nothing changes after this
     // read.
-    bool changedHere(Settings::Id id, const QString &text) const
+    bool changedHere(Settings::Id id, const QString &text)
     {
         const auto it = m_loaded.keys.constFind(id);
         if (it == m_loaded.keys.constEnd())
             return true;
-        if (text == it->shown)
-            return false;
         bool ok = false;
         const QString now = Settings::text(id, &ok);
         if (!ok)
             throw DbError::failed(-1, QStringLiteral("设置不能读取：") + Settings::name(id));
+        m_read.insert(id, now);
+        if (text == it->shown)
+            return false;
         if (now != it->stored && now != text)
             throw Failure::Raised(
                 Failure::refusal(EditedRow::changedText(m_loaded.page, it->caption, EditedRow::toldAsText(now))));
         return true;
     }
-    bool heldApart(Settings::Id id) const
+    std::optional<QString> heldText(Settings::Id id) const
     {
         for (const auto &held : m_held)
             if (held.first == id)
-                return true;
-        return false;
+                return held.second;
+        return std::nullopt;
     }
     bool m_nameRefusedKey;
     LoadedSettings m_loaded;
     std::optional<Settings::Id> m_refused;
     QList<QPair<Settings::Id, QString>> m_written;
     QList<QPair<Settings::Id, QString>> m_held;
+    QMap<Settings::Id, QString> m_read; // read and left as stored
 };
 
 bool rowExists(const QString &table, const QString &keyField, const QString &id)
@@ -141,8 +147,7 @@ Result<void> guardedDelete(const QString &table, const QString &keyField, const 
 // which rolls itself back when anything throws; the current settings take
 // what it wrote once it has committed. Answers the database's failure, or a
 // refusal raised inside; any other error goes on up.
-Result<void> saveAll(const std::function<void(Writes &)> &write, bool nameRefusedKey = true,
-                     const LoadedSettings &loaded = {})
+Result<void> saveAll(const std::function<void(Writes &)> &write, bool nameRefusedKey, const LoadedSettings &loaded)
 {
     Writes writes(nameRefusedKey, loaded);
     try {
@@ -255,7 +260,8 @@ Result<void> deleteOperator(const QString &id)
 
 Result<void> saveSetting(Settings::Id id, const QString &text)
 {
-    const Result<void> saved = saveAll([&](Writes &w) { w.put(id, text); });
+    // One key set by a command of its own, not from a page's boxes.
+    const Result<void> saved = saveAll([&](Writes &w) { w.put(id, text); }, true, LoadedSettings{});
     if (!saved)
         return Failure::error(SettingNotSavedNumber, QStringLiteral("设置保存失败：") + Settings::name(id))
             .withDetails(saved.failure().description());
@@ -271,8 +277,10 @@ Result<void> saveDiscount(const QString &payMoneyFormat, bool discountOn, const 
             w.putFlag(Settings::Id::IsAllDiscount, discountOn);
             if (!factorText.isEmpty())
                 w.put(Settings::Id::AllDiscount, factorText);
-            OperationLog::addLogRow(Clock::now(), AppState::ThisOperatorName, QStringLiteral("营业设置"),
-                                    QStringLiteral("商品及服务设置"), OperationLog::LogChange, true, logContent);
+            // A save that wrote nothing is not logged as one.
+            if (w.wroteAny())
+                OperationLog::addLogRow(Clock::now(), AppState::ThisOperatorName, QStringLiteral("营业设置"),
+                                        QStringLiteral("商品及服务设置"), OperationLog::LogChange, true, logContent);
         },
         false, loaded);
 }
@@ -371,6 +379,7 @@ Result<void> saveOtherSettings(const OtherSettings &v, const LoadedSettings &loa
                 values << shown[i];
                 venue.insert(VenueFields[i], shown[i]);
             }
+            const bool venueWritten = rs.isEmpty() || !sets.isEmpty();
             if (rs.isEmpty()) {
                 ExecuteSQL(
                     QStringLiteral("insert into CompanyInfo (CompanyName, companyaddress, phone) values (?, ?, ?)"),
@@ -413,11 +422,13 @@ Result<void> saveOtherSettings(const OtherSettings &v, const LoadedSettings &loa
                     throw;
                 throw Failure::Raised(Failure::refusal(QStringLiteral("库存管理设置未成功，请稍候再试！")));
             }
-            OperationLog::addLogRow(Clock::now(), AppState::ThisOperatorName, QStringLiteral("营业设置"),
-                                    QStringLiteral("库存设置"), OperationLog::LogChange, true,
-                                    v.useWareHouse ? QStringLiteral(" 选择使用库存管理等")
-                                                   : QStringLiteral(" 选择不使用库存管理等"));
             w.putFlag(Id::IsDBBackup, v.dbBackup);
+            // A save that wrote nothing is not logged as one.
+            if (venueWritten || w.wroteAny())
+                OperationLog::addLogRow(Clock::now(), AppState::ThisOperatorName, QStringLiteral("营业设置"),
+                                        QStringLiteral("库存设置"), OperationLog::LogChange, true,
+                                        v.useWareHouse ? QStringLiteral(" 选择使用库存管理等")
+                                                       : QStringLiteral(" 选择不使用库存管理等"));
         },
         true, loaded);
     if (!saved)
@@ -492,24 +503,27 @@ QVector<EditedRow::Field> payLevelFields()
 
 } // namespace
 
-Result<QString> savePayLevel(const QString &id, const PayLevelRules::Row &r, const EditedRow::Loaded &loaded)
+Result<QString> addPayLevel(const PayLevelRules::Row &r)
 {
     return attempt([&]() -> Result<QString> {
         const QVariantMap values = payLevelValues(r);
-        const QVector<EditedRow::Field> fields = payLevelFields();
-        if (id.isEmpty()) {
-            const QString key = NewID::GetNewID();
-            QVariantMap row{{QStringLiteral("PayLevelID"), key}};
-            for (const EditedRow::Field &f : fields)
-                row.insert(f.column, values.value(f.column.toLower()));
-            DbAccess::insertRow(QStringLiteral("PayLevel"), row);
-            return key;
-        }
+        const QString key = NewID::GetNewID();
+        QVariantMap row{{QStringLiteral("PayLevelID"), key}};
+        for (const EditedRow::Field &f : payLevelFields())
+            row.insert(f.column, values.value(f.column.toLower()));
+        DbAccess::insertRow(QStringLiteral("PayLevel"), row);
+        return key;
+    });
+}
+
+Result<QString> updatePayLevel(const QString &id, const PayLevelRules::Row &r, const EditedRow::Loaded &loaded)
+{
+    return attempt([&]() -> Result<QString> {
         EditedRow::Row row{QStringLiteral("PayLevel"), QStringLiteral("PayLevelID"), id,
                            QStringLiteral("计费标准 ")
                                + loaded.stored.value(QStringLiteral("paylevelname")).toString()};
         row.whole = true;
-        const Result<EditedRow::Outcome> updated = EditedRow::update(row, fields, loaded, values);
+        const Result<EditedRow::Outcome> updated = EditedRow::update(row, payLevelFields(), loaded, payLevelValues(r));
         if (!updated)
             return updated.failure();
         return *updated == EditedRow::Outcome::Gone ? QString() : id;

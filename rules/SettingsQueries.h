@@ -83,18 +83,18 @@ Result<void> saveSetting(Settings::Id id, const QString &text);
 // description. An empty factor leaves the stored one. With `loaded`, only
 // the keys changed on the page are written (LoadedSettings).
 Result<void> saveDiscount(const QString &payMoneyFormat, bool discountOn, const QString &factorText,
-                          const QString &logContent, const LoadedSettings &loaded = {});
+                          const QString &logContent, const LoadedSettings &loaded);
 
 // The checkout defaults: HClose and, from the lock-time box, LockTime together.
 // keepLockTime: the stored lock time stays as it is (one stored as no number).
 // With `loaded`, only the keys changed on the page are written.
-Result<void> saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox, bool keepLockTime = false,
-                                  const LoadedSettings &loaded = {});
+Result<void> saveCheckoutDefaults(const QString &hClose, const QString &lockTimeBox, bool keepLockTime,
+                                  const LoadedSettings &loaded);
 
 // The operation log's retention: LogType ("1" by rows, "0" by days) and
 // LogSaveNumber together.
 // With `loaded`, only the keys changed in the window are written.
-Result<void> saveLogRetention(bool byRows, const QString &number, const LoadedSettings &loaded = {});
+Result<void> saveLogRetention(bool byRows, const QString &number, const LoadedSettings &loaded);
 
 // The stored lock time as the options window's box shows it; the current
 // settings take it too, so a value changed in the store counts from the
@@ -141,22 +141,23 @@ Result<QMap<QString, QString>> storedVenue();
 // refused is a refusal: "库存管理设置未成功，请稍候再试！". With `loaded`, only
 // the keys changed on the page are written (LoadedSettings); `loadedVenue`
 // does the same for the venue's fields, keyed as storedVenue gives them.
-Result<void> saveOtherSettings(const OtherSettings &values, const LoadedSettings &loaded = {},
-                               const QMap<QString, LoadedSetting> &loadedVenue = {});
+Result<void> saveOtherSettings(const OtherSettings &values, const LoadedSettings &loaded,
+                               const QMap<QString, LoadedSetting> &loadedVenue);
 
 // ---- Price plans --------------------------------------------------------
 
 RecordSet payLevel(const QString &id);
 // What the plan editor writes, by lower-case column (EditedRow).
 QVariantMap payLevelValues(const PayLevelRules::Row &row);
-// Adds (id empty: under a new key) or updates the plan; answers its key, or
-// "" when the plan to update no longer exists. An update writes only the
-// fields that differ from what the edit started from (loaded: the row as
-// read and the values shown of it); a plan is one whole, so a save that
-// changes any field is refused while another station changed any of them
-// since (EditedRow::changedText, focus on its box), nothing written; or the
-// statement's error.
-Result<QString> savePayLevel(const QString &id, const PayLevelRules::Row &row, const EditedRow::Loaded &loaded = {});
+// Adds the plan under a new key and answers it, or the statement's error.
+Result<QString> addPayLevel(const PayLevelRules::Row &row);
+// Updates the plan; answers its key, or "" when it no longer exists. It
+// writes only the fields that differ from what the edit started from
+// (loaded: the row as read and the values shown of it); a plan is one
+// whole, so a save that changes any field is refused while another station
+// changed any of them since (EditedRow::changedText, focus on its box),
+// nothing written; or the statement's error.
+Result<QString> updatePayLevel(const QString &id, const PayLevelRules::Row &row, const EditedRow::Loaded &loaded);
 
 // ---- Room types ---------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "SupplierQueries.h"
 #include "DbAccess.h"
 #include "Failure.h"
+#include "Result.h"
 
 using namespace DbAccess;
 
@@ -25,7 +26,7 @@ const QStringList &editableColumns()
     return cols;
 }
 
-bool readSupplier(const QString &id, QVariantMap *out)
+bool readSupplier(const QString &id, QVariantMap *out, QVariantMap *stored)
 {
     RecordSet rs = query(QStringLiteral("SELECT * FROM Supplier WHERE SupplierID = ?"), {id});
     if (rs.isEmpty())
@@ -33,7 +34,17 @@ bool readSupplier(const QString &id, QVariantMap *out)
     out->clear();
     for (const QString &c : editableColumns())
         out->insert(c, rs.text(c));
+    if (stored)
+        *stored = EditedRow::values(rs);
     return true;
+}
+
+QVariantMap supplierValues(const QVariantMap &values)
+{
+    QVariantMap out;
+    for (const QString &c : editableColumns())
+        out.insert(c.toLower(), values.value(c).toString());
+    return out;
 }
 
 void insertSupplier(const QString &id, const QVariantMap &values)
@@ -45,17 +56,19 @@ void insertSupplier(const QString &id, const QVariantMap &values)
     insertRow(QStringLiteral("Supplier"), row);
 }
 
-qint64 updateSupplier(const QString &id, const QVariantMap &values)
+Result<EditedRow::Outcome> updateSupplier(const QString &id, const QVariantMap &values, const EditedRow::Loaded &loaded)
 {
-    QStringList sets;
-    Params p;
-    for (const QString &c : editableColumns()) {
-        sets << c + QStringLiteral(" = ?");
-        p << values.value(c).toString();
-    }
-    p << id;
-    return UpdateTable(QStringLiteral("Supplier"), sets.join(QStringLiteral(", ")), QStringLiteral("SupplierID = ?"),
-                       p);
+    // Each column's name in a refusal, as the editor labels it.
+    static const char *const Captions[] = {"名称", "地址",   "网址", "电话",   "传真",       "邮箱",       "QQ",
+                                           "MSN",  "联系人", "手机", "负责人", "负责人电话", "负责人手机", "说明"};
+    QVector<EditedRow::Field> fields;
+    const QStringList &columns = editableColumns();
+    for (int i = 0; i < columns.size(); ++i)
+        fields.append({columns[i], QString::fromUtf8(Captions[i]), QStringLiteral("txt") + columns[i], {}});
+    const EditedRow::Row row{
+        QStringLiteral("Supplier"), QStringLiteral("SupplierID"), id,
+        QStringLiteral("供应商（%1）").arg(loaded.stored.value(QStringLiteral("suppliername")).toString())};
+    return attempt([&] { return EditedRow::update(row, fields, loaded, supplierValues(values)); });
 }
 
 RecordSet supplierList()

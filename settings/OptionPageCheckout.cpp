@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "Failure.h"
+#include "NotedFailures.h"
 #include "OptionPageParts.h"
 #include "OptionRules.h"
 #include "RightCheck.h"
@@ -44,13 +45,25 @@ OptionPageCheckout::OptionPageCheckout(QWidget *parent) : QWidget(parent)
 void OptionPageCheckout::load()
 {
     step([this] { cmbCloseHouseCur->setCurrentIndex(OptionRules::closeHouseIndex(stored(Settings::Id::HClose))); });
-    step([this] {
+    step([this] { showStored(Settings::Id::LockTime); });
+    step([this] { keepLoaded(); });
+}
+
+void OptionPageCheckout::showStored(Settings::Id id)
+{
+    if (id == Settings::Id::HClose) {
+        cmbCloseHouseCur->setCurrentIndex(OptionRules::closeHouseIndex(stored(Settings::Id::HClose)));
+    } else if (id == Settings::Id::LockTime) {
         if (const Result<SettingsQueries::StoredLockTime> lock = SettingsQueries::reloadLockTime()) {
             m_lockTimeDamaged = lock->damaged;
             txtLockTime->setText(lock->box);
         }
-    });
-    step([this] { keepLoaded(); });
+    }
+}
+
+QString OptionPageCheckout::shownText(Settings::Id id) const
+{
+    return id == Settings::Id::HClose ? hCloseShown() : OptionRules::lockTimeStored(txtLockTime->text());
 }
 
 // A save then writes only what was changed on the page.
@@ -81,14 +94,21 @@ void OptionPageCheckout::saveCheckoutDefaults()
     // A lock time stored as no number is not carried back as 0.
     const Result<void> saved = SettingsQueries::saveCheckoutDefaults(hCloseShown(), txtLockTime->text(),
                                                                      m_lockTimeDamaged, m_loaded);
+    const auto show = [this](Settings::Id id) { showStored(id); };
+    const auto shown = [this](Settings::Id id) { return shownText(id); };
     if (saved) {
-        step([this] { keepLoaded(); });
+        // The keys written start from what was written; the others still
+        // from what their boxes show.
+        keepSaved(m_loaded, shown);
         return;
     }
     if (saved.failure().isRefusal()) {
-        // Changed at another station since the page loaded: show what is stored.
+        // Changed at another station since the page loaded: that box shows
+        // what is stored, the other keeps what was chosen here.
         ErrorTrap::show(saved.failure(), this);
-        load();
+        NotedFailures::Gathering reads;
+        followRefusal(m_loaded, show, shown);
+        ErrorTrap::showNotedFailures();
         return;
     }
     ErrorTrap::show(Failure::error(0, saved.failure().description(), QStringLiteral("cmdSaveCZ_Click"), FormName));

@@ -23,6 +23,9 @@ private:
     QLineEdit *txtLockTime = nullptr;
     QString hCloseShown() const;
     void keepLoaded();
+    // One key as stored now, and as the page's boxes give it.
+    void showStored(Settings::Id id);
+    QString shownText(Settings::Id id) const;
 
     bool m_lockTimeDamaged = false; // stored as no number: kept as it is
     SettingsQueries::LoadedSettings m_loaded;

@@ -373,6 +373,17 @@ void OptionPageOther::keepLoaded()
             m_loadedVenue.insert(b.field, {venue->value(b.field), b.box->text(), b.caption});
 }
 
+void OptionPageOther::keepSaved()
+{
+    const QMap<Settings::Id, QString> shown = shownTexts();
+    OptionPageParts::keepSaved(m_loaded, [&shown](Settings::Id id) { return shown.value(id); });
+    for (const VenueBox &b : venueBoxes()) {
+        const auto it = m_loadedVenue.find(b.field);
+        if (it != m_loadedVenue.end() && b.box->text() != it->shown)
+            it->stored = it->shown = b.box->text();
+    }
+}
+
 QList<OptionPageOther::VenueBox> OptionPageOther::venueBoxes() const
 {
     return {{QStringLiteral("CompanyName"), txtCompanyName, QStringLiteral("单位名称")},

@@ -42,8 +42,11 @@ public:
     // After a refused save: the keys changed at another station since the
     // load show what is stored now and count as loaded; other edits stay.
     void showChangedElsewhere();
-    // The boxes as shown count as loaded (after a save).
+    // The boxes as shown count as loaded (when the page loads).
     void keepLoaded();
+    // After a good save: what was changed here starts from what was written,
+    // the rest from what the page loaded, as its boxes still show it.
+    void keepSaved();
 
 signals:
     void saveClicked(); // cmdSave

@@ -122,6 +122,29 @@ void step(const std::function<void()> &body)
                            ErrorText::ErrorPlace::Module);
 }
 
+void keepSaved(SettingsQueries::LoadedSettings &loaded, const std::function<QString(Settings::Id)> &shown)
+{
+    for (auto it = loaded.keys.begin(); it != loaded.keys.end(); ++it) {
+        const QString now = shown(it.key());
+        if (now != it->shown)
+            it->stored = it->shown = now;
+    }
+}
+
+void followRefusal(SettingsQueries::LoadedSettings &loaded, const std::function<void(Settings::Id)> &show,
+                   const std::function<QString(Settings::Id)> &shown)
+{
+    for (auto it = loaded.keys.begin(); it != loaded.keys.end(); ++it)
+        step([&] {
+            const QString now = stored(it.key());
+            if (now == it->stored)
+                return;
+            show(it.key());
+            it->stored = now;
+            it->shown = shown(it.key());
+        });
+}
+
 void follow(ListView *upper, QObject *context, const std::function<void()> &load)
 {
     QObject::connect(upper, &ListView::rowChosen, context, [load] { load(); });

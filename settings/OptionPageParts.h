@@ -2,6 +2,7 @@
 
 #include "Result.h"
 #include "Settings.h"
+#include "SettingsQueries.h"
 
 #include <QList>
 #include <QString>
@@ -47,6 +48,19 @@ QString keyOf(const ListView *l);
 extern const QString StoreUnreadText;
 QString stored(Settings::Id id);
 bool storedFlag(Settings::Id id);
+
+// After a page's good save: a key changed on the page starts from what its
+// box gives (`shown`, what the save wrote); every other key keeps the
+// starting point the page loaded, as its box still shows it, so the next
+// save compares with what the page shows and refuses a key changed at
+// another station meanwhile.
+void keepSaved(SettingsQueries::LoadedSettings &loaded, const std::function<QString(Settings::Id)> &shown);
+// After a page's refused save: a key the store no longer holds as the page
+// loaded it shows what is stored (`show`) and starts from it; the other keys
+// keep their typing and their starting point. A store that cannot be read
+// is a step's failure (noted).
+void followRefusal(SettingsQueries::LoadedSettings &loaded, const std::function<void(Settings::Id)> &show,
+                   const std::function<QString(Settings::Id)> &shown);
 
 // One step of the loading: a failure skips it and the next one runs. The
 // failure is noted with the reads that failed (NotedFailures), for the window

@@ -7,6 +7,7 @@
 #include "FigureCells.h"
 #include "ListView.h"
 #include "Money.h"
+#include "NotedFailures.h"
 #include "OperationLog.h"
 #include "OptionPageParts.h"
 #include "OptionRules.h"
@@ -115,13 +116,23 @@ OptionPagePayLevel::Discount OptionPagePayLevel::discountShown() const
     return d;
 }
 
-// The discount as stored now, where the page otherwise shows the program's.
-void OptionPagePayLevel::showStoredDiscount()
+void OptionPagePayLevel::showStored(Settings::Id id)
 {
-    const StoredFigure factor = StoredFigure::readSetting(stored(Settings::Id::AllDiscount));
-    m_figures.show(txtAllDiscount, factor, QString::number(factor.value.toDouble(), 'f', 2),
-                   QStringLiteral("全场折扣"));
-    ChkAllDiscount->setChecked(storedFlag(Settings::Id::IsAllDiscount));
+    if (id == Settings::Id::PayMoneyFormat) {
+        optPayMoneyFormat[OptionRules::payMoneyFormatIndex(stored(id))]->setChecked(true);
+    } else if (id == Settings::Id::IsAllDiscount) {
+        ChkAllDiscount->setChecked(storedFlag(id));
+    } else if (id == Settings::Id::AllDiscount) {
+        const StoredFigure factor = StoredFigure::readSetting(stored(id));
+        m_figures.show(txtAllDiscount, factor, QString::number(factor.value.toDouble(), 'f', 2),
+                       QStringLiteral("全场折扣"));
+    }
+}
+
+QString OptionPagePayLevel::shownText(Settings::Id id) const
+{
+    const Discount d = discountShown();
+    return id == Settings::Id::PayMoneyFormat ? d.format : id == Settings::Id::IsAllDiscount ? d.flag : d.factor;
 }
 
 // A save then writes only what was changed on the page.
@@ -196,18 +207,21 @@ void OptionPagePayLevel::saveDiscount()
     const Discount d = discountShown();
     const QString content = on ? QStringLiteral("启用全场折扣为：") + d.factor : QStringLiteral("取消全场折扣");
     const Result<void> saved = SettingsQueries::saveDiscount(d.format, on, d.factor, content, m_loaded);
+    const auto show = [this](Settings::Id id) { showStored(id); };
+    const auto shown = [this](Settings::Id id) { return shownText(id); };
     if (saved) {
-        keepLoaded();
+        // The keys written start from what was written; the others still
+        // from what their boxes show.
+        OptionPageParts::keepSaved(m_loaded, shown);
         return;
     }
     if (saved.failure().isRefusal()) {
-        // Changed at another station since the page loaded: show what is stored.
+        // Changed at another station since the page loaded: that box shows
+        // what is stored, the typing in the others stays.
         ErrorTrap::show(saved.failure(), this);
-        load();
-        step([this] {
-            showStoredDiscount();
-            keepLoaded();
-        });
+        NotedFailures::Gathering reads;
+        OptionPageParts::followRefusal(m_loaded, show, shown);
+        ErrorTrap::showNotedFailures();
         return;
     }
     ErrorTrap::show(Failure::error(0, saved.failure().description(), QStringLiteral("cmdAllDiscount_Click"), FormName));

@@ -32,7 +32,9 @@ private:
     // What a save writes of the boxes; a factor unfit to store is left empty.
     Discount discountShown() const;
     void keepLoaded();
-    void showStoredDiscount();
+    // One key as stored now, and as the page's boxes give it.
+    void showStored(Settings::Id id);
+    QString shownText(Settings::Id id) const;
 
     ListView *lvwPayLevel = nullptr;
     QRadioButton *optPayMoneyFormat[3] = {};

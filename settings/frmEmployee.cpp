@@ -173,37 +173,73 @@ void frmEmployee::initEditor()
 
 Result<EditorBase::Load> frmEmployee::LoadData(const QString &key)
 {
+    m_loaded = {};
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = EmployeeQueries::employeeRow(key); }) || rs.isEmpty())
         return Load::Gone;
     rs.moveFirst();
-    txtEmployeeCode->setText(rs.text(QStringLiteral("Employeecode")));
-    txtEmployeeName->setText(rs.text(QStringLiteral("EmployeeName")));
-    txtPhone->setText(rs.text(QStringLiteral("EmployeePhone")));
-    txtDesc->setText(rs.text(QStringLiteral("EmployeeDesc")));
-    txtIDCard->setText(rs.text(QStringLiteral("IDCard")));
-    txtAddress->setText(rs.text(QStringLiteral("EmployeeAddress")));
-    txtEMail->setText(rs.text(QStringLiteral("email")));
-    txtFax->setText(rs.text(QStringLiteral("Fax")));
-    txtPostCode->setText(rs.text(QStringLiteral("Postcode")));
-    txtMovePhone->setText(rs.text(QStringLiteral("movephone")));
-    // Anything but "男" is "女".
-    if (rs.text(QStringLiteral("Sex")) == Male)
-        optSexMale->setChecked(true);
-    else
-        optSexFemale->setChecked(true);
-    const QDate born = rs.dateTime(QStringLiteral("EmployeeBorn")).date();
-    dtpEmployeeBorn->setDate(born.isValid() ? born : NoBirthday);
-    m_storedState = int(rs.integer(QStringLiteral("State")));
-    cmbState->setCurrentIndex(m_storedState == 0 || m_storedState == 1 ? m_storedState : -1);
-
-    const QByteArray stored = rs.isNull(QStringLiteral("ThisPhoto"))
-        ? QByteArray()
-        : rs.value(QStringLiteral("ThisPhoto")).toByteArray();
-    // Bytes that are no picture stay stored; only the picture is missing.
-    if (!m_photo.showStored(stored))
-        showFailure(Failure::errorBox(PhotoFile::notPictureText()));
+    const QVariantMap stored = EditedRow::values(rs);
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        showColumn(it.key(), rs);
+    m_loaded = {stored, EmployeeQueries::employeeValues(gather(), stored.value(QStringLiteral("thisphoto")))};
     return Load::Shown;
+}
+
+void frmEmployee::showColumn(const QString &column, const RecordSet &rs)
+{
+    const QHash<QString, QLineEdit *> texts{{QStringLiteral("employeecode"), txtEmployeeCode},
+                                            {QStringLiteral("employeename"), txtEmployeeName},
+                                            {QStringLiteral("employeephone"), txtPhone},
+                                            {QStringLiteral("employeedesc"), txtDesc},
+                                            {QStringLiteral("idcard"), txtIDCard},
+                                            {QStringLiteral("employeeaddress"), txtAddress},
+                                            {QStringLiteral("email"), txtEMail},
+                                            {QStringLiteral("fax"), txtFax},
+                                            {QStringLiteral("postcode"), txtPostCode},
+                                            {QStringLiteral("movephone"), txtMovePhone}};
+    if (QLineEdit *box = texts.value(column)) {
+        box->setText(rs.text(column));
+    } else if (column == QLatin1String("sex")) {
+        // Anything but "男" is "女".
+        if (rs.text(QStringLiteral("Sex")) == Male)
+            optSexMale->setChecked(true);
+        else
+            optSexFemale->setChecked(true);
+    } else if (column == QLatin1String("employeeborn")) {
+        const QDate born = rs.dateTime(QStringLiteral("EmployeeBorn")).date();
+        dtpEmployeeBorn->setDate(born.isValid() ? born : NoBirthday);
+    } else if (column == QLatin1String("state")) {
+        m_storedState = int(rs.integer(QStringLiteral("State")));
+        cmbState->setCurrentIndex(m_storedState == 0 || m_storedState == 1 ? m_storedState : -1);
+    } else if (column == QLatin1String("thisphoto")) {
+        const QByteArray stored = rs.isNull(QStringLiteral("ThisPhoto"))
+            ? QByteArray()
+            : rs.value(QStringLiteral("ThisPhoto")).toByteArray();
+        // Bytes that are no picture stay stored; only the picture is missing.
+        if (!m_photo.showStored(stored))
+            showFailure(Failure::errorBox(PhotoFile::notPictureText()));
+    }
+}
+
+void frmEmployee::afterFailedStore()
+{
+    if (isAdding() || m_loaded.stored.isEmpty())
+        return;
+    // What another station changed meanwhile is shown as it is stored now,
+    // and is what the next save starts from; the rest keeps what was typed.
+    RecordSet now;
+    if (!ErrorTrap::runRead([&] { now = EmployeeQueries::employeeRow(key()); }) || now.isEmpty())
+        return;
+    now.moveFirst();
+    const QVariantMap stored = EditedRow::values(now);
+    const QStringList changed = EditedRow::changedColumns(m_loaded.stored, stored);
+    for (const QString &column : changed)
+        showColumn(column, now);
+    const QVariantMap shown = EmployeeQueries::employeeValues(gather(), stored.value(QStringLiteral("thisphoto")));
+    for (const QString &column : changed) {
+        m_loaded.stored.insert(column, stored.value(column));
+        m_loaded.shown.insert(column, shown.value(column));
+    }
 }
 
 bool frmEmployee::CheckData()
@@ -215,7 +251,7 @@ bool frmEmployee::CheckData()
     return true;
 }
 
-Result<QString> frmEmployee::storeData()
+EmployeeQueries::EmployeeValues frmEmployee::gather() const
 {
     EmployeeQueries::EmployeeValues v;
     v.code = txtEmployeeCode->text();
@@ -244,7 +280,14 @@ Result<QString> frmEmployee::storeData()
         v.photoBytes = m_photo.bytes();
         break;
     }
-    return EmployeeQueries::saveEmployee(key(), v);
+    return v;
+}
+
+Result<QString> frmEmployee::storeData()
+{
+    if (!isAdding() && m_loaded.stored.isEmpty())
+        return QString();
+    return EmployeeQueries::saveEmployee(isAdding() ? QString() : key(), gather(), m_loaded);
 }
 
 // ---- Photo -----------------------------------------------------------------

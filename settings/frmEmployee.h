@@ -1,7 +1,10 @@
 #pragma once
 
+#include "EditedRow.h"
 #include "EditorBase.h"
+#include "EmployeeQueries.h"
 #include "PhotoFile.h"
+#include "RecordSet.h"
 
 #include <QByteArray>
 
@@ -41,8 +44,13 @@ protected:
     Result<Load> LoadData(const QString &key) override;
     bool CheckData() override;
     Result<QString> storeData() override;
+    void afterFailedStore() override;
 
 private:
+    EmployeeQueries::EmployeeValues gather() const;
+    // Shows one stored column (lower case) in its box.
+    void showColumn(const QString &column, const RecordSet &rs);
+
     QLineEdit *txtEmployeeCode = nullptr;
     QLineEdit *txtEmployeeName = nullptr;
     QRadioButton *optSexMale = nullptr;
@@ -64,4 +72,7 @@ private:
     PhotoChoice m_photo;
     // A stored state the list does not offer, written back unchanged.
     int m_storedState = 0;
+    // The row as loaded and as the boxes showed it: a save writes only what
+    // changed here.
+    EditedRow::Loaded m_loaded;
 };

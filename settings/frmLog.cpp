@@ -161,6 +161,21 @@ void frmLogSetup::load()
     const int type = Settings::logKeptByRows() ? 1 : 0;
     const QString stored = Settings::logSaveNumber();
     findChild<QRadioButton *>(QStringLiteral("optSet_%1").arg(type))->setChecked(true);
+    showStoredNumber(type);
+    // A save then writes only what was changed here; a key never stored has
+    // no text shown, so its default is written.
+    const QString storedType = Settings::text(Settings::Id::LogType);
+    m_loaded.page = QStringLiteral("操作日志");
+    m_loaded.keys = {
+        {Settings::Id::LogType,
+         {storedType, storedType.isEmpty() ? QString() : Settings::flagText(type == 1), QStringLiteral("保留方式")}},
+        {Settings::Id::LogSaveNumber, {stored, numberShown(type, stored), QStringLiteral("保留数")}},
+    };
+}
+
+void frmLogSetup::showStoredNumber(int type)
+{
+    const QString stored = Settings::logSaveNumber();
     QLineEdit *box = findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(type));
     // One stored as no number (which the exit reads as keep everything)
     // shows as damaged, not as a figure.
@@ -169,19 +184,35 @@ void frmLogSetup::load()
         FigureBoxes::showOnly(box, figure, QString());
     else if (!stored.isEmpty())
         box->setText(stored);
-    // A save then writes only what was changed here; a key never stored has
-    // no text shown, so its default is written.
-    const QString storedType = Settings::text(Settings::Id::LogType);
+}
+
+QString frmLogSetup::numberShown(int type, const QString &stored) const
+{
+    const QLineEdit *box = findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(type));
     double number = 0;
     const bool fits = Utils::readNumberInRange(box->text(), 1, type == 0 ? MaxKeepDays : MaxKeepRows, number)
         == Utils::RangeRead::Ok;
-    m_loaded.page = QStringLiteral("操作日志");
-    m_loaded.keys = {
-        {Settings::Id::LogType,
-         {storedType, storedType.isEmpty() ? QString() : Settings::flagText(type == 1), QStringLiteral("保留方式")}},
-        {Settings::Id::LogSaveNumber,
-         {stored, stored.isEmpty() || !fits ? QString() : Utils::plainNumberText(number), QStringLiteral("保留数")}},
-    };
+    return stored.isEmpty() || !fits ? QString() : Utils::plainNumberText(number);
+}
+
+void frmLogSetup::showChangedElsewhere()
+{
+    SettingsQueries::LoadedSetting &type = m_loaded.keys[Settings::Id::LogType];
+    SettingsQueries::LoadedSetting &number = m_loaded.keys[Settings::Id::LogSaveNumber];
+    const QString typeNow = Settings::text(Settings::Id::LogType);
+    if (typeNow != type.stored) {
+        const bool byRows = Settings::logKeptByRows();
+        findChild<QRadioButton *>(QStringLiteral("optSet_%1").arg(byRows ? 1 : 0))->setChecked(true);
+        type.stored = typeNow;
+        type.shown = typeNow.isEmpty() ? QString() : Settings::flagText(byRows);
+    }
+    const int chosen = findChild<QRadioButton *>(QStringLiteral("optSet_1"))->isChecked() ? 1 : 0;
+    const QString numberNow = Settings::logSaveNumber();
+    if (numberNow != number.stored) {
+        showStoredNumber(chosen);
+        number.stored = numberNow;
+        number.shown = numberShown(chosen, numberNow);
+    }
 }
 
 bool frmLogSetup::Edit(QWidget *parent)
@@ -228,8 +259,10 @@ bool frmLogSetup::SaveData()
     if (!saved)
         return false;
     if (!stored) {
+        // Changed at another station since the window opened: what changed
+        // there shows as stored, the rest keeps what was chosen here.
         ErrorTrap::show(stored.failure(), this);
-        ErrorTrap::run(QStringLiteral("SaveData"), objectName(), [this] { load(); });
+        ErrorTrap::run(QStringLiteral("SaveData"), objectName(), [this] { showChangedElsewhere(); });
         return false;
     }
     m_result = true;

@@ -48,6 +48,13 @@ public:
 private:
     // The stored choice into the boxes.
     void load();
+    // The stored number into the box of the type given.
+    void showStoredNumber(int type);
+    // The number the type's box gives, as a save writes it ("" for none).
+    QString numberShown(int type, const QString &stored) const;
+    // After a refusal: what another station changed shows as stored and is
+    // what the next save starts from; the rest keeps what was chosen here.
+    void showChangedElsewhere();
 
     bool m_result = false;
     SettingsQueries::LoadedSettings m_loaded;

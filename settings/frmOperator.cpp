@@ -164,6 +164,7 @@ bool frmOperator::eventFilter(QObject *watched, QEvent *event)
 Result<EditorBase::Load> frmOperator::LoadData(const QString &key)
 {
     m_loaded = {}; // a record that fails to load refuses to save over anything
+    m_loadedRights = {};
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = AdminQueries::operatorRow(key); }) || rs.isEmpty())
         return Load::Gone;
@@ -187,6 +188,8 @@ Result<EditorBase::Load> frmOperator::LoadData(const QString &key)
     cmbState->setEnabled(!admin);
     const QVariantMap stored = EditedRow::values(rs);
     m_loaded = {stored, AdminQueries::operatorValues(gather(), stored.value(QStringLiteral("pw")))};
+    ErrorTrap::runRead([&] { m_loadedRights.stored = AdminQueries::grantedRights(key); });
+    m_loadedRights.shown = shownRights();
     return Load::Shown;
 }
 
@@ -227,6 +230,28 @@ void frmOperator::afterFailedStore()
         if (column != QLatin1String("pw") || !m_passwordEdited)
             m_loaded.shown.insert(column, shown.value(column));
     }
+    // So are the rights: one granted or revoked elsewhere shows ticked as
+    // stored, the ticks changed here stay.
+    QVariantMap granted;
+    if (!ErrorTrap::runRead([&] { granted = AdminQueries::grantedRights(key()); }))
+        return;
+    for (int row = 0; row < lvwSysPuissance->itemCount(); ++row) {
+        const QString code = NewID::GetKeyID(lvwSysPuissance->itemKey(row));
+        const bool is = granted.value(code).toBool();
+        if (is == m_loadedRights.stored.value(code).toBool())
+            continue;
+        lvwSysPuissance->setChecked(row, is);
+        m_loadedRights.stored.insert(code, is);
+        m_loadedRights.shown.insert(code, is);
+    }
+}
+
+QVariantMap frmOperator::shownRights() const
+{
+    QVariantMap out;
+    for (int row = 0; row < lvwSysPuissance->itemCount(); ++row)
+        out.insert(NewID::GetKeyID(lvwSysPuissance->itemKey(row)), lvwSysPuissance->isChecked(row));
+    return out;
 }
 
 bool frmOperator::CheckData()
@@ -286,13 +311,14 @@ AdminQueries::OperatorValues frmOperator::gather() const
     v.closeTimeSet = Utils::val(txtCloseTimeSet->text());
     v.state = cmbState->currentIndex() == 1 ? 1 : 0;
     for (int row = 0; row < lvwSysPuissance->itemCount(); ++row)
-        v.rights.append({NewID::GetKeyID(lvwSysPuissance->itemKey(row)), lvwSysPuissance->isChecked(row)});
+        v.rights.append({NewID::GetKeyID(lvwSysPuissance->itemKey(row)), lvwSysPuissance->text(row, 0),
+                         lvwSysPuissance->isChecked(row)});
     return v;
 }
 
 Result<QString> frmOperator::storeData()
 {
     if (isAdding())
-        return AdminQueries::saveOperator(QString(), gather());
-    return AdminQueries::saveOperator(key(), gather(), m_loaded);
+        return AdminQueries::addOperator(gather());
+    return AdminQueries::updateOperator(key(), gather(), m_loaded, m_loadedRights);
 }

@@ -36,6 +36,8 @@ private:
     // Shows one column (lower case) of the operator row.
     void showColumn(const QString &column, const RecordSet &rs);
     void showPlaceholder();
+    // The ticks of the rights list, by right code.
+    QVariantMap shownRights() const;
     void passwordEdited(QLineEdit *box);
 
     QLineEdit *txtOperatorName = nullptr;
@@ -54,4 +56,6 @@ private:
     bool m_placeholderShown = false;
     // What the edit started from: the row as read and the boxes as shown.
     EditedRow::Loaded m_loaded;
+    // The operator's grants as read and as ticked, by right code.
+    EditedRow::Loaded m_loadedRights;
 };

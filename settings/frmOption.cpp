@@ -182,7 +182,7 @@ void frmOption::SaveOption()
         return;
     }
 
-    otherPage->keepLoaded();
+    otherPage->keepSaved();
     otherPage->saveOutsideDatabase();
 
     OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, Module, QStringLiteral("其它设置"),

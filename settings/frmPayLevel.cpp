@@ -390,9 +390,15 @@ bool frmPayLevel::CheckData()
 
 Result<QString> frmPayLevel::storeData()
 {
+    m_wrote = true;
     if (isAdding())
-        return SettingsQueries::savePayLevel(QString(), toRow(entries()));
-    return SettingsQueries::savePayLevel(key(), toRow(entries()), m_loaded);
+        return SettingsQueries::addPayLevel(toRow(entries()));
+    const QVariantMap values = SettingsQueries::payLevelValues(toRow(entries()));
+    if (!EditedRow::changedColumns(m_loaded.shown, values).isEmpty())
+        return SettingsQueries::updatePayLevel(key(), toRow(entries()), m_loaded);
+    // Nothing changed here: nothing to write, and no save to log.
+    m_wrote = false;
+    return key();
 }
 
 void frmPayLevel::writeLog(bool succeeded)
@@ -407,19 +413,67 @@ void frmPayLevel::afterFailedStore()
     writeLog(false);
     if (isAdding())
         return;
-    // A plan another station changed meanwhile is shown whole as it is
-    // stored now (its slots go together), and the next save starts from it.
+    // The fields another station changed meanwhile show as they are stored
+    // now (the slots' hours go together), and are what the next save starts
+    // from; the rest keeps what was typed, so a second 确定 saves it.
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = SettingsQueries::payLevel(key()); }) || rs.isEmpty())
         return;
     rs.moveFirst();
-    if (EditedRow::changedColumns(m_loaded.stored, EditedRow::values(rs)).isEmpty())
+    const QVariantMap now = EditedRow::values(rs);
+    const QStringList changed = EditedRow::changedColumns(m_loaded.stored, now);
+    if (changed.isEmpty())
         return;
-    if (ShowData(rs))
-        m_loaded = {EditedRow::values(rs), SettingsQueries::payLevelValues(toRow(entries()))};
+    const Input typed = entries();
+    const int shownPage = ctbThis->currentIndex();
+    if (!ShowData(rs))
+        return;
+    const auto kept = [&](const QString &column) { return !changed.contains(column.toLower()); };
+    const auto keep = [&](QLineEdit *box, const QString &column, const QString &text) {
+        if (kept(column))
+            box->setText(text);
+    };
+    keep(txtPayLevelName, QStringLiteral("paylevelname"), typed.name);
+    keep(txtDesc, QStringLiteral("description"), typed.description);
+    keep(txtAfterTime, QStringLiteral("aftertime"), typed.afterTime);
+    keep(txtUnit, QStringLiteral("unit"), typed.unit);
+    keep(txtPrivilegeTime, QStringLiteral("privilegetime"), typed.privilegeTime);
+    if (kept(QStringLiteral("notone"))) {
+        optNotOne[typed.notOne]->setChecked(true);
+        notOneClicked(typed.notOne);
+    }
+    if (kept(QStringLiteral("paytype"))) {
+        m_checkTurnsPage = true;
+        ctbThis->setCurrentIndex(shownPage);
+        m_checkTurnsPage = false;
+        m_payType = typed.page;
+    }
+    bool slotsKept = true;
+    for (int i = 0; i < SlotCount; ++i) {
+        const QString n = QString::number(i + 1);
+        slotsKept = slotsKept && kept(QStringLiteral("start") + n) && kept(QStringLiteral("end") + n);
+        keep(txtPrice[i], QStringLiteral("price") + n, typed.price[i]);
+        keep(txtMinMoney[i], QStringLiteral("minmoney") + n, typed.minMoney[i]);
+        keep(txtPriceA[i], QStringLiteral("pricea") + n, typed.priceA[i]);
+        keep(txtMinMoneyA[i], QStringLiteral("minmoneya") + n, typed.minMoneyA[i]);
+    }
+    QStringList restarted = changed;
+    if (slotsKept) {
+        m_slots = typed.daySlots;
+        showSlots();
+    } else {
+        for (int i = 0; i < SlotCount; ++i)
+            restarted << QStringLiteral("start%1").arg(i + 1) << QStringLiteral("end%1").arg(i + 1);
+    }
+    const QVariantMap shown = SettingsQueries::payLevelValues(toRow(entries()));
+    for (const QString &column : restarted) {
+        m_loaded.stored.insert(column, now.value(column));
+        m_loaded.shown.insert(column, shown.value(column));
+    }
 }
 
 void frmPayLevel::afterStore()
 {
-    writeLog(true);
+    if (m_wrote)
+        writeLog(true);
 }

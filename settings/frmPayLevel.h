@@ -52,6 +52,7 @@ private:
     QString m_loadedRow; // "计费标准 name" as loaded
     // What the edit started from: the row as read and the boxes as shown.
     EditedRow::Loaded m_loaded;
+    bool m_wrote = false; // the last store wrote the plan (none when nothing was changed)
     QGridLayout *m_slotGrid = nullptr;
 
     QLineEdit *txtPayLevelName = nullptr;

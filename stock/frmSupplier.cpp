@@ -88,13 +88,45 @@ void frmSupplier::initEditor()
 
 Result<EditorBase::Load> frmSupplier::LoadData(const QString &key)
 {
-    QVariantMap values;
+    m_loaded = {};
+    QVariantMap values, stored;
     bool found = false;
-    if (!ErrorTrap::runRead([&] { found = SupplierQueries::readSupplier(key, &values); }) || !found)
+    if (!ErrorTrap::runRead([&] { found = SupplierQueries::readSupplier(key, &values, &stored); }) || !found)
         return Load::Gone;
     for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
         it.value()->setText(values.value(it.key()).toString());
+    m_loaded = {stored, SupplierQueries::supplierValues(shownValues())};
     return Load::Shown;
+}
+
+QVariantMap frmSupplier::shownValues() const
+{
+    QVariantMap values;
+    for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
+        values.insert(it.key(), it.value()->text());
+    return values;
+}
+
+void frmSupplier::afterFailedStore()
+{
+    if (isAdding())
+        return;
+    // What another station changed meanwhile is shown as it is stored now,
+    // and is what the next save starts from; the rest keeps what was typed.
+    QVariantMap values, stored;
+    bool found = false;
+    if (!ErrorTrap::runRead([&] { found = SupplierQueries::readSupplier(key(), &values, &stored); }) || !found)
+        return;
+    const QStringList changed = EditedRow::changedColumns(m_loaded.stored, stored);
+    for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it) {
+        if (changed.contains(it.key().toLower()))
+            it.value()->setText(values.value(it.key()).toString());
+    }
+    const QVariantMap shown = SupplierQueries::supplierValues(shownValues());
+    for (const QString &column : changed) {
+        m_loaded.stored.insert(column, stored.value(column));
+        m_loaded.shown.insert(column, shown.value(column));
+    }
 }
 
 bool frmSupplier::CheckData()
@@ -106,13 +138,14 @@ bool frmSupplier::CheckData()
 
 Result<QString> frmSupplier::storeData()
 {
-    QVariantMap values;
-    for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
-        values.insert(it.key(), it.value()->text());
+    const QVariantMap values = shownValues();
     if (isAdding()) {
         const QString id = NewID::GetNewID();
         SupplierQueries::insertSupplier(id, values);
         return id;
     }
-    return SupplierQueries::updateSupplier(key(), values) > 0 ? key() : QString();
+    const Result<EditedRow::Outcome> updated = SupplierQueries::updateSupplier(key(), values, m_loaded);
+    if (!updated)
+        return updated.failure();
+    return *updated == EditedRow::Outcome::Gone ? QString() : key();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditedRow.h"
 #include "EditorBase.h"
 
 #include <QHash>
@@ -25,7 +26,13 @@ protected:
     Result<Load> LoadData(const QString &key) override;
     bool CheckData() override;
     Result<QString> storeData() override;
+    void afterFailedStore() override;
 
 private:
+    QVariantMap shownValues() const;
+
     QHash<QString, QLineEdit *> m_fields;
+    // The row as loaded and as the boxes showed it: a save writes only what
+    // changed here.
+    EditedRow::Loaded m_loaded;
 };

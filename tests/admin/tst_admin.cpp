@@ -26,6 +26,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <memory>
 
@@ -450,6 +452,108 @@ private slots:
         QCOMPARE(value("select count(*) from Puissance where OperatorID='op-e' and isHave=1"), QStringLiteral("1"));
     }
 
+    // The rights are saved as the changes made in the editor: a right another
+    // station granted or revoked while it was open stays so when something
+    // else is saved here, one it did not list (no row at the load) too, and
+    // a right changed at both stations refuses the save naming it, nothing
+    // written, its tick then showing what is stored; a second 确定 saves the
+    // rest.
+    void rightsChangedAtAnotherStation_data()
+    {
+        QTest::addColumn<QStringList>("elsewhere");
+        QTest::addColumn<QString>("box"); // typed into, or "K<code>" to flip that right
+        QTest::addColumn<QString>("refusal"); // empty: saved at once
+        QTest::addColumn<QString>("granted"); // the rights granted after the save(s)
+        QTest::addColumn<QString>("name");
+        const QString r = "update Puissance set isHave=%1 where OperatorID='op-r' and SysPuissanceID='%2'";
+        QTest::newRow("revoked elsewhere, renamed here") << QStringList{r.arg(0).arg("C010")} << "txtOperatorName"
+                                                         << ""
+                                                         << "D001"
+                                                         << "Zhang";
+        QTest::newRow("granted elsewhere, remark here")
+            << QStringList{r.arg(1).arg("C001"), r.arg(1).arg("C002"),
+                           "insert into Puissance values ('op-r', 'C003', 1)"}
+            << "txtDesc"
+            << ""
+            << "C001,C002,C003,C010,D001"
+            << "rights名";
+        QTest::newRow("revoked elsewhere, another granted here") << QStringList{r.arg(0).arg("C010")} << "KC001"
+                                                                 << ""
+                                                                 << "C001,D001"
+                                                                 << "rights名";
+        QTest::newRow("revoked at both")
+            << QStringList{r.arg(0).arg("C010")} << "KC010"
+            << "操作员 rights名的“顾客预订管理”在本窗口打开后已被其他站点改为“无此权限”，本次没有保存！"
+               "请核对后再保存。"
+            << "D001"
+            << "rights名";
+        QTest::newRow("granted at both, renamed here too")
+            << QStringList{r.arg(1).arg("C001")} << "KC001"
+            << "操作员 rights名的“计费标准设置”在本窗口打开后已被其他站点改为“有此权限”，本次没有保存！"
+               "请核对后再保存。"
+            << "C001,C010,D001"
+            << "Zhang";
+    }
+    void rightsChangedAtAnotherStation()
+    {
+        QFETCH(QStringList, elsewhere);
+        QFETCH(QString, box);
+        QFETCH(QString, refusal);
+        QFETCH(QString, granted);
+        QFETCH(QString, name);
+        addOperator("op-r", "rights", Password::makeHash("old"));
+        grant("op-r", "C001", 0);
+        grant("op-r", "C002", 0);
+        grant("op-r", "C010", 1);
+        grant("op-r", "D001", 1);
+        const QString grants = "select group_concat(SysPuissanceID) from (select SysPuissanceID from Puissance "
+                               "where OperatorID='op-r' and isHave=1 order by SysPuissanceID)";
+        ModalDriver driver;
+        MessageRecorder rec;
+        QString grantsBefore, grantsAfterRefusal;
+        bool tickAfterRefusal = false;
+        driver.on("frmOperator", [&](QDialog *d) {
+            QVERIFY(TestSupport::atAnotherStation(elsewhere));
+            grantsBefore = value(grants);
+            ListView *l = rights(d);
+            int row = -1;
+            if (box.startsWith('K')) {
+                row = l->findKey(box);
+                QVERIFY(row >= 0);
+                QStyleOptionViewItem opt;
+                opt.initFrom(l);
+                opt.rect = l->visualRect(l->model()->index(row, 0));
+                opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+                const QRect tickBox = l->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, l);
+                QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, tickBox.center());
+                if (name != "rights名")
+                    TestSupport::clickAndType(child<QLineEdit>(d, "txtOperatorName"), name);
+            } else if (box == "txtDesc") {
+                auto *remark = child<QPlainTextEdit>(d, box);
+                QTest::mouseClick(remark->viewport(), Qt::LeftButton);
+                QTest::keyClicks(remark, "note");
+            } else {
+                TestSupport::clickAndType(child<QLineEdit>(d, box), name);
+            }
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+            if (refusal.isEmpty())
+                return;
+            grantsAfterRefusal = value(grants);
+            tickAfterRefusal = l->isChecked(row);
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+        });
+        QVERIFY(frmOperator::Edit("op-r", nullptr));
+        if (!refusal.isEmpty()) {
+            QCOMPARE(rec.texts(), QStringList{refusal});
+            QCOMPARE(grantsAfterRefusal, grantsBefore);
+            QCOMPARE(tickAfterRefusal, granted.contains(box.mid(1)));
+        } else {
+            QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        }
+        QCOMPARE(value(grants), granted);
+        QCOMPARE(value("select operatorname from Operator where OperatorID='op-r'"), name);
+    }
+
     // The user reaches each password box by a mouse click or by Tab and types
     // real keys: what was typed is what the operator signs in with.
     void passwordTypedAfterClickOrTab_data()
@@ -529,7 +633,7 @@ private slots:
         addOperator("op-f", "faulty", Password::makeHash("old"));
         grant("op-f", "D001", 1);
         grant("op-f", "D002", 0);
-        grant("op-f", "F010", 1);
+        grant("op-f", "F010", 0); // 全选 then changes two rights
         ModalDriver driver;
         MessageRecorder rec;
         int saves = 0;
@@ -955,6 +1059,36 @@ private slots:
         QCOMPARE(SettingsStore::GetSetupValue("LogType") + "|" + SettingsStore::GetSetupValue("LogSaveNumber"), stored);
         if (!refusal.isEmpty())
             QCOMPARE(shownAfter, QStringLiteral("60"));
+    }
+
+    // A refused retention keeps what was chosen here: the number changed at
+    // both stations shows as stored, the way of keeping chosen here stays,
+    // and the next 确定 saves it.
+    void retentionRefusalKeepsTheChoice()
+    {
+        QVERIFY(SettingsStore::SaveSetupValue("LogType", "0"));
+        QVERIFY(SettingsStore::SaveSetupValue("LogSaveNumber", "30"));
+        ModalDriver driver;
+        MessageRecorder rec;
+        bool rowsKept = false;
+        QString shownAfter;
+        driver.on("frmLogSetup", [&](QDialog *d) {
+            QVERIFY(
+                TestSupport::atAnotherStation({"update pSetup set setupvalue='60' where setupname='LogSaveNumber'"}));
+            QTest::mouseClick(child<QRadioButton>(d, "optSet_1"), Qt::LeftButton);
+            TestSupport::clickAndType(child<QLineEdit>(d, "Text1_1"), "500");
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+            rowsKept = child<QRadioButton>(d, "optSet_1")->isChecked();
+            shownAfter = child<QLineEdit>(d, "Text1_1")->text();
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+        });
+        QVERIFY(frmLogSetup::Edit());
+        QCOMPARE(rec.texts(),
+                 QStringList{"操作日志的“保留数”在本窗口打开后已被其他站点改为“60”，本次没有保存！请核对后再保存。"});
+        QVERIFY(rowsKept);
+        QCOMPARE(shownAfter, QStringLiteral("60"));
+        QCOMPARE(SettingsStore::GetSetupValue("LogType") + "|" + SettingsStore::GetSetupValue("LogSaveNumber"),
+                 QStringLiteral("1|60"));
     }
 
     // Keep -5 rows, chosen and typed as a user does: refused with the range,

@@ -266,6 +266,92 @@ private slots:
                  QStringLiteral("周八八|男|1990-05-06 00:00:00|0"));
     }
 
+    // The editor writes only what was changed in it: a field another station
+    // changed meanwhile stays as stored there, one changed at both refuses
+    // the save naming it, the typing kept and the box showing the stored
+    // text, so the next 确定 saves against the row as now stored.
+    void editChangedAtAnotherStation_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal"); // empty: saved at once
+        QTest::addColumn<QString>("shown"); // the box after the refusal
+        QTest::addColumn<QString>("saved"); // a condition on M9 after the last 确定
+        const QString phone = "update Employee set EmployeePhone='0202' where EmployeeID='M9'";
+        QTest::newRow("phone elsewhere, address here") << phone << "txtAddress"
+                                                       << "Nanjing Rd"
+                                                       << ""
+                                                       << ""
+                                                       << "EmployeePhone='0202' AND EmployeeAddress='Nanjing Rd'";
+        QTest::newRow("phone at both")
+            << phone << "txtPhone"
+            << "0303"
+            << "员工 A9（周八）的“电话”在本窗口打开后已被其他站点改为“0202”，本次没有保存！请核对后再保存。"
+            << "0202"
+            << "EmployeePhone='0202' AND EmployeeAddress='北京路'";
+        QTest::newRow("back on duty elsewhere, name here") << "update Employee set State=0 where EmployeeID='M9'"
+                                                           << "txtEmployeeName"
+                                                           << "Zhou88"
+                                                           << ""
+                                                           << ""
+                                                           << "State=0 AND EmployeeName='Zhou88'";
+        QTest::newRow("name at both")
+            << "update Employee set EmployeeName='周捌' where EmployeeID='M9'"
+            << "txtEmployeeName"
+            << "Zhou88"
+            << "员工 A9（周八）的“姓名”在本窗口打开后已被其他站点改为“周捌”，本次没有保存！请核对后再保存。"
+            << "周捌"
+            << "EmployeeName='周捌' AND State=1";
+    }
+
+    void editChangedAtAnotherStation()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(QString, shown);
+        QFETCH(QString, saved);
+        ExecuteSQL("insert into Employee (EmployeeID, Employeecode, EmployeeName, Sex, EmployeeBorn, "
+                   "EmployeePhone, EmployeeAddress, State, EmployeeDesc) values "
+                   "('M9', 'A9', '周八', '男', '1990-05-06 00:00:00', '0101', '北京路', 1, '夜班')");
+        const QString row = "select quote(EmployeeName)||quote(EmployeePhone)||quote(EmployeeAddress)||quote(State)"
+                            "||quote(EmployeeDesc) from Employee where EmployeeID='M9'";
+        ModalDriver driver;
+        MessageRecorder rec;
+        QString storedBefore, storedAfterRefusal, focused, shownAfter, remarkAfter;
+        QStringList refusals;
+        driver.on("frmEmployee", [&](QDialog *d) {
+            QVERIFY(TestSupport::atAnotherStation({elsewhere}));
+            storedBefore = value(row);
+            TestSupport::clickAndType(child<QLineEdit>(d, box), typed);
+            TestSupport::clickAndType(child<QLineEdit>(d, "txtDesc"), "day");
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+            if (refusal.isEmpty())
+                return;
+            refusals = rec.texts();
+            storedAfterRefusal = value(row);
+            focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            shownAfter = textOf(d, box);
+            remarkAfter = textOf(d, "txtDesc");
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+        });
+        QVERIFY(frmEmployee::Edit("M9", nullptr));
+        if (!refusal.isEmpty()) {
+            QCOMPARE(refusals, QStringList{refusal});
+            QCOMPARE(storedAfterRefusal, storedBefore);
+            QCOMPARE(focused, box);
+            QCOMPARE(shownAfter, shown);
+            QCOMPARE(remarkAfter, QStringLiteral("day"));
+        } else {
+            QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        }
+        QVERIFY2(value("select count(*) from Employee where EmployeeID='M9' and EmployeeDesc='day' and " + saved)
+                     == "1",
+                 qPrintable(value(row)));
+    }
+
     // ---- Photo -------------------------------------------------------------
 
     void photoChosenKeptAndRemoved()

@@ -907,6 +907,41 @@ private slots:
         QCOMPARE(value("SELECT " + read.join("||") + " FROM Member WHERE MemberCode='A01'"), expected);
     }
 
+    // After a refusal the refused box shows what is stored; one's own value
+    // typed there again is saved by the next 确定.
+    void refusedFieldTypedAgainIsSaved()
+    {
+        m_modal->on("frmMember", [&](QDialog *d) {
+            QVERIFY(TestSupport::atAnotherStation({"update Member set phone='88886666' where MemberCode='A01'"}));
+            auto *phone = child<QLineEdit>(d, "txtPhone");
+            TestSupport::clickAndType(phone, "12345");
+            QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
+            QCOMPARE(phone->text(), QStringLiteral("88886666"));
+            TestSupport::clickAndType(phone, "12345");
+            QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
+        });
+        frmMember editor;
+        QVERIFY(editor.Edit("A01"));
+        QCOMPARE(m_boxes->texts().size(), 1);
+        QCOMPARE(value("SELECT phone FROM Member WHERE MemberCode='A01'"), QStringLiteral("12345"));
+    }
+
+    // 确定 with nothing changed closes the editor, writes nothing and logs no
+    // save.
+    void unchangedSaveIsNotLogged()
+    {
+        const QString row = "SELECT quote(MemberValue)||quote(State)||quote(SetupID)||quote(phone) FROM Member "
+                            "WHERE MemberCode='A01'";
+        const QString before = value(row);
+        m_modal->on("frmMember",
+                    [&](QDialog *d) { QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton); });
+        frmMember editor;
+        QVERIFY(editor.Edit("A01"));
+        QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
+        QCOMPARE(value(row), before);
+        QCOMPARE(count("s_log", "theContent LIKE '会员资料%'"), 0);
+    }
+
     void codeChangeCarriesTopUpsAndBills()
     {
         insertRow("chongzhi", {{"chongzhiid", "T1"}, {"MemberCode", "A01"}});

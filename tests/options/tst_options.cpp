@@ -346,6 +346,94 @@ private slots:
         QCOMPARE(setting("AllDiscount"), QStringLiteral("0.5"));
     }
 
+    // The panel kept open across two saves: after the first, each key starts
+    // from what its box shows, so the factor another station changed before
+    // the first save and typed here before the second is refused naming what
+    // is stored; the running settings take the factor the first save read.
+    // Typed again after the refusal, it is saved.
+    void discountKeptOpenAcrossTwoSaves()
+    {
+        put("PayMoneyFormat", "0");
+        put("IsAllDiscount", "1");
+        put("AllDiscount", "0.8");
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
+            s.IsAllDiscount = true;
+            s.AllDiscount = 0.8;
+        });
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(0);
+        QVERIFY(TestSupport::atAnotherStation({"update pSetup set setupvalue='0.5' where setupname='AllDiscount'"}));
+        QTest::mouseClick(child<QRadioButton>(w, "optPayMoneyFormat_1"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w, "cmdAllDiscount"), Qt::LeftButton);
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QCOMPARE(setting("PayMoneyFormat") + "|" + setting("AllDiscount"), QStringLiteral("1|0.5"));
+        QCOMPARE(SystemInfo::SetupValue().AllDiscount, 0.5);
+        auto *factor = child<QLineEdit>(w, "txtAllDiscount");
+        TestSupport::clickAndType(factor, "0.7");
+        QTest::mouseClick(child<QPushButton>(w, "cmdAllDiscount"), Qt::LeftButton);
+        const QString refusal
+            = "营业设置的“折扣比率”在本窗口打开后已被其他站点改为“0.5”，本次没有保存！请核对后再保存。";
+        QCOMPARE(rec.texts(), QStringList{refusal});
+        QCOMPARE(setting("AllDiscount"), QStringLiteral("0.5"));
+        QCOMPARE(factor->text(), QStringLiteral("0.50"));
+        TestSupport::clickAndType(factor, "0.7");
+        QTest::mouseClick(child<QPushButton>(w, "cmdAllDiscount"), Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList{refusal});
+        QCOMPARE(setting("PayMoneyFormat") + "|" + setting("AllDiscount"), QStringLiteral("1|0.7"));
+        QCOMPARE(SystemInfo::SetupValue().AllDiscount, 0.7);
+    }
+
+    // A refused save keeps what was chosen on the panel: only the key changed
+    // at both stations shows as stored, and the next 确认 saves the rest.
+    void discountRefusalKeepsTheTyping()
+    {
+        put("PayMoneyFormat", "0");
+        put("IsAllDiscount", "1");
+        put("AllDiscount", "0.8");
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
+            s.IsAllDiscount = true;
+            s.AllDiscount = 0.8;
+        });
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(0);
+        QVERIFY(TestSupport::atAnotherStation({"update pSetup set setupvalue='0.5' where setupname='AllDiscount'"}));
+        QTest::mouseClick(child<QRadioButton>(w, "optPayMoneyFormat_2"), Qt::LeftButton);
+        TestSupport::clickAndType(child<QLineEdit>(w, "txtAllDiscount"), "0.7");
+        QTest::mouseClick(child<QPushButton>(w, "cmdAllDiscount"), Qt::LeftButton);
+        QCOMPARE(rec.texts().size(), 1);
+        QCOMPARE(setting("PayMoneyFormat") + "|" + setting("AllDiscount"), QStringLiteral("0|0.5"));
+        QVERIFY(child<QRadioButton>(w, "optPayMoneyFormat_2")->isChecked());
+        QCOMPARE(child<QLineEdit>(w, "txtAllDiscount")->text(), QStringLiteral("0.50"));
+        QTest::mouseClick(child<QPushButton>(w, "cmdAllDiscount"), Qt::LeftButton);
+        QCOMPARE(rec.texts().size(), 1);
+        QCOMPARE(setting("PayMoneyFormat") + "|" + setting("AllDiscount"), QStringLiteral("2|0.5"));
+    }
+
+    // 确认 on the panel with nothing changed writes nothing, and the log says
+    // no 成功 either; one change is logged once.
+    void discountUnchangedIsNotLogged()
+    {
+        put("PayMoneyFormat", "0");
+        put("IsAllDiscount", "1");
+        put("AllDiscount", "0.8");
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) {
+            s.IsAllDiscount = true;
+            s.AllDiscount = 0.8;
+        });
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(0);
+        const QString logged = "select count(*) from s_log where theDoName='商品及服务设置'";
+        QTest::mouseClick(child<QPushButton>(w, "cmdAllDiscount"), Qt::LeftButton);
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QCOMPARE(count(logged), 0);
+        QTest::mouseClick(child<QRadioButton>(w, "optPayMoneyFormat_1"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w, "cmdAllDiscount"), Qt::LeftButton);
+        QCOMPARE(count(logged + " and dook='成功'"), 1);
+        QTest::mouseClick(child<QPushButton>(w, "cmdAllDiscount"), Qt::LeftButton);
+        QCOMPARE(count(logged), 1);
+        QCOMPARE(setting("PayMoneyFormat"), QStringLiteral("1"));
+    }
+
     void discountRefusals_data()
     {
         QTest::addColumn<bool>("on");
@@ -518,6 +606,31 @@ private slots:
         QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
         QCOMPARE(setting("HClose"), QStringLiteral("1"));
         QCOMPARE(setting("LockTime"), QStringLiteral("7"));
+    }
+
+    // The lock time another station changed while the page was open: the
+    // save of the input position reads it, and the running settings lock by
+    // it from then on.
+    void checkoutSaveTakesTheLockTimeRead()
+    {
+        put("LockTime", "2");
+        put("HClose", "0");
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(4);
+        QCOMPARE(SystemInfo::SetupValue().LockTime, 2);
+        QVERIFY(TestSupport::atAnotherStation({"update pSetup set setupvalue='7' where setupname='LockTime'"}));
+        auto *position = child<QComboBox>(w, "cmbCloseHouseCur");
+        position->setFocus();
+        QTest::keyClick(position, Qt::Key_Down);
+        QTest::mouseClick(child<QPushButton>(w, "cmdSaveCZ"), Qt::LeftButton);
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QCOMPARE(setting("HClose") + "|" + setting("LockTime"), QStringLiteral("1|7"));
+        QCOMPARE(SystemInfo::SetupValue().LockTime, 7);
+        // Saved again, the input position chosen back: the lock time stays.
+        QTest::keyClick(position, Qt::Key_Up);
+        QTest::mouseClick(child<QPushButton>(w, "cmdSaveCZ"), Qt::LeftButton);
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QCOMPARE(setting("HClose") + "|" + setting("LockTime"), QStringLiteral("0|7"));
     }
 
     // A lock time stored as no number SQLite reads is not written over: the
@@ -1065,6 +1178,25 @@ private slots:
         QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
         QCOMPARE(rec.texts(), QStringList{refusal});
         QCOMPARE(storedNow(), stored);
+    }
+
+    // The venue's name changed at another station before the page opened,
+    // while this station still runs with the old one: the page saved for
+    // another box keeps the other station's name, and runs with it.
+    void otherSettingsKeepTheVenueChangedBeforeOpening()
+    {
+        ExecuteSQL("insert into CompanyInfo (CompanyName, phone) values ('Old', '123')");
+        SystemInfo::ThisCompanyName = QStringLiteral("Old");
+        SystemInfo::ThisCompanyPhone = QStringLiteral("123");
+        QVERIFY(TestSupport::atAnotherStation({"update CompanyInfo set CompanyName='Elsewhere'"}));
+        MessageRecorder rec;
+        frmOption *w = frmOption::ShowMe(5);
+        QTest::mouseClick(child<QCheckBox>(w, "chkPrintStartBill"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w, "cmdSave"), Qt::LeftButton);
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QCOMPARE(setting("PrintStartBill"), QStringLiteral("1"));
+        QCOMPARE(queryValue("select CompanyName||'|'||phone from CompanyInfo"), QStringLiteral("Elsewhere|123"));
+        QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("Elsewhere"));
     }
 
     void saveOptionFailingAnyWriteLeavesEverything()

@@ -85,7 +85,7 @@ private slots:
             "settings: venue row of the other settings",
             [] {
                 // The save answers the read's failure; raised again, it is checked as the readers' are.
-                const Result<void> saved = SettingsQueries::saveOtherSettings({});
+                const Result<void> saved = SettingsQueries::saveOtherSettings({}, {}, {});
                 if (!saved)
                     throw Failure::Raised(saved.failure());
             },

@@ -477,7 +477,9 @@ private slots:
                 frmEditReservation::Edit(editKey);
         });
         QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
-        QCOMPARE(sweep.faults, editKey.isEmpty() ? 2 : 3);
+        // An add: the row and the hold; an edit: the changed fields, the
+        // save's time and operator, the old room given back, the new held.
+        QCOMPARE(sweep.faults, editKey.isEmpty() ? 2 : 4);
         // Each failure said so once, as the error box of the save.
         QCOMPARE(rec.shown.size(), sweep.faults);
         QVERIFY(rec.texts().first().contains("SaveData"));
@@ -512,6 +514,88 @@ private slots:
         QCOMPARE(roomState("R4"), QStringLiteral("0/V1"));
         QCOMPARE(value("select state || CustomerName from Reservation where ReservationID='V1'"),
                  QStringLiteral("-1周先生"));
+    }
+
+    // 修改预订 writes only what was changed in it: a field another station
+    // changed meanwhile stays as stored there, one changed at both refuses
+    // the save naming it, the typing kept and the box showing the stored
+    // value, so the next 确定 saves against the row as now stored.
+    void changedAtAnotherStation_data()
+    {
+        QTest::addColumn<QString>("elsewhere"); // statements, ';' between
+        QTest::addColumn<QString>("refusal"); // empty: saved at once
+        QTest::addColumn<QString>("shown"); // 顾客人数 after the refusal
+        QTest::addColumn<QString>("saved"); // a condition on V1 after the last 确定
+        QTest::addColumn<QString>("rooms"); // R4 and R6 afterwards
+        QTest::newRow("phone elsewhere")
+            << "update Reservation set CustomerPhone='13900000000' where ReservationID='V1'"
+            << ""
+            << ""
+            << "CustomerPhone='13900000000' AND CustomerNum=8 AND CustomerName='Zhang' AND operatorname='管理员'"
+            << "3/V1 0/";
+        QTest::newRow("guests at both")
+            << "update Reservation set CustomerNum=4 where ReservationID='V1'"
+            << "预订（周先生）的“顾客人数”在本窗口打开后已被其他站点改为“4”，本次没有保存！请核对后再保存。"
+            << "4"
+            << "CustomerPhone='13800000000' AND CustomerNum=4 AND CustomerName='Zhang' AND operatorname='管理员'"
+            << "3/V1 0/";
+        QTest::newRow("moved to 203 elsewhere") << "update Reservation set HouseID='R6' where ReservationID='V1';"
+                                                   "update The set State=0, ExpenseID='' where theid='R4';"
+                                                   "update The set State=3, ExpenseID='V1' where theid='R6'"
+                                                << ""
+                                                << ""
+                                                << "HouseID='R6' AND CustomerNum=8 AND CustomerName='Zhang'"
+                                                << "0/ 3/V1";
+        QTest::newRow("remark elsewhere")
+            << "update Reservation set Description='改到晚上' where ReservationID='V1'"
+            << ""
+            << ""
+            << "Description='改到晚上' AND CustomerNum=8 AND CustomerName='Zhang' AND startTime='2024-05-31 14:35:59'"
+            << "3/V1 0/";
+    }
+
+    void changedAtAnotherStation()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, refusal);
+        QFETCH(QString, shown);
+        QFETCH(QString, saved);
+        QFETCH(QString, rooms);
+        const QString row = "select quote(CustomerName)||quote(CustomerPhone)||quote(CustomerNum)||quote(HouseID)"
+                            "||quote(operatorname) from Reservation where ReservationID='V1'";
+        ModalDriver driver;
+        MessageRecorder rec;
+        QString storedBefore, storedAfterRefusal, focused, shownAfter, nameAfter;
+        QStringList refusals;
+        driver.on("frmEditReservation", [&](QDialog *d) {
+            frmEditReservation *w = editor(d);
+            QVERIFY(TestSupport::atAnotherStation(elsewhere.split(';')));
+            storedBefore = value(row);
+            TestSupport::clickAndType(w->txtCustomerName, "Zhang");
+            TestSupport::clickAndType(w->txtCustomerNum, "8");
+            QTest::mouseClick(w->OKButton, Qt::LeftButton);
+            if (refusal.isEmpty())
+                return;
+            refusals = rec.texts();
+            storedAfterRefusal = value(row);
+            focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            shownAfter = w->txtCustomerNum->text();
+            nameAfter = w->txtCustomerName->text();
+            QTest::mouseClick(w->OKButton, Qt::LeftButton);
+        });
+        QCOMPARE(frmEditReservation::Edit("V1"), QStringLiteral("V1"));
+        if (!refusal.isEmpty()) {
+            QCOMPARE(refusals, QStringList{refusal});
+            QCOMPARE(storedAfterRefusal, storedBefore);
+            QCOMPARE(focused, QStringLiteral("txtCustomerNum"));
+            QCOMPARE(shownAfter, shown);
+            QCOMPARE(nameAfter, QStringLiteral("Zhang"));
+        } else {
+            QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        }
+        QVERIFY2(value("select count(*) from Reservation where ReservationID='V1' and " + saved) == "1",
+                 qPrintable(value(row)));
+        QCOMPARE(roomState("R4") + " " + roomState("R6"), rooms);
     }
 
     void editVanished()
@@ -559,6 +643,21 @@ private slots:
         frmEditReservation::view("V1");
         QCOMPARE(driver.shown, QStringList{"frmEditReservation"});
         QVERIFY(TestSupport::TableSnapshot({"Reservation", "The"}) == before);
+    }
+
+    // A cancelled reservation opened from a room still held by it says so.
+    void viewCancelled()
+    {
+        ExecuteSQL("update Reservation set state=-1 where ReservationID='V1'");
+        MessageRecorder rec;
+        ModalDriver driver;
+        driver.on("frmEditReservation", [&](QDialog *d) {
+            QCOMPARE(rec.texts(), QStringList{frmEditReservation::CancelledShownText});
+            QCOMPARE(editor(d)->txtCustomerName->text(), QStringLiteral("周先生"));
+        });
+        frmEditReservation::view("V1");
+        QCOMPARE(driver.shown, QStringList{"frmEditReservation"});
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("这个预定已经取消！")});
     }
 
     // The room type or room of a reservation deleted since: left unchosen, so
@@ -667,8 +766,8 @@ private slots:
                               "2024-05-31 17:05", "大包", "201", "收银员", "生日"}));
     }
 
-    // Cancel and delete ask nothing and leave the room held; without a
-    // selection they do nothing, without the right only the refusal shows,
+    // Cancel and delete ask nothing and free the room the reservation held;
+    // without a selection they do nothing, without the right only the refusal shows,
     // and a failed write shows the error itself and keeps the list.
     void cancelAndDelete_data()
     {
@@ -720,7 +819,80 @@ private slots:
         QVERIFY(rec.shown.isEmpty());
         QCOMPARE(value("select state from Reservation where ReservationID='V1'"), after);
         QCOMPARE(w.lvwThis->itemCount(), 0);
-        QCOMPARE(roomState("R4"), QStringLiteral("3/V1"));
+        QCOMPARE(roomState("R4"), QStringLiteral("0/"));
+    }
+
+    // A reservation cancelled or deleted in 预订管理 gives back the room it
+    // holds in the same transaction (the board then shows it idle, never
+    // held by a reservation that is gone); a room held for another
+    // reservation, or one opened since, is left as it is.
+    void cancelOrDeleteFreesItsRoom_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("meanwhile"); // done to room 201 before the click
+        QTest::addColumn<QString>("room"); // 201 afterwards
+        QTest::addColumn<QString>("row"); // V1 afterwards: state, or "" when deleted
+        const QString other = "update The set ExpenseID='V9' where theid='R4'";
+        const QString opened = "update The set State=1, ExpenseID='E7' where theid='R4'";
+        QTest::newRow("cancel, held by it") << "cmdReservationCancel"
+                                            << ""
+                                            << "0/"
+                                            << "-1";
+        QTest::newRow("delete, held by it") << "cmdReservationDel"
+                                            << ""
+                                            << "0/"
+                                            << "";
+        QTest::newRow("cancel, held for another") << "cmdReservationCancel" << other << "3/V9"
+                                                  << "-1";
+        QTest::newRow("delete, held for another") << "cmdReservationDel" << other << "3/V9"
+                                                  << "";
+        QTest::newRow("cancel, opened since") << "cmdReservationCancel" << opened << "1/E7"
+                                              << "-1";
+    }
+
+    void cancelOrDeleteFreesItsRoom()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, room);
+        QFETCH(QString, row);
+        frmReservation w;
+        w.LoadList();
+        TestSupport::clickRow(w.lvwThis, 0);
+        if (!meanwhile.isEmpty())
+            QVERIFY(TestSupport::atAnotherStation({meanwhile}));
+        MessageRecorder rec;
+        QTest::mouseClick(w.findChild<QPushButton *>(button), Qt::LeftButton);
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        QCOMPARE(roomState("R4"), room);
+        QCOMPARE(value("select state from Reservation where ReservationID='V1'"), row);
+        QCOMPARE(w.lvwThis->itemCount(), 0);
+    }
+
+    // Each write of a cancel or delete failing in turn leaves the
+    // reservation and its room as they were.
+    void cancelOrDeleteWriteFaults_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("cancel") << "cmdReservationCancel";
+        QTest::newRow("delete") << "cmdReservationDel";
+    }
+
+    void cancelOrDeleteWriteFaults()
+    {
+        QFETCH(QString, button);
+        MessageRecorder rec;
+        const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults({"Reservation", "The"}, [&] {
+            frmReservation w;
+            w.LoadList();
+            TestSupport::clickRow(w.lvwThis, 0);
+            QTest::mouseClick(w.findChild<QPushButton *>(button), Qt::LeftButton);
+        });
+        QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
+        QCOMPARE(sweep.faults, 2);
+        QCOMPARE(rec.shown.size(), 2);
+        QCOMPARE(roomState("R4"), QStringLiteral("0/"));
+        QCOMPARE(reservations(), button == "cmdReservationDel" ? 0 : 1);
     }
 
     // A delete or cancel that fails is told as the error it is, not as a

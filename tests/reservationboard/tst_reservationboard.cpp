@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "Board.h"
+#include "Controls.h"
 #include "DbAccess.h"
 #include "MainCommands.h"
 #include "Rights.h"
@@ -215,6 +216,37 @@ private slots:
         QCOMPARE(roomState("R4"), state);
         QCOMPARE(itemText("201"), item);
         QCOMPARE(queryValue("select state from Reservation where ReservationID='V1'"), QStringLiteral("0"));
+    }
+
+    // A reservation cancelled or deleted in 预订管理 no longer holds its
+    // room: once the list is closed the board shows 201 idle, with no key of
+    // a reservation that is gone.
+    void endedInTheListFreesTheRoom_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("取消预订") << "cmdReservationCancel";
+        QTest::newRow("删除预订") << "cmdReservationDel";
+    }
+
+    void endedInTheListFreesTheRoom()
+    {
+        QFETCH(QString, button);
+        m->board->CTabThis->setCurrentIndex(1);
+        QCOMPARE(itemText("201"), QStringLiteral("Reservation/预定/V1/V1"));
+        MessageRecorder rec;
+        ModalDriver driver;
+        driver.on("frmReservation", [&](QDialog *d) {
+            auto *w = qobject_cast<frmReservation *>(d);
+            QVERIFY(w);
+            TestSupport::clickRow(w->lvwThis, 0);
+            QTest::mouseClick(w->findChild<QPushButton *>(button), Qt::LeftButton);
+            QCOMPARE(w->lvwThis->itemCount(), 0);
+        });
+        QVERIFY(MainCommands::runToolbarKey("Reservation"));
+        QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+        m->board->CTabThis->setCurrentIndex(1);
+        QCOMPARE(itemText("201"), QStringLiteral("Common/空闲//"));
+        QCOMPARE(roomState("R4"), QStringLiteral("0/"));
     }
 
     // Each reservation command checks its right before anything else.

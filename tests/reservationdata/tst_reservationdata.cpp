@@ -1,4 +1,5 @@
 #include "DbAccess.h"
+#include "EditedRow.h"
 #include "EngineMain.h"
 #include "EngineSupport.h"
 #include "RecordSet.h"
@@ -55,7 +56,7 @@ class tst_ReservationData : public QObject
     Q_OBJECT
 private slots:
     void writtenAndReadBack();
-    void updateRewritesTheRow();
+    void updateWritesWhatChanged();
     void listOfActiveReservations_data();
     void listOfActiveReservations();
     void listNamesWhatIsGone();
@@ -83,27 +84,39 @@ void tst_ReservationData::writtenAndReadBack()
     QVERIFY(insert(booking("李", at(15, 20))) != key);
 }
 
-void tst_ReservationData::updateRewritesTheRow()
+// The fields changed since the load are written, with the save's time and
+// operator; the other row stays; a reservation gone or cancelled takes none.
+void tst_ReservationData::updateWritesWhatChanged()
 {
     TestSupport::ProgramDir dir;
     fixture();
     const QString key = insert(booking("张三", at(15, 20)));
     const QString other = insert(booking("李四", at(15, 21)));
+    const EditedRow::Loaded loaded{EditedRow::values(row(key)), reservationValues(booking("张三", at(15, 20)))};
     Reservation changed = booking("张三'", at(16, 19));
     changed.customerNum = 2;
     changed.operatorName = "收银乙";
-    QVERIFY(update(key, changed));
+    changed.savedAt = at(11, 8, 15);
+    const Result<EditedRow::Outcome> done = update(key, changed, loaded);
+    QVERIFY2(done, qPrintable(TestSupport::whyFailed(done)));
+    QCOMPARE(*done, EditedRow::Outcome::Saved);
     RecordSet rs = row(key);
     QCOMPARE(rs.text("CustomerName"), QStringLiteral("张三'"));
     QCOMPARE(rs.value("startTime").toString(), QStringLiteral("2026-12-16 19:00:00"));
     QCOMPARE(rs.integer("CustomerNum"), qint64(2));
     QCOMPARE(rs.text("operatorname"), QStringLiteral("收银乙"));
+    QCOMPARE(rs.value("ReservationTime").toString(), QStringLiteral("2026-12-11 08:15:00"));
     // The other row stays.
     QCOMPARE(row(other).text("CustomerName"), QStringLiteral("李四"));
-    QVERIFY(!update("GONE", changed));
+    const Result<EditedRow::Outcome> gone = update("GONE", changed, loaded);
+    QVERIFY2(gone, qPrintable(TestSupport::whyFailed(gone)));
+    QCOMPARE(*gone, EditedRow::Outcome::Gone);
     // A cancelled reservation takes no rewrite: it stays as it was cancelled.
+    const EditedRow::Loaded otherLoaded{EditedRow::values(row(other)), reservationValues(booking("李四", at(15, 21)))};
     QCOMPARE(cancel(other), qint64(1));
-    QVERIFY(!update(other, changed));
+    const Result<EditedRow::Outcome> cancelled = update(other, changed, otherLoaded);
+    QVERIFY2(cancelled, qPrintable(TestSupport::whyFailed(cancelled)));
+    QCOMPARE(*cancelled, EditedRow::Outcome::Gone);
     QCOMPARE(row(other).text("CustomerName"), QStringLiteral("李四"));
 }
 

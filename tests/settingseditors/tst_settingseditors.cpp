@@ -442,8 +442,9 @@ private slots:
     // Another station changes plan p1 while its editor is open. A plan is
     // one whole: a save that changes anything while another station changed
     // any field is refused, naming the field and what it holds now, and the
-    // editor shows the plan as stored; a save that changes nothing keeps the
-    // other station's plan.
+    // editor shows the fields changed there as stored, the typing kept, so a
+    // second 确定 saves it over the plan as stored now; a save that changes
+    // nothing keeps the other station's plan.
     void payLevelChangedAtAnotherStation_data()
     {
         QTest::addColumn<QString>("elsewhere");
@@ -467,7 +468,7 @@ private slots:
             << "计费标准 计时的“时段1每小时价格”在本窗口打开后已被其他站点改为“80”，本次没有保存！请核对后再保存。"
             << "txtPrice1"
             << "80"
-            << "Price1=80 AND PayLevelName='计时'";
+            << "Price1=80 AND PayLevelName='Night'";
         QTest::newRow("name changed, price typed")
             << "update PayLevel set PayLevelName='夜场' where PayLevelID='p1'"
             << "txtPrice1"
@@ -475,7 +476,7 @@ private slots:
             << "计费标准 计时的“计费名称”在本窗口打开后已被其他站点改为“夜场”，本次没有保存！请核对后再保存。"
             << "txtPayLevelName"
             << "夜场"
-            << "Price1=60 AND PayLevelName='夜场'";
+            << "Price1=70 AND PayLevelName='夜场'";
     }
     void payLevelChangedAtAnotherStation()
     {
@@ -518,6 +519,67 @@ private slots:
         }
         QVERIFY2(value("select count(*) from PayLevel where PayLevelID='p1' AND " + saved) == "1",
                  qPrintable(value(row)));
+    }
+
+    // A refused save keeps what was typed in the boxes the other station did
+    // not change; the second 确定 saves it against the plan as stored now,
+    // and the log tells one failure and one success. A 确定 with nothing
+    // changed closes and logs no success.
+    void payLevelRefusalKeepsTheTyping()
+    {
+        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, start2, end2, Unit, "
+                   "Price1, MinMoney1, Price2) values ('p1', '计时', 1, 0, 12, 12, 24, 10, 60, 100, 90)");
+        const QString row = "select quote(MinMoney1)||'|'||quote(Price2) from PayLevel where PayLevelID='p1'";
+        const QString log
+            = "select group_concat(dook) from (select dook from s_log where theDoName='计费标准设置' order by dook)";
+        ModalDriver driver;
+        MessageRecorder rec;
+        QString afterRefusal, shownAfter;
+        driver.on("frmPayLevel", [&](QDialog *d) {
+            QVERIFY(TestSupport::atAnotherStation({"update PayLevel set Price2=120 where PayLevelID='p1'"}));
+            clickAndType(child<QLineEdit>(d, "txtMinMoney1"), "120");
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+            afterRefusal = value(row);
+            shownAfter = textOf(d, "txtMinMoney1") + "|" + textOf(d, "txtPrice2");
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+        });
+        QVERIFY(frmPayLevel::Edit("p1", nullptr));
+        QCOMPARE(rec.texts(),
+                 QStringList{"计费标准 计时的“时段2每小时价格”在本窗口打开后已被其他站点改为“120”，本次没有保存！"
+                             "请核对后再保存。"});
+        QCOMPARE(afterRefusal, QStringLiteral("100|120"));
+        QCOMPARE(shownAfter, QStringLiteral("120|120"));
+        QCOMPARE(value(row), QStringLiteral("120|120"));
+        QCOMPARE(value(log), QStringLiteral("失败,成功"));
+
+        driver.on("frmPayLevel",
+                  [](QDialog *d) { QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton); });
+        QVERIFY(frmPayLevel::Edit("p1", nullptr));
+        QCOMPARE(rec.texts().size(), 1);
+        QCOMPARE(value(log), QStringLiteral("失败,成功"));
+    }
+
+    // After a refusal the refused box shows what is stored; one's own figure
+    // typed there again is saved by the next 确定.
+    void payLevelRefusedFigureTypedAgainIsSaved()
+    {
+        ExecuteSQL("insert into PayLevel (PayLevelID, PayLevelName, payType, start1, end1, Unit, Price1) "
+                   "values ('p1', '计时', 1, 0, 24, 10, 60)");
+        ModalDriver driver;
+        MessageRecorder rec;
+        QString shownAfter;
+        driver.on("frmPayLevel", [&](QDialog *d) {
+            QVERIFY(TestSupport::atAnotherStation({"update PayLevel set Price1=80 where PayLevelID='p1'"}));
+            clickAndType(child<QLineEdit>(d, "txtPrice1"), "70");
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+            shownAfter = textOf(d, "txtPrice1");
+            clickAndType(child<QLineEdit>(d, "txtPrice1"), "70");
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+        });
+        QVERIFY(frmPayLevel::Edit("p1", nullptr));
+        QCOMPARE(rec.texts().size(), 1);
+        QCOMPARE(shownAfter, QStringLiteral("80"));
+        QCOMPARE(value("select Price1 from PayLevel where PayLevelID='p1'"), QStringLiteral("70"));
     }
 
     void payLevelStoredEndOutsideItsListIsAnInitError()

@@ -90,7 +90,7 @@ private slots:
         QFETCH(QString, copies);
         QFETCH(QString, copiesKey);
         QFETCH(int, copiesHeld);
-        QVERIFY(SettingsQueries::saveOtherSettings(kitchenWith(station, printer, copies)));
+        QVERIFY(SettingsQueries::saveOtherSettings(kitchenWith(station, printer, copies), {}, {}));
         QCOMPARE(stored(copiesKey), copies);
 
         const SystemInfo::SetupValueRecord saved = SystemInfo::SetupValue();
@@ -120,7 +120,7 @@ private slots:
         });
         SettingsQueries::OtherSettings v = kitchenWith(4, QStringLiteral("P4"), QStringLiteral("5"));
         v.useKitchen = false;
-        QVERIFY(SettingsQueries::saveOtherSettings(v));
+        QVERIFY(SettingsQueries::saveOtherSettings(v, {}, {}));
         QCOMPARE(SystemInfo::SetupValue().IsUseHC, false);
         QCOMPARE(SystemInfo::SetupValue().station(3).printer, QStringLiteral("P3"));
         QCOMPARE(SystemInfo::SetupValue().station(4).enabled, false);
@@ -152,10 +152,12 @@ private slots:
         QStringList moved;
         const TestSupport::FaultSweep sweep = TestSupport::sweepWriteFaults({"pSetup", "CompanyInfo"}, [&] {
             const Result<void> done = save == 0
-                ? SettingsQueries::saveOtherSettings(kitchenWith(2, QStringLiteral("New"), QStringLiteral("4")))
-                : save == 1 ? SettingsQueries::saveDiscount(QStringLiteral("0"), true, QStringLiteral("0.7"), QString())
-                : save == 2 ? SettingsQueries::saveCheckoutDefaults(QStringLiteral("1"), QStringLiteral("20.6"))
-                            : SettingsQueries::saveLogRetention(true, QStringLiteral("500"));
+                ? SettingsQueries::saveOtherSettings(kitchenWith(2, QStringLiteral("New"), QStringLiteral("4")), {}, {})
+                : save == 1
+                ? SettingsQueries::saveDiscount(QStringLiteral("0"), true, QStringLiteral("0.7"), QString(), {})
+                : save == 2
+                ? SettingsQueries::saveCheckoutDefaults(QStringLiteral("1"), QStringLiteral("20.6"), false, {})
+                : SettingsQueries::saveLogRetention(true, QStringLiteral("500"), {});
             const bool ok = done.ok();
             if (ok) {
                 ++saved;
@@ -194,8 +196,9 @@ private slots:
         SystemInfo::ThisCompanyName = QStringLiteral("old");
         {
             DbConnection::Transaction tr;
-            QVERIFY(SettingsQueries::saveDiscount(QStringLiteral("0"), true, QStringLiteral("0.7"), QString()));
-            QVERIFY(SettingsQueries::saveOtherSettings(kitchenWith(3, QStringLiteral("P3"), QStringLiteral("2"))));
+            QVERIFY(SettingsQueries::saveDiscount(QStringLiteral("0"), true, QStringLiteral("0.7"), QString(), {}));
+            QVERIFY(
+                SettingsQueries::saveOtherSettings(kitchenWith(3, QStringLiteral("P3"), QStringLiteral("2")), {}, {}));
             QVERIFY(DbConnection::inTransaction());
             QCOMPARE(SystemInfo::SetupValue().AllDiscount, 0.9);
             QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("old"));
@@ -207,8 +210,9 @@ private slots:
         QCOMPARE(SystemInfo::ThisCompanyName, QStringLiteral("old"));
         {
             DbConnection::Transaction tr;
-            QVERIFY(SettingsQueries::saveDiscount(QStringLiteral("0"), true, QStringLiteral("0.7"), QString()));
-            QVERIFY(SettingsQueries::saveOtherSettings(kitchenWith(3, QStringLiteral("P3"), QStringLiteral("2"))));
+            QVERIFY(SettingsQueries::saveDiscount(QStringLiteral("0"), true, QStringLiteral("0.7"), QString(), {}));
+            QVERIFY(
+                SettingsQueries::saveOtherSettings(kitchenWith(3, QStringLiteral("P3"), QStringLiteral("2")), {}, {}));
             QCOMPARE(SystemInfo::SetupValue().AllDiscount, 0.9);
             tr.commit();
         }
@@ -228,10 +232,10 @@ private slots:
         v.endBillNum = QStringLiteral("2");
         v.outSaleNum = QStringLiteral("3");
         v.industryCategory = 1;
-        QVERIFY(SettingsQueries::saveOtherSettings(v));
-        QVERIFY(SettingsQueries::saveDiscount(QStringLiteral("1"), false, QStringLiteral("0.85"), QString()));
-        QVERIFY(SettingsQueries::saveCheckoutDefaults(QStringLiteral("1"), QStringLiteral("20.6")));
-        QVERIFY(SettingsQueries::saveLogRetention(false, QStringLiteral("30")));
+        QVERIFY(SettingsQueries::saveOtherSettings(v, {}, {}));
+        QVERIFY(SettingsQueries::saveDiscount(QStringLiteral("1"), false, QStringLiteral("0.85"), QString(), {}));
+        QVERIFY(SettingsQueries::saveCheckoutDefaults(QStringLiteral("1"), QStringLiteral("20.6"), false, {}));
+        QVERIFY(SettingsQueries::saveLogRetention(false, QStringLiteral("30"), {}));
         QVERIFY(SettingsQueries::saveSetting(Settings::Id::RefurbishTime, QStringLiteral("10")));
         QVERIFY(SettingsQueries::saveSetting(Settings::Id::IsPrintThis, QStringLiteral("1")));
         const QMap<QString, QString> expected{{"PrintStartBill", "1"},
@@ -324,6 +328,33 @@ private slots:
         QCOMPARE(Settings::refreshSeconds(), 7);
         QCOMPARE(Settings::payMoneyFormat(), QStringLiteral("文本 PayMoneyFormat"));
         QCOMPARE(Settings::checkoutOnPaid(), true);
+    }
+
+    // A kitchen count stored damaged reads as no count; saved again as a
+    // figure, the running settings print by it and no longer hold it damaged.
+    void mendedCountIsNoLongerDamaged_data()
+    {
+        QTest::addColumn<int>("station");
+        QTest::addColumn<QString>("copiesKey");
+        QTest::newRow("station 1") << 1 << "HCNum";
+        QTest::newRow("station 3") << 3 << "HCNum3";
+    }
+    void mendedCountIsNoLongerDamaged()
+    {
+        QFETCH(int, station);
+        QFETCH(QString, copiesKey);
+        QVERIFY(SettingsStore::SaveSetupValue(copiesKey, QStringLiteral("２")));
+        {
+            TestSupport::PresentedFailures presented;
+            (void)SystemInfo::LoadSetupValue();
+        }
+        const Settings::Id copies = Settings::stationIds(station).copies;
+        QVERIFY(SystemInfo::SetupValue().damaged(copies));
+        QVERIFY(
+            SettingsQueries::saveOtherSettings(kitchenWith(station, QStringLiteral("P"), QStringLiteral("2")), {}, {}));
+        QCOMPARE(stored(copiesKey), QStringLiteral("2"));
+        QVERIFY(!SystemInfo::SetupValue().damaged(copies));
+        QCOMPARE(SystemInfo::SetupValue().station(station).copies, 2);
     }
 
     void lockTimeReload()

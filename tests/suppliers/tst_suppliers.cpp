@@ -106,6 +106,91 @@ private slots:
         QCOMPARE(queryValue(QStringLiteral("SELECT count(*) FROM Supplier")), QStringLiteral("0"));
     }
 
+    // The editor writes only what was changed in it: a field another station
+    // changed meanwhile stays as stored there, one changed at both refuses
+    // the save naming it, the typing kept and the box showing the stored
+    // text, so the next 确定 saves against the row as now stored.
+    void editorChangedAtAnotherStation_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal"); // empty: saved at once
+        QTest::addColumn<QString>("shown"); // the box after the refusal
+        QTest::addColumn<QString>("saved"); // a condition on S1 after the last 确定
+        const QString phone = "UPDATE Supplier SET phone='0532-1111' WHERE SupplierID='S1'";
+        QTest::newRow("phone elsewhere, QQ here") << phone << "txtQQ"
+                                                  << "12345"
+                                                  << ""
+                                                  << ""
+                                                  << "phone='0532-1111' AND QQ='12345' AND SupplierName='青岛批发'";
+        QTest::newRow("phone at both")
+            << phone << "txtphone"
+            << "0532-2222"
+            << "供应商（青岛批发）的“电话”在本窗口打开后已被其他站点改为“0532-1111”，本次没有保存！请核对后再保存。"
+            << "0532-1111"
+            << "phone='0532-1111' AND QQ IS NULL";
+        QTest::newRow("the same name at both") << "UPDATE Supplier SET SupplierName='Qingdao 2' WHERE SupplierID='S1'"
+                                               << "txtSupplierName"
+                                               << "Qingdao 2"
+                                               << ""
+                                               << ""
+                                               << "SupplierName='Qingdao 2'";
+        QTest::newRow("contact's mobile at both")
+            << "UPDATE Supplier SET Principalmovephone='139' WHERE SupplierID='S1'"
+            << "txtPrincipalmovephone"
+            << "138"
+            << "供应商（青岛批发）的“负责人手机”在本窗口打开后已被其他站点改为“139”，本次没有保存！请核对后再保存。"
+            << "139"
+            << "Principalmovephone='139' AND movephone IS NULL";
+    }
+
+    void editorChangedAtAnotherStation()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(QString, shown);
+        QFETCH(QString, saved);
+        addSupplier(QStringLiteral("S1"), QStringLiteral("青岛批发"));
+        const QString row = "SELECT quote(SupplierName)||quote(phone)||quote(QQ)||quote(thememo)||"
+                            "quote(Principalmovephone) FROM Supplier WHERE SupplierID='S1'";
+        MessageRecorder boxes;
+        ModalDriver driver;
+        QString storedBefore, storedAfterRefusal, focused, shownAfter, memoAfter;
+        QStringList refusals;
+        driver.on(QStringLiteral("frmSupplier"), [&](QDialog *d) {
+            auto *w = static_cast<frmSupplier *>(d);
+            QVERIFY(TestSupport::atAnotherStation({elsewhere}));
+            storedBefore = queryValue(row);
+            TestSupport::clickAndType(w->findChild<QLineEdit *>(box), typed);
+            TestSupport::clickAndType(w->field(QStringLiteral("thememo")), QStringLiteral("Wed"));
+            QTest::mouseClick(w->OKButton, Qt::LeftButton);
+            if (refusal.isEmpty())
+                return;
+            refusals = boxes.texts();
+            storedAfterRefusal = queryValue(row);
+            focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            shownAfter = w->findChild<QLineEdit *>(box)->text();
+            memoAfter = w->field(QStringLiteral("thememo"))->text();
+            QTest::mouseClick(w->OKButton, Qt::LeftButton);
+        });
+        QVERIFY(frmSupplier().Edit(QStringLiteral("S1")));
+        if (!refusal.isEmpty()) {
+            QCOMPARE(refusals, QStringList{refusal});
+            QCOMPARE(storedAfterRefusal, storedBefore);
+            QCOMPARE(focused, box);
+            QCOMPARE(shownAfter, shown);
+            QCOMPARE(memoAfter, QStringLiteral("Wed"));
+        } else {
+            QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
+        }
+        QVERIFY2(queryValue("SELECT count(*) FROM Supplier WHERE SupplierID='S1' AND thememo='Wed' AND " + saved)
+                     == "1",
+                 qPrintable(queryValue(row)));
+    }
+
     void listDeletesOnlySuppliersWithoutStockIns()
     {
         grant(Rights::SuppliersAndStaff);
