@@ -34,6 +34,7 @@ void frmExpenseDetailInfo::Init(const QString &detailID)
         // A line that cannot be read shows its box and an empty remark.
         QString remark;
         ErrorTrap::runRead([&] { remark = RoomRoadQueries::lineRemark(m_detailID); });
+        m_shown = remark;
         fill(remark);
     });
 }
@@ -41,18 +42,27 @@ void frmExpenseDetailInfo::Init(const QString &detailID)
 void frmExpenseDetailInfo::SaveData()
 {
     const QString text = cmbInfo->currentText();
-    bool stored = false;
-    try {
-        stored = Bills::setLineRemark(m_detailID, text);
-    } catch (...) {
+    // Left as shown: whatever the line holds now stays.
+    const Result<Bills::RemarkWrite> stored = text == m_shown ? Result<Bills::RemarkWrite>(Bills::RemarkWrite::Written)
+                                                              : Bills::setLineRemark(m_detailID, text, m_shown);
+    if (!stored && stored.failure().isRefusal()) {
+        // Changed at another station: the box shows what the line holds now.
+        QString now;
+        ErrorTrap::runRead([&] { now = RoomRoadQueries::lineRemark(m_detailID); });
+        m_shown = now;
+        cmbInfo->setEditText(now);
+        ErrorTrap::show(stored.failure(), this);
+        return;
+    }
+    if (!stored) {
         ErrorTrap::show(
-            Failure::caught()
+            stored.failure()
                 .within(QStringLiteral("SaveData"), FormName)
                 .under(QStringLiteral("未找到此消费项目，可能已被其他人删除！\n错误信息： "), Failure::Icon::Warning));
         return;
     }
     // A line deleted at another station: nothing to keep.
-    if (stored)
+    if (*stored == Bills::RemarkWrite::Written)
         AutoInput::AddAutoInput(Kind, text);
     accept();
 }

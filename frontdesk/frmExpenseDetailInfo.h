@@ -19,4 +19,5 @@ public:
 
 private:
     QString m_detailID;
+    QString m_shown; // the line's remark as the box showed it
 };

@@ -537,18 +537,46 @@ RecordSet houseAssort(const QString &id)
     return query(QStringLiteral("select * from theAssort where AssortID=?"), Params{id});
 }
 
-Result<QString> saveHouseAssort(const QString &id, const QString &name, const QString &payLevelID)
+QVariantMap houseAssortValues(const QString &name, const QString &payLevelID)
 {
-    return attempt([&]() -> QString {
+    return {{QStringLiteral("assortname"), name}, {QStringLiteral("paylevelid"), payLevelID}};
+}
+
+namespace {
+
+// Tells a stored key by the name of its row ("（空）" when none has it).
+std::function<QString(const QVariant &)> toldByName(const QString &sql)
+{
+    return [sql](const QVariant &key) {
+        const QString name = key.isNull() ? QString() : DbAccess::queryValue(sql, Params{key});
+        return name.isEmpty() ? EditedRow::toldAsText(key) : name;
+    };
+}
+
+} // namespace
+
+Result<QString> saveHouseAssort(const QString &id, const QString &name, const QString &payLevelID,
+                                const EditedRow::Loaded &loaded)
+{
+    return attempt([&]() -> Result<QString> {
         if (id.isEmpty()) {
             const QString key = NewID::GetNewID();
             ExecuteSQL(QStringLiteral("insert into TheAssort (AssortID, AssortName, PayLevelID) values (?, ?, ?)"),
                        Params{key, name, payLevelID});
             return key;
         }
-        const qint64 n = ExecuteSQL(QStringLiteral("update TheAssort set AssortName=?, PayLevelID=? where AssortID=?"),
-                                    Params{name, payLevelID, id});
-        return n > 0 ? id : QString();
+        const QVector<EditedRow::Field> fields{
+            {QStringLiteral("AssortName"), QStringLiteral("分类名称"), QStringLiteral("txtAssortName"), {}},
+            {QStringLiteral("PayLevelID"), QStringLiteral("计费标准"), QStringLiteral("imgcmbAssort"),
+             toldByName(QStringLiteral("select PayLevelName from PayLevel where PayLevelID=?"))}};
+        const EditedRow::Row row{QStringLiteral("TheAssort"), QStringLiteral("AssortID"), id,
+                                 QStringLiteral("包厢分类 ")
+                                     + loaded.stored.value(QStringLiteral("assortname")).toString()};
+        const Result<EditedRow::Outcome> updated = EditedRow::update(row, fields, loaded,
+                                                                     houseAssortValues(name, payLevelID));
+        if (!updated)
+            return updated.failure();
+        return *updated == EditedRow::Outcome::Gone ? QString() : id;
     });
 }
 
@@ -565,23 +593,45 @@ RecordSet activeEmployees()
                                 "by employeeName COLLATE PINYIN"));
 }
 
-Result<QString> saveHouse(const QString &id, const QString &code, const QString &assortID,
-                          const QString &employeeIDText, const QString &description)
+QVariantMap houseRow(const QString &id)
 {
-    // No waiter is the empty text, never Null.
-    const QString employeeID = employeeIDText.isNull() ? QStringLiteral("") : employeeIDText;
-    return attempt([&] {
+    return EditedRow::values(query(QStringLiteral("select * from The where theid=?"), Params{id}));
+}
+
+QVariantMap houseValues(const QString &code, const QString &assortID, const QString &employeeID,
+                        const QString &description)
+{
+    return {{QStringLiteral("thecode"), code},
+            {QStringLiteral("assortid"), assortID},
+            // No waiter is the empty text, never Null.
+            {QStringLiteral("employeeid"), employeeID.isNull() ? QStringLiteral("") : employeeID},
+            {QStringLiteral("thedesc"), description}};
+}
+
+Result<QString> saveHouse(const QString &id, const QVariantMap &values, const EditedRow::Loaded &loaded)
+{
+    return attempt([&]() -> Result<QString> {
         if (id.isEmpty()) {
             const QString key = NewID::GetNewID();
             ExecuteSQL(QStringLiteral(
                            "insert into The (theid, theCode, AssortID, employeeID, theDesc) values (?, ?, ?, ?, ?)"),
-                       Params{key, code, assortID, employeeID, description});
+                       Params{key, values.value(QStringLiteral("thecode")), values.value(QStringLiteral("assortid")),
+                              values.value(QStringLiteral("employeeid")), values.value(QStringLiteral("thedesc"))});
             return key;
         }
-        const qint64 n = ExecuteSQL(
-            QStringLiteral("update The set theCode=?, AssortID=?, employeeID=?, theDesc=? where theid=?"),
-            Params{code, assortID, employeeID, description, id});
-        return n > 0 ? id : QString();
+        const QVector<EditedRow::Field> fields{
+            {QStringLiteral("theCode"), QStringLiteral("包厢编号"), QStringLiteral("txtHouseCode"), {}},
+            {QStringLiteral("AssortID"), QStringLiteral("包厢类型"), QStringLiteral("imgcmbAssort"),
+             toldByName(QStringLiteral("select AssortName from TheAssort where AssortID=?"))},
+            {QStringLiteral("employeeID"), QStringLiteral("服务员"), QStringLiteral("imgcmbEmployee"),
+             toldByName(QStringLiteral("select employeeName from Employee where employeeID=?"))},
+            {QStringLiteral("theDesc"), QStringLiteral("备注"), QStringLiteral("txtDesc"), {}}};
+        const EditedRow::Row row{QStringLiteral("The"), QStringLiteral("theid"), id,
+                                 QStringLiteral("包厢 ") + loaded.stored.value(QStringLiteral("thecode")).toString()};
+        const Result<EditedRow::Outcome> updated = EditedRow::update(row, fields, loaded, values);
+        if (!updated)
+            return updated.failure();
+        return *updated == EditedRow::Outcome::Gone ? QString() : id;
     });
 }
 

@@ -162,17 +162,31 @@ Result<QString> updatePayLevel(const QString &id, const PayLevelRules::Row &row,
 // ---- Room types ---------------------------------------------------------
 
 RecordSet houseAssort(const QString &id);
-// As savePayLevel.
-Result<QString> saveHouseAssort(const QString &id, const QString &name, const QString &payLevelID);
+// What the room-type editor writes, by lower-case column (EditedRow).
+QVariantMap houseAssortValues(const QString &name, const QString &payLevelID);
+// Adds (id empty: under a new key) or updates the room type; answers its
+// key, or "" when the type to update no longer exists. An update writes only
+// the fields that differ from what the edit started from, each only while the
+// row still holds what was read there; one changed here that another station
+// changed meanwhile refuses the save (EditedRow::changedText, focus on its
+// box), nothing written.
+Result<QString> saveHouseAssort(const QString &id, const QString &name, const QString &payLevelID,
+                                const EditedRow::Loaded &loaded);
 
 // ---- Rooms --------------------------------------------------------------
 
 RecordSet assortChoices();
 RecordSet activeEmployees(); // state 0, by name
+// The room's row by lower-case column (EditedRow); empty when it is gone.
+QVariantMap houseRow(const QString &id);
+// What the room editor writes, by lower-case column (EditedRow); no waiter
+// is the empty text.
+QVariantMap houseValues(const QString &code, const QString &assortID, const QString &employeeID,
+                        const QString &description);
 // Adds (id empty) or updates a room; answers its key, "" when the room to
-// update is gone, or the statement's error.
-Result<QString> saveHouse(const QString &id, const QString &code, const QString &assortID, const QString &employeeID,
-                          const QString &description);
+// update is gone, or the statement's error. An update writes only what
+// differs from what the edit started from, as saveHouseAssort.
+Result<QString> saveHouse(const QString &id, const QVariantMap &values, const EditedRow::Loaded &loaded);
 // One room per code, all in one transaction (the caller's when one is open),
 // or the error of the first that failed; nothing stays then.
 Result<void> addHouses(const QStringList &codes, const QString &assortID, const QString &description);

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "DbValues.h"
 #include "Failure.h"
+#include "JoinedTransaction.h"
 #include "Result.h"
 #include "Utils.h"
 
@@ -35,6 +36,7 @@ bool readWareType(const QString &id, WareTypeRecord *out)
     out->isNomember = rs.integer(QStringLiteral("isNomember")) == 1;
     for (int i = 0; i < 5; ++i)
         out->stations[i] = rs.integer(QString::fromLatin1(StationColumns[i])) == 1;
+    out->stored = EditedRow::values(rs);
     return true;
 }
 
@@ -49,18 +51,36 @@ Result<void> insertWareType(const WareTypeRecord &type)
     return attempt([&] { insertRow(QStringLiteral("WareType"), v); });
 }
 
-Result<qint64> updateWareType(const WareTypeRecord &type, bool keepStations)
+QVariantMap wareTypeValues(const WareTypeRecord &type)
 {
-    QString set = QStringLiteral("wareTypeName = ?, isDoDiscount = ?, isNomember = ?");
-    Params p{type.name, flag(type.isDoDiscount), flag(type.isNomember)};
-    if (!keepStations) {
-        for (int i = 0; i < 5; ++i) {
-            set += QStringLiteral(", %1 = ?").arg(QString::fromLatin1(StationColumns[i]));
-            p << flag(type.stations[i]);
-        }
-    }
-    p << type.id;
-    return attempt([&] { return UpdateTable(QStringLiteral("WareType"), set, QStringLiteral("WareTypeID = ?"), p); });
+    QVariantMap v{{QStringLiteral("waretypename"), type.name},
+                  {QStringLiteral("isdodiscount"), flag(type.isDoDiscount)},
+                  {QStringLiteral("isnomember"), flag(type.isNomember)}};
+    for (int i = 0; i < 5; ++i)
+        v.insert(QString::fromLatin1(StationColumns[i]).toLower(), flag(type.stations[i]));
+    return v;
+}
+
+Result<EditedRow::Outcome> updateWareType(const WareTypeRecord &type, bool keepStations,
+                                          const EditedRow::Loaded &loaded)
+{
+    // Every reader takes a flag as set only when it is 1.
+    const auto ticked = [](const QVariant &v) {
+        return !v.isNull() && v.toInt() == 1 ? QStringLiteral("选中") : QStringLiteral("不选");
+    };
+    QVector<EditedRow::Field> fields{
+        {QStringLiteral("wareTypeName"), QStringLiteral("分类名称"), QStringLiteral("txtWareTypeName"), {}},
+        {QStringLiteral("isDoDiscount"), QStringLiteral("允许分时段折扣"), QStringLiteral("chkisDoDiscount"), ticked},
+        {QStringLiteral("isNomember"), QStringLiteral("不参与会员折扣"), QStringLiteral("chkIsNoMember"), ticked}};
+    const char *const boxes[5] = {"chkhc", "chkbt", "chkhc3", "chkhc4", "chkhc5"};
+    if (!keepStations)
+        for (int i = 0; i < 5; ++i)
+            fields.append({QString::fromLatin1(StationColumns[i]), QStringLiteral("使用后厨打印机%1").arg(i + 1),
+                           QString::fromLatin1(boxes[i]), ticked});
+    const EditedRow::Row row{QStringLiteral("WareType"), QStringLiteral("WareTypeID"), type.id,
+                             QStringLiteral("商品分类 %1（%2）")
+                                 .arg(type.id, loaded.stored.value(QStringLiteral("waretypename")).toString())};
+    return attempt([&] { return EditedRow::update(row, fields, loaded, wareTypeValues(type)); });
 }
 
 RecordSet wareTypes()
@@ -236,28 +256,65 @@ bool readWareLevel(const QString &typeID, WareLevelRecord *out)
                                                                             : rs.number(QStringLiteral("Discount") + n);
     }
     out->description = rs.text(QStringLiteral("Description"));
+    out->stored = EditedRow::values(rs);
     return true;
 }
 
-void saveWareLevel(const WareLevelRecord &l)
+QVariantMap wareLevelValues(const WareLevelRecord &l)
 {
-    // One statement: the type's one plan row is added or replaced in place.
-    QStringList cols{QStringLiteral("WareLevelID"), QStringLiteral("WareLevelName"), QStringLiteral("Description")};
-    Params p{l.id, l.name, l.description};
+    QVariantMap v{{QStringLiteral("warelevelname"), l.name}, {QStringLiteral("description"), l.description}};
     for (int i = 0; i < 4; ++i) {
         const QString n = QString::number(i + 1);
-        cols << QStringLiteral("start") + n << QStringLiteral("end") + n << QStringLiteral("Discount") + n;
-        p << l.starts[i] << l.ends[i] << l.discounts[i];
+        v.insert(QStringLiteral("start") + n, l.starts[size_t(i)]);
+        v.insert(QStringLiteral("end") + n, l.ends[size_t(i)]);
+        v.insert(QStringLiteral("discount") + n, l.discounts[size_t(i)]);
     }
-    QStringList marks, updates;
-    for (const QString &c : cols) {
-        marks << QStringLiteral("?");
-        if (c != QLatin1String("WareLevelID"))
-            updates << QStringLiteral("%1 = excluded.%1").arg(c);
+    return v;
+}
+
+Result<EditedRow::Outcome> saveWareLevel(const WareLevelRecord &l, const EditedRow::Loaded &loaded)
+{
+    QVector<EditedRow::Field> fields{
+        {QStringLiteral("WareLevelName"), QStringLiteral("时段名称"), QStringLiteral("txtWareLevelName"), {}}};
+    for (int i = 0; i < 4; ++i) {
+        const QString n = QString::number(i + 1);
+        const QString slot = QStringLiteral("时段") + n;
+        // A slot starts where the one before ends; its start box takes no input.
+        fields.append({QStringLiteral("start") + n,
+                       slot + QStringLiteral("开始时间"),
+                       QStringLiteral("cmbEnd") + QString::number(i == 0 ? 1 : i),
+                       {}});
+        fields.append({QStringLiteral("end") + n, slot + QStringLiteral("结束时间"), QStringLiteral("cmbEnd") + n, {}});
+        fields.append({QStringLiteral("Discount") + n, slot + QStringLiteral("折扣"), QStringLiteral("txtDiscount") + n,
+                       [](const QVariant &v) {
+                           const StoredFigure f = StoredFigure::read(v);
+                           return f.damaged ? StoredFigure::mark() : EditedRow::toldAsText(v);
+                       }});
     }
-    ExecuteSQL(QStringLiteral("INSERT INTO WareLevel (%1) VALUES (%2) ON CONFLICT(WareLevelID) DO UPDATE SET %3")
-                   .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')), updates.join(QLatin1Char(','))),
-               p);
+    fields.append({QStringLiteral("Description"), QStringLiteral("备注"), QStringLiteral("txtDesc"), {}});
+    const QVariantMap values = wareLevelValues(l);
+    return attempt([&]() -> Result<EditedRow::Outcome> {
+        JoinedTransaction transaction;
+        const bool stored = !query(QStringLiteral("SELECT 1 FROM WareLevel WHERE WareLevelID = ?"), {l.id}).isEmpty();
+        if (!stored) {
+            // None, or deleted since: the type's one plan row is added.
+            QVariantMap row{{QStringLiteral("WareLevelID"), l.id}};
+            for (const EditedRow::Field &f : fields)
+                row.insert(f.column, values.value(f.column.toLower()));
+            insertRow(QStringLiteral("WareLevel"), row);
+            transaction.commit();
+            return EditedRow::Outcome::Saved;
+        }
+        EditedRow::Row row{
+            QStringLiteral("WareLevel"), QStringLiteral("WareLevelID"), l.id,
+            QStringLiteral("商品折扣时段 ")
+                + (loaded.stored.isEmpty() ? l.name : loaded.stored.value(QStringLiteral("warelevelname")).toString())};
+        row.whole = true;
+        const Result<EditedRow::Outcome> updated = EditedRow::update(row, fields, loaded, values);
+        if (updated)
+            transaction.commit();
+        return updated;
+    });
 }
 
 } // namespace WareQueries

@@ -25,14 +25,22 @@ struct WareTypeRecord
     bool isNomember = false;
     // Stations 1 to 5: isHC, isBT, isHC3, isHC4, isHC5.
     std::array<bool, 5> stations{};
+    QVariantMap stored; // the row as read, by lower-case column (EditedRow)
 };
 
 // False when no type has that key.
 bool readWareType(const QString &id, WareTypeRecord *out);
 Result<void> insertWareType(const WareTypeRecord &type);
-// Rows changed (0: the type is gone). With keepStations the stored station
-// flags stay as they are.
-Result<qint64> updateWareType(const WareTypeRecord &type, bool keepStations);
+// What the type editor writes, by lower-case column (EditedRow): the name
+// and the flags, 1 or 0.
+QVariantMap wareTypeValues(const WareTypeRecord &type);
+// Updates the type of type.id: only the fields that differ from what the
+// edit started from, each only while the row still holds what was read
+// there; one changed here that another station changed meanwhile refuses
+// the save (EditedRow::changedText, focus on its box), nothing written. With
+// keepStations the station flags are not the editor's.
+Result<EditedRow::Outcome> updateWareType(const WareTypeRecord &type, bool keepStations,
+                                          const EditedRow::Loaded &loaded);
 // Every type as the database returns them: WareTypeID, wareTypeName.
 RecordSet wareTypes();
 
@@ -111,9 +119,17 @@ struct WareLevelRecord
     // damaged here.
     std::array<StoredFigure, 4> storedDiscounts{};
     QString description;
+    QVariantMap stored; // the row as read, by lower-case column (EditedRow); empty when none
 };
 bool readWareLevel(const QString &typeID, WareLevelRecord *out);
-// Writes the type's one plan row, adding it when missing.
-void saveWareLevel(const WareLevelRecord &level);
+// What the plan editor writes, by lower-case column (EditedRow).
+QVariantMap wareLevelValues(const WareLevelRecord &level);
+// Writes the type's one plan row: adds it when there is none; else writes
+// only the fields that differ from what the edit started from (loaded; a
+// plan that did not exist then started from nothing stored). The slots make
+// one whole: a save that changes any field is refused while another station
+// changed any of them since (EditedRow::changedText, focus on its box),
+// nothing written; or the statement's error.
+Result<EditedRow::Outcome> saveWareLevel(const WareLevelRecord &level, const EditedRow::Loaded &loaded);
 
 } // namespace WareQueries

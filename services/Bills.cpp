@@ -240,11 +240,33 @@ Result<void> DeleteLine(const QString &detailID, const QString &batchCode, const
     return Result<void>::done();
 }
 
-bool setLineRemark(const QString &detailID, const QString &remark)
+QString lineRemarkChangedText(const QString &now)
 {
-    return ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET Description = ? WHERE DetailID = ?"),
-                      Params{remark, detailID})
-        == 1;
+    return QStringLiteral("这个消费项目的备注在本窗口打开后已被其他站点改为“%1”，本次没有保存！请核对后再保存。")
+        .arg(now);
+}
+
+Result<RemarkWrite> setLineRemark(const QString &detailID, const QString &remark, const QString &shown)
+{
+    return attempt([&]() -> Result<RemarkWrite> {
+        JoinedTransaction transaction;
+        const RecordSet line = DbAccess::query(
+            QStringLiteral("SELECT Description FROM ExpenseDetail WHERE DetailID = ?"), Params{detailID});
+        if (line.isEmpty())
+            return RemarkWrite::Gone;
+        const QString stored = line.text(0);
+        if (stored == remark)
+            return RemarkWrite::Written;
+        if (stored != shown)
+            return Failure::refusal(lineRemarkChangedText(stored)).focusOn(QStringLiteral("cmbInfo"));
+        if (ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET Description = ? WHERE DetailID = ? "
+                                      "AND COALESCE(Description, '') = ?"),
+                       Params{remark, detailID, stored.isNull() ? QStringLiteral("") : stored})
+            != 1)
+            throw DbError::failed(-1, lineRemarkChangedText(stored));
+        transaction.commit();
+        return RemarkWrite::Written;
+    });
 }
 
 bool markListPrinted(const QString &expenseID)

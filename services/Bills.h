@@ -140,9 +140,15 @@ bool closesWith(const QString &expenseID, const QDateTime &at, Money adding);
 Result<void> DeleteLine(const QString &detailID, const QString &batchCode = QString(),
                         const QString &expenseID = QString());
 
+// What a line remark's save did.
+enum class RemarkWrite { Written, Gone };
 // Sets the remark of a bill line (printed on its kitchen ticket), stored as
-// given, blanks included; an empty text clears it. False when the line is gone.
-bool setLineRemark(const QString &detailID, const QString &remark);
+// given, blanks included; an empty text clears it. Only while the line still
+// holds the remark shown (NULL read as empty): one changed at another station
+// since is refused, lineRemarkChangedText, focus on cmbInfo, nothing written;
+// the line holding the new remark already is left so. Gone: the line is gone.
+Result<RemarkWrite> setLineRemark(const QString &detailID, const QString &remark, const QString &shown);
+QString lineRemarkChangedText(const QString &now);
 // Marks an open bill's interim list as printed (Other2 "1"): consumption
 // entry may then refuse returns on it. False when the bill is not open.
 bool markListPrinted(const QString &expenseID);

@@ -11,7 +11,6 @@
 #include "NewID.h"
 #include "OperationLog.h"
 #include "RecordSet.h"
-#include "RoomStates.h"
 #include "SettingsForms.h"
 #include "SettingsQueries.h"
 #include "Utils.h"
@@ -95,27 +94,53 @@ void frmHouse::initEditor()
 
 Result<EditorBase::Load> frmHouse::LoadData(const QString &key)
 {
-    std::optional<RoomStates::RoomRow> room;
-    if (!ErrorTrap::runRead([&] { room = RoomStates::findRoom(key); }))
+    m_loaded = {}; // a record that fails to load refuses to save over anything
+    QVariantMap stored;
+    if (!ErrorTrap::runRead([&] { stored = SettingsQueries::houseRow(key); }))
         return Failure::error(ErrorText::GeneralErrorNumber, QStringLiteral("包厢不能读取"));
-    if (!room)
+    if (stored.isEmpty())
         return Load::Gone;
-    txtHouseCode->setText(room->theCode);
-    txtDesc->setPlainText(room->theDesc);
+    bool listed = true;
+    for (const QString &column : SettingsQueries::houseValues({}, {}, {}, {}).keys())
+        listed = showColumn(column, stored) && listed;
+    m_loaded = {stored, shownValues()};
     // A type or waiter no longer listed: the error box, the first type or
-    // the blank waiter stays shown, and a save stores what is shown.
-    const int type = imgcmbAssort->findData(QStringLiteral("K") + room->assortID);
-    if (type < 0)
+    // the blank waiter stays shown, and a save stores what is shown while
+    // the row still holds what was loaded.
+    for (const QString &column : {QStringLiteral("assortid"), QStringLiteral("employeeid")})
+        if (!EditedRow::same(m_loaded.shown.value(column), stored.value(column))
+            && !(column == QLatin1String("employeeid") && stored.value(column).toString().isEmpty()))
+            m_loaded.shown.insert(column, stored.value(column));
+    if (!listed)
         return Failure::error(35601, QStringLiteral("找不到元素"));
-    imgcmbAssort->setCurrentIndex(type);
-    const QString employee = room->employeeID;
-    if (!employee.isEmpty()) {
-        const int e = imgcmbEmployee->findData(QStringLiteral("k") + employee);
-        if (e < 0)
-            return Failure::error(35601, QStringLiteral("找不到元素"));
-        imgcmbEmployee->setCurrentIndex(e);
-    }
     return Load::Shown;
+}
+
+bool frmHouse::showColumn(const QString &column, const QVariantMap &stored)
+{
+    const QString text = stored.value(column).toString();
+    if (column == QLatin1String("thecode")) {
+        txtHouseCode->setText(text);
+    } else if (column == QLatin1String("thedesc")) {
+        txtDesc->setPlainText(text);
+    } else if (column == QLatin1String("assortid")) {
+        const int type = imgcmbAssort->findData(QStringLiteral("K") + text);
+        if (type < 0)
+            return false;
+        imgcmbAssort->setCurrentIndex(type);
+    } else if (column == QLatin1String("employeeid")) {
+        const int e = text.isEmpty() ? 0 : imgcmbEmployee->findData(QStringLiteral("k") + text);
+        imgcmbEmployee->setCurrentIndex(e < 0 ? 0 : e);
+        return e >= 0;
+    }
+    return true;
+}
+
+QVariantMap frmHouse::shownValues() const
+{
+    return SettingsQueries::houseValues(txtHouseCode->text(), NewID::GetKeyID(imgcmbAssort->currentData().toString()),
+                                        NewID::GetKeyID(imgcmbEmployee->currentData().toString()),
+                                        txtDesc->toPlainText());
 }
 
 bool frmHouse::CheckData()
@@ -130,9 +155,9 @@ Result<QString> frmHouse::storeData()
 {
     m_code = txtHouseCode->text();
     const QString id = isAdding() ? QString() : key();
-    const Result<QString> saved = SettingsQueries::saveHouse(
-        id, m_code, NewID::GetKeyID(imgcmbAssort->currentData().toString()),
-        NewID::GetKeyID(imgcmbEmployee->currentData().toString()), txtDesc->toPlainText());
+    const QVariantMap values = shownValues();
+    m_typed = isAdding() || !EditedRow::changedColumns(m_loaded.shown, values).isEmpty();
+    const Result<QString> saved = SettingsQueries::saveHouse(id, values, m_loaded);
     // A code another room has is told as such; any other failure as it is.
     bool taken = false;
     if (!saved)
@@ -152,11 +177,28 @@ void frmHouse::writeLog(bool succeeded)
 void frmHouse::afterFailedStore()
 {
     writeLog(false);
+    if (isAdding())
+        return;
+    // What another station changed meanwhile is shown as it is stored now,
+    // and is what the next save starts from; the rest keeps what was typed.
+    QVariantMap now;
+    if (!ErrorTrap::runRead([&] { now = SettingsQueries::houseRow(key()); }) || now.isEmpty())
+        return;
+    const QStringList changed = EditedRow::changedColumns(m_loaded.stored, now);
+    for (const QString &column : changed)
+        showColumn(column, now);
+    const QVariantMap shown = shownValues();
+    for (const QString &column : changed) {
+        m_loaded.stored.insert(column, now.value(column));
+        m_loaded.shown.insert(column, shown.value(column));
+    }
 }
 
 void frmHouse::afterStore()
 {
-    writeLog(true);
+    // A save that changed nothing is no edit to log.
+    if (m_typed)
+        writeLog(true);
 }
 
 void frmHouse::clearForNext()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditedRow.h"
 #include "EditorBase.h"
 
 class QCheckBox;
@@ -30,8 +31,13 @@ protected:
 
 private:
     void writeLog(bool succeeded);
+    // Shows a stored column in its box; false when its combo lists no such key.
+    bool showColumn(const QString &column, const QVariantMap &stored);
+    QVariantMap shownValues() const;
 
     QString m_code; // the code of the save under way
+    bool m_typed = false; // the save under way changes something
+    EditedRow::Loaded m_loaded; // the row as loaded and its values as shown
     QLineEdit *txtHouseCode = nullptr;
     QComboBox *imgcmbAssort = nullptr;
     QComboBox *imgcmbEmployee = nullptr;

@@ -75,16 +75,62 @@ Result<EditorBase::Load> frmHouseAssort::LoadData(const QString &key)
     RecordSet rs;
     if (!ErrorTrap::runRead([&] { rs = SettingsQueries::houseAssort(key); }))
         return Failure::error(ErrorText::GeneralErrorNumber, QStringLiteral("包厢分类不能读取"));
+    m_loaded = {}; // a record that fails to load refuses to save over anything
     if (rs.isEmpty())
         return Load::Gone;
     rs.moveFirst();
-    txtAssortName->setText(rs.text(QStringLiteral("AssortName")));
-    const int i = imgcmbAssort->findData(QStringLiteral("K") + rs.text(QStringLiteral("PayLevelID")));
-    // A deleted plan: the name shows and no plan is chosen.
-    if (i < 0)
+    const QVariantMap stored = EditedRow::values(rs);
+    showColumn(QStringLiteral("assortname"), stored);
+    const bool planListed = showColumn(QStringLiteral("paylevelid"), stored);
+    m_loaded = {stored, shownValues()};
+    // A deleted plan: the name shows and no plan is chosen; the plan chosen
+    // then is a change, written while the row still names the deleted one.
+    if (!planListed) {
+        m_loaded.shown.insert(QStringLiteral("paylevelid"), stored.value(QStringLiteral("paylevelid")));
         return Failure::error(35601, QStringLiteral("找不到元素"));
-    imgcmbAssort->setCurrentIndex(i);
+    }
     return Load::Shown;
+}
+
+bool frmHouseAssort::showColumn(const QString &column, const QVariantMap &stored)
+{
+    const QString text = stored.value(column).toString();
+    if (column == QLatin1String("assortname")) {
+        txtAssortName->setText(text);
+        return true;
+    }
+    if (column != QLatin1String("paylevelid"))
+        return true; // not the editor's
+    const int i = imgcmbAssort->findData(QStringLiteral("K") + text);
+    imgcmbAssort->setCurrentIndex(i);
+    return i >= 0;
+}
+
+QVariantMap frmHouseAssort::shownValues() const
+{
+    return SettingsQueries::houseAssortValues(txtAssortName->text(),
+                                              NewID::GetKeyID(imgcmbAssort->currentData().toString()));
+}
+
+void frmHouseAssort::afterFailedStore()
+{
+    if (isAdding())
+        return;
+    // What another station changed meanwhile is shown as it is stored now,
+    // and is what the next save starts from; the rest keeps what was typed.
+    RecordSet rs;
+    if (!ErrorTrap::runRead([&] { rs = SettingsQueries::houseAssort(key()); }) || rs.isEmpty())
+        return;
+    rs.moveFirst();
+    const QVariantMap now = EditedRow::values(rs);
+    const QStringList changed = EditedRow::changedColumns(m_loaded.stored, now);
+    for (const QString &column : changed)
+        showColumn(column, now);
+    const QVariantMap shown = shownValues();
+    for (const QString &column : changed) {
+        m_loaded.stored.insert(column, now.value(column));
+        m_loaded.shown.insert(column, shown.value(column));
+    }
 }
 
 bool frmHouseAssort::CheckData()
@@ -99,5 +145,5 @@ bool frmHouseAssort::CheckData()
 Result<QString> frmHouseAssort::storeData()
 {
     return SettingsQueries::saveHouseAssort(key(), txtAssortName->text(),
-                                            NewID::GetKeyID(imgcmbAssort->currentData().toString()));
+                                            NewID::GetKeyID(imgcmbAssort->currentData().toString()), m_loaded);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditedRow.h"
 #include "EditorBase.h"
 
 class QComboBox;
@@ -20,8 +21,15 @@ protected:
     Result<Load> LoadData(const QString &key) override;
     bool CheckData() override;
     Result<QString> storeData() override;
+    void afterFailedStore() override;
 
 private:
+    // Shows a stored column in its box: the name, or the plan (none chosen
+    // when no listed plan has the key).
+    bool showColumn(const QString &column, const QVariantMap &stored);
+    QVariantMap shownValues() const;
+
+    EditedRow::Loaded m_loaded; // the row as loaded and its values as shown
     QLineEdit *txtAssortName = nullptr;
     QComboBox *imgcmbAssort = nullptr;
 };

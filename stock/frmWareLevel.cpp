@@ -159,15 +159,32 @@ Result<EditorBase::Load> frmWareLevel::LoadData(const QString &key)
     WareQueries::WareLevelRecord l;
     bool found = false;
     m_figures.clear();
-    ErrorTrap::runRead([&] { found = WareQueries::readWareLevel(key, &l); });
-    if (!found)
-        return Load::Shown; // no plan yet: a new one
-    for (int k = 1; k < 4; ++k)
-        cmbEnd[k]->clear();
+    m_loaded = {};
+    // No plan yet (or none read): a new one, refused by a plan stored meanwhile.
+    if (!ErrorTrap::runRead([&] { found = WareQueries::readWareLevel(key, &l); }) || !found) {
+        m_loaded.shown = WareQueries::wareLevelValues(gather());
+        return Load::Shown;
+    }
     txtWareLevelName->setText(l.name);
     // An end hour the list does not offer stops the loading where it is.
-    if (const Result<void> shown = selectHour(0, l.ends[0]); !shown)
+    const Result<void> shown = showSlots(l);
+    m_loaded = {l.stored, WareQueries::wareLevelValues(gather())};
+    if (!shown)
         return shown.failure();
+    m_loadedRow = QStringLiteral("商品折扣时段 ") + l.name;
+    for (int k = 0; k < 4; ++k)
+        showDiscount(k, l);
+    txtDesc->setPlainText(l.description);
+    m_loaded.shown = WareQueries::wareLevelValues(gather());
+    return Load::Shown;
+}
+
+Result<void> frmWareLevel::showSlots(const WareQueries::WareLevelRecord &l)
+{
+    for (int k = 1; k < 4; ++k)
+        cmbEnd[k]->clear();
+    if (const Result<void> shown = selectHour(0, l.ends[0]); !shown)
+        return shown;
     txtStart[1]->setText(QString::number(l.starts[1]));
     for (int k = 1; k < 4; ++k) {
         if (k > 1 && l.starts[k] != 0)
@@ -175,14 +192,29 @@ Result<EditorBase::Load> frmWareLevel::LoadData(const QString &key)
         if (l.ends[k] == 0)
             continue;
         if (const Result<void> shown = selectHour(k, l.ends[k]); !shown)
-            return shown.failure();
+            return shown;
     }
-    m_loadedRow = QStringLiteral("商品折扣时段 ") + l.name;
-    for (int k = 0; k < 4; ++k)
-        m_figures.show(txtDiscount[k], l.storedDiscounts[size_t(k)], QString::number(l.discounts[k], 'f', 2),
-                       QStringLiteral("时段%1折扣").arg(k + 1));
-    txtDesc->setPlainText(l.description);
-    return Load::Shown;
+    return {};
+}
+
+void frmWareLevel::showDiscount(int k, const WareQueries::WareLevelRecord &l)
+{
+    m_figures.show(txtDiscount[k], l.storedDiscounts[size_t(k)], QString::number(l.discounts[k], 'f', 2),
+                   QStringLiteral("时段%1折扣").arg(k + 1));
+}
+
+WareQueries::WareLevelRecord frmWareLevel::gather() const
+{
+    WareQueries::WareLevelRecord l;
+    l.id = key();
+    l.name = txtWareLevelName->text();
+    for (int k = 0; k < 4; ++k) {
+        l.starts[k] = int(val(txtStart[k]->text()));
+        l.ends[k] = cmbEnd[k]->currentIndex() >= 0 ? int(val(cmbEnd[k]->currentText())) : 0;
+        l.discounts[k] = val(txtDiscount[k]->text());
+    }
+    l.description = txtDesc->toPlainText().trimmed();
+    return l;
 }
 
 bool frmWareLevel::CheckData()
@@ -240,19 +272,15 @@ QString frmWareLevel::slotText() const
 Result<QString> frmWareLevel::storeData()
 {
     m_composed.clear();
-    WareQueries::WareLevelRecord l;
-    l.id = key();
-    l.name = txtWareLevelName->text();
-    for (int k = 0; k < 4; ++k) {
-        l.starts[k] = int(val(txtStart[k]->text()));
-        l.ends[k] = cmbEnd[k]->currentIndex() >= 0 ? int(val(cmbEnd[k]->currentText())) : 0;
-        l.discounts[k] = val(txtDiscount[k]->text());
-    }
-    l.description = txtDesc->toPlainText().trimmed();
-    WareQueries::saveWareLevel(l);
+    const WareQueries::WareLevelRecord l = gather();
+    const Result<EditedRow::Outcome> saved = WareQueries::saveWareLevel(l, m_loaded);
+    if (!saved)
+        return saved.failure();
     m_composed = slotText();
-    OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, LogModule, LogAction, OperationLog::LogChange,
-                           true, QStringLiteral("修改为：") + m_composed);
+    // A save that changed nothing is no edit to log.
+    if (*saved == EditedRow::Outcome::Saved)
+        OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, LogModule, LogAction, OperationLog::LogChange,
+                               true, QStringLiteral("修改为：") + m_composed);
     return l.id;
 }
 
@@ -261,4 +289,32 @@ void frmWareLevel::afterFailedStore()
     // The failure is logged after the rollback, so the row stays.
     OperationLog::WriteLog(Clock::now(), AppState::ThisOperatorName, LogModule, LogAction, OperationLog::LogChange,
                            false, QStringLiteral("修改为：") + m_composed);
+    // What another station changed meanwhile is shown as it is stored now,
+    // and is what the next save starts from; the rest keeps what was typed.
+    WareQueries::WareLevelRecord now;
+    bool found = false;
+    if (!ErrorTrap::runRead([&] { found = WareQueries::readWareLevel(key(), &now); }) || !found)
+        return;
+    const QStringList changed = EditedRow::changedColumns(m_loaded.stored, now.stored);
+    bool slotsChanged = false;
+    for (const QString &column : changed) {
+        if (column == QLatin1String("warelevelname"))
+            txtWareLevelName->setText(now.name);
+        else if (column == QLatin1String("description"))
+            txtDesc->setPlainText(now.description);
+        else if (column.startsWith(QLatin1String("discount")))
+            showDiscount(column.right(1).toInt() - 1, now);
+        else
+            slotsChanged = slotsChanged || column.startsWith(QLatin1String("start"))
+                || column.startsWith(QLatin1String("end"));
+    }
+    // The slots follow one another: changed there, they show as stored.
+    if (slotsChanged)
+        ErrorTrap::run(QStringLiteral("SaveData"), objectName(), [&] { return showSlots(now); });
+    const QVariantMap shown = WareQueries::wareLevelValues(gather());
+    for (const QString &column : changed) {
+        m_loaded.stored.insert(column, now.stored.value(column));
+        m_loaded.shown.insert(column, shown.value(column));
+    }
+    m_loadedRow = QStringLiteral("商品折扣时段 ") + now.name;
 }

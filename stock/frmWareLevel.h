@@ -1,7 +1,9 @@
 #pragma once
 
+#include "EditedRow.h"
 #include "EditorBase.h"
 #include "FigureBoxes.h"
+#include "WareQueries.h"
 
 #include <array>
 
@@ -44,7 +46,13 @@ private:
     void endChosen(int k);
     void chain(int k);
     Result<void> selectHour(int k, int hour);
+    // Shows the stored slot ends (and so the starts) of l.
+    Result<void> showSlots(const WareQueries::WareLevelRecord &l);
+    void showDiscount(int k, const WareQueries::WareLevelRecord &l);
+    // The plan as the boxes give it.
+    WareQueries::WareLevelRecord gather() const;
     bool m_busy = false;
+    EditedRow::Loaded m_loaded; // the row as loaded (nothing for a new plan) and its values as shown
     FigureBoxes m_figures; // discounts stored as no number
     QString m_loadedRow; // names the plan in a refusal
     QString m_composed; // the slot text once the row is stored

@@ -97,18 +97,63 @@ void frmWareType::initEditor()
 
 Result<EditorBase::Load> frmWareType::LoadData(const QString &key)
 {
+    m_loaded = {}; // a record that fails to load refuses to save over anything
     WareQueries::WareTypeRecord t;
     bool found = false;
     if (!ErrorTrap::runRead([&] { found = WareQueries::readWareType(key, &t); }) || !found)
         return Load::Gone;
     txtWareTypeID->setText(t.id);
-    txtWareTypeName->setText(t.name);
-    chkisDoDiscount->setChecked(t.isDoDiscount);
-    chkIsNoMember->setChecked(t.isNomember);
-    if (kitchenOn())
-        for (int i = 0; i < 5; ++i)
-            station(i)->setChecked(t.stations[i]);
+    for (const QString &column : WareQueries::wareTypeValues(t).keys())
+        showColumn(column, t);
+    m_loaded = {t.stored, WareQueries::wareTypeValues(gather())};
     return Load::Shown;
+}
+
+void frmWareType::showColumn(const QString &column, const WareQueries::WareTypeRecord &t)
+{
+    if (column == QLatin1String("waretypename"))
+        txtWareTypeName->setText(t.name);
+    else if (column == QLatin1String("isdodiscount"))
+        chkisDoDiscount->setChecked(t.isDoDiscount);
+    else if (column == QLatin1String("isnomember"))
+        chkIsNoMember->setChecked(t.isNomember);
+    // While kitchen printing is off the station boxes stay unticked.
+    const char *const stations[5] = {"ishc", "isbt", "ishc3", "ishc4", "ishc5"};
+    for (int i = 0; i < 5 && kitchenOn(); ++i)
+        if (column == QLatin1String(stations[i]))
+            station(i)->setChecked(t.stations[size_t(i)]);
+}
+
+WareQueries::WareTypeRecord frmWareType::gather() const
+{
+    WareQueries::WareTypeRecord t;
+    t.id = isAdding() ? txtWareTypeID->text() : key();
+    t.name = txtWareTypeName->text();
+    t.isDoDiscount = chkisDoDiscount->isChecked();
+    t.isNomember = chkIsNoMember->isChecked();
+    for (int i = 0; i < 5; ++i)
+        t.stations[size_t(i)] = station(i)->isChecked();
+    return t;
+}
+
+void frmWareType::afterFailedStore()
+{
+    if (isAdding())
+        return;
+    // What another station changed meanwhile is shown as it is stored now,
+    // and is what the next save starts from; the rest keeps what was typed.
+    WareQueries::WareTypeRecord now;
+    bool found = false;
+    if (!ErrorTrap::runRead([&] { found = WareQueries::readWareType(key(), &now); }) || !found)
+        return;
+    const QStringList changed = EditedRow::changedColumns(m_loaded.stored, now.stored);
+    for (const QString &column : changed)
+        showColumn(column, now);
+    const QVariantMap shown = WareQueries::wareTypeValues(gather());
+    for (const QString &column : changed) {
+        m_loaded.stored.insert(column, now.stored.value(column));
+        m_loaded.shown.insert(column, shown.value(column));
+    }
 }
 
 bool frmWareType::CheckData()
@@ -122,13 +167,7 @@ bool frmWareType::CheckData()
 
 Result<QString> frmWareType::storeData()
 {
-    WareQueries::WareTypeRecord t;
-    t.id = isAdding() ? txtWareTypeID->text() : key();
-    t.name = txtWareTypeName->text();
-    t.isDoDiscount = chkisDoDiscount->isChecked();
-    t.isNomember = chkIsNoMember->isChecked();
-    for (int i = 0; i < 5; ++i)
-        t.stations[i] = station(i)->isChecked();
+    const WareQueries::WareTypeRecord t = gather();
     // Most often a key that exists already; the cause is named under it.
     const auto keyTaken = [](const Failure &f) {
         return Failure::refusal(
@@ -145,8 +184,8 @@ Result<QString> frmWareType::storeData()
     }
     // With kitchen printing off the boxes were never filled: the stored
     // station flags stay as they are.
-    const Result<qint64> changed = WareQueries::updateWareType(t, !kitchenOn());
-    if (!changed)
-        return keyTaken(changed.failure());
-    return *changed > 0 ? t.id : QString();
+    const Result<EditedRow::Outcome> updated = WareQueries::updateWareType(t, !kitchenOn(), m_loaded);
+    if (!updated)
+        return updated.failure().isRefusal() ? updated.failure() : keyTaken(updated.failure());
+    return *updated == EditedRow::Outcome::Gone ? QString() : t.id;
 }

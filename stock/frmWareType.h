@@ -1,6 +1,8 @@
 #pragma once
 
+#include "EditedRow.h"
 #include "EditorBase.h"
+#include "WareQueries.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -32,8 +34,14 @@ protected:
     Result<Load> LoadData(const QString &key) override;
     bool CheckData() override;
     Result<QString> storeData() override;
+    void afterFailedStore() override;
 
 private:
     QCheckBox *station(int i) const;
     bool kitchenOn() const;
+    // Shows a stored column of the type in its box.
+    void showColumn(const QString &column, const WareQueries::WareTypeRecord &t);
+    WareQueries::WareTypeRecord gather() const;
+
+    EditedRow::Loaded m_loaded; // the row as loaded and its values as shown
 };

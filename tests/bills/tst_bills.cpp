@@ -590,12 +590,19 @@ void tst_Bills::lineRemark()
     TestSupport::MessageRecorder rec;
     const Result<Bills::AddedLine> a = addQuietly(line("E1", "W1", "1"));
     const Result<Bills::AddedLine> b = addQuietly(line("E1", "W2", "1"));
-    QVERIFY(Bills::setLineRemark(a->detailID, " 少冰 "));
+    QVERIFY(Bills::setLineRemark(a->detailID, " 少冰 ", ""));
     QCOMPARE(value("SELECT Description FROM ExpenseDetail WHERE DetailID = ?", {a->detailID}), QString(" 少冰 "));
     QVERIFY(value("SELECT Description FROM ExpenseDetail WHERE DetailID = ?", {b->detailID}).isEmpty());
-    QVERIFY(Bills::setLineRemark(a->detailID, ""));
+    // Shown empty, but 少冰 stored since: refused, naming it.
+    const Result<Bills::RemarkWrite> refused = Bills::setLineRemark(a->detailID, "加辣", "");
+    QVERIFY(!refused);
+    QCOMPARE(refused.failure().text(), Bills::lineRemarkChangedText(" 少冰 "));
+    QCOMPARE(value("SELECT Description FROM ExpenseDetail WHERE DetailID = ?", {a->detailID}), QString(" 少冰 "));
+    QVERIFY(Bills::setLineRemark(a->detailID, "", " 少冰 "));
     QCOMPARE(value("SELECT Description FROM ExpenseDetail WHERE DetailID = ?", {a->detailID}), QString());
-    QVERIFY(!Bills::setLineRemark("GONE", "加辣"));
+    const Result<Bills::RemarkWrite> gone = Bills::setLineRemark("GONE", "加辣", "");
+    QVERIFY2(gone, qPrintable(TestSupport::whyFailed(gone)));
+    QCOMPARE(*gone, Bills::RemarkWrite::Gone);
     QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
 }
 

@@ -1,5 +1,6 @@
 #include "Controls.h"
 #include "DbAccess.h"
+#include "EditedElsewhere.h"
 #include "Money.h"
 #include "RecordSet.h"
 #include "RowBuilders.h"
@@ -116,6 +117,63 @@ private slots:
             QCOMPARE(field(QStringLiteral("SELECT %1 FROM WareType WHERE WareTypeID='T1'").arg(QLatin1String(c))),
                      expected);
         QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // Another station sets the type's bar or kitchen flag, its member or
+    // discount flag, or renames it, while it is open here: what is left as
+    // shown here keeps its change (the bar still gets its tickets); the name
+    // changed at both is refused, naming the type, the box showing what is
+    // stored and the ticked flag kept, so a second 确定 saves that.
+    void wareTypeChangedAtAnotherStation_data()
+    {
+        using Case = TestSupport::EditedElsewhereCase;
+        QTest::addColumn<int>("kitchen"); // kitchen printing on
+        QTest::addColumn<Case>("edit");
+        QTest::addColumn<QString>("saved"); // a condition on T1 after the last 确定
+        const QString bar = "update WareType set isBT=1 where WareTypeID='T1'";
+        QTest::newRow("bar flag set there, renamed here")
+            << 1 << Case{bar, "txtWareTypeName", "Drinks"} << "wareTypeName='Drinks' AND isBT=1 AND isHC=0";
+        QTest::newRow("kitchen flag set there, renamed here")
+            << 1 << Case{"update WareType set isHC=1 where WareTypeID='T1'", "txtWareTypeName", "Drinks"}
+            << "wareTypeName='Drinks' AND isHC=1 AND isBT=0";
+        QTest::newRow("station 5 and member flag set there, discount ticked here")
+            << 1 << Case{"update WareType set isHC5=1, isNomember=1 where WareTypeID='T1'", "chkisDoDiscount", "1"}
+            << "isDoDiscount=1 AND isNomember=1 AND isHC5=1";
+        QTest::newRow("bar flag set there and here") << 1 << Case{bar, "chkbt", "1"} << "isBT=1 AND isHC=0";
+        QTest::newRow("bar flag set there, renamed here, kitchen printing off")
+            << 0 << Case{bar, "txtWareTypeName", "Drinks"} << "wareTypeName='Drinks' AND isBT=1";
+        QTest::newRow("renamed there and here")
+            << 1
+            << Case{"update WareType set wareTypeName='饮料' where WareTypeID='T1'",
+                    "txtWareTypeName",
+                    "Drinks",
+                    "商品分类 "
+                    "T1（酒水）的“分类名称”在本窗口打开后已被其他站点改为“饮料”，本次没有保存！请核对后再保存。",
+                    "",
+                    "饮料",
+                    "chkhc",
+                    "1"}
+            << "wareTypeName='饮料' AND isHC=1 AND isBT=0";
+    }
+    void wareTypeChangedAtAnotherStation()
+    {
+        QFETCH(int, kitchen);
+        QFETCH(TestSupport::EditedElsewhereCase, edit);
+        QFETCH(QString, saved);
+        TestSupport::changeSettings([&](SystemInfo::SetupValueRecord &s) { s.IsUseHC = kitchen; });
+        addType(QStringLiteral("T1"), QStringLiteral("酒水"));
+        MessageRecorder boxes;
+        ModalDriver driver;
+        TestSupport::EditedElsewhereRun run;
+        TestSupport::runEditedElsewhere(driver, boxes, "frmWareType", "OKButton",
+                                        "SELECT quote(wareTypeName)||isDoDiscount||isNomember||isHC||isBT||isHC3||isHC4"
+                                        "||isHC5 FROM WareType WHERE WareTypeID='T1'",
+                                        edit, run);
+        QVERIFY(frmWareType().Edit(QStringLiteral("T1")));
+        TestSupport::verifyEditedElsewhere(edit, run, boxes);
+        QVERIFY2(field("SELECT COUNT(*) FROM WareType WHERE WareTypeID='T1' AND " + saved) == "1",
+                 qPrintable(field("SELECT wareTypeName||isDoDiscount||isNomember||isHC||isBT||isHC3||isHC4||isHC5 "
+                                  "FROM WareType")));
     }
 
     void wareTypeAddStoresAsTypedAndRefusesDuplicate()
@@ -788,6 +846,57 @@ private slots:
         QCOMPARE(focus, QStringLiteral("txtDiscount%1").arg(slot));
         QCOMPARE(afterRefusal, before);
         QCOMPARE(field(quoted), QStringLiteral("0.5"));
+    }
+
+    // Another station changes the type's hour-slot plan while it is open
+    // here. The slots make one whole: a change here is refused while any
+    // field was changed there, naming the plan and that field, its box
+    // showing what is stored and the typing kept, so a second 确定 saves it
+    // against the plan as now stored. A plan deleted there is added again.
+    void wareLevelChangedAtAnotherStation_data()
+    {
+        using Case = TestSupport::EditedElsewhereCase;
+        QTest::addColumn<Case>("edit");
+        QTest::addColumn<QString>("saved"); // a condition on the plan after the last 确定
+        QTest::newRow("slot 1 factor changed there, remark typed here")
+            << Case{"UPDATE WareLevel SET Discount1=0.7",
+                    "txtDesc",
+                    "late",
+                    "商品折扣时段 夜场的“时段1折扣”在本窗口打开后已被其他站点改为“0.7”，本次没有保存！请核对后再保存。",
+                    "txtDiscount1",
+                    "0.70"}
+            << "Discount1=0.7 AND Description='late' AND end1=20";
+        QTest::newRow("slot 1 end moved there, slot 2 factor typed here") << Case{
+            "UPDATE WareLevel SET end1=18, start2=18",
+            "txtDiscount2",
+            "0.9",
+            "商品折扣时段 夜场的“时段1结束时间”在本窗口打开后已被其他站点改为“18”，本次没有保存！请核对后再保存。",
+            "cmbEnd1",
+            "18"} << "end1=18 AND start2=18 AND end2=24 AND Discount2=0.9 AND Discount1=0.8";
+        QTest::newRow("plan deleted there, remark typed here")
+            << Case{"DELETE FROM WareLevel", "txtDesc", "late"}
+            << "Description='late' AND end1=20 AND end2=24 AND Discount1=0.8 AND Discount2=1.2";
+    }
+    void wareLevelChangedAtAnotherStation()
+    {
+        QFETCH(TestSupport::EditedElsewhereCase, edit);
+        QFETCH(QString, saved);
+        addType(QStringLiteral("T1"), QStringLiteral("酒水"));
+        ExecuteSQL(QStringLiteral("INSERT INTO WareLevel (WareLevelID, WareLevelName, start1, end1, Discount1, start2, "
+                                  "end2, Discount2, start3, end3, Discount3, start4, end4, Discount4, Description) "
+                                  "VALUES ('T1', '夜场', 0, 20, 0.8, 20, 24, 1.2, 0, 0, 1, 0, 0, 1, '晚上')"));
+        MessageRecorder boxes;
+        ModalDriver driver;
+        TestSupport::EditedElsewhereRun run;
+        TestSupport::runEditedElsewhere(driver, boxes, "frmWareLevel", "OKButton",
+                                        "SELECT quote(Discount1)||quote(Discount2)||end1||start2||quote(Description) "
+                                        "FROM WareLevel",
+                                        edit, run);
+        QVERIFY(frmWareLevel().Edit(QStringLiteral("T1")));
+        TestSupport::verifyEditedElsewhere(edit, run, boxes);
+        QVERIFY2(field("SELECT COUNT(*) FROM WareLevel WHERE WareLevelID='T1' AND " + saved) == "1",
+                 qPrintable(field("SELECT Discount1||'|'||Discount2||'|'||end1||'|'||start2||'|'||Description "
+                                  "FROM WareLevel")));
     }
 
     void wareLevelFailedSaveIsLoggedAndKeepsTheWindow()

@@ -812,6 +812,101 @@ private slots:
                  1);
     }
 
+    // Every text field of the card is shown from its own column and saved
+    // to it: each stored apart (手机 not 电话, 邮编 not 邮政编码), one box
+    // typed in, and only its column changes.
+    void everyFieldShownAndSavedByItsColumn_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("name") << "MemberName"
+                              << "txtMemberName"
+                              << "Zhang";
+        QTest::newRow("nationality") << "Nationality"
+                                     << "txtNationality"
+                                     << "CN2";
+        QTest::newRow("id card") << "IDCard"
+                                 << "txtIDCard"
+                                 << "110102";
+        QTest::newRow("phone") << "phone"
+                               << "txtPhone"
+                               << "6622";
+        QTest::newRow("mobile") << "movephone"
+                                << "txtMovePhone"
+                                << "1392";
+        QTest::newRow("fax") << "Fax"
+                             << "txtFax"
+                             << "F2";
+        QTest::newRow("postcode") << "Postcode"
+                                  << "txtPostcode"
+                                  << "100002";
+        QTest::newRow("email") << "email"
+                               << "txtEmail"
+                               << "b@x.cn";
+        QTest::newRow("company") << "ComName"
+                                 << "txtComName"
+                                 << "Bcme";
+        QTest::newRow("company address") << "ComAddress"
+                                         << "txtComAddress"
+                                         << "Road2";
+        QTest::newRow("company postcode") << "ComPostcode"
+                                          << "txtComPostcode"
+                                          << "200002";
+        QTest::newRow("position") << "TheFunction"
+                                  << "txtTheFunction"
+                                  << "Chief";
+        QTest::newRow("address") << "Address"
+                                 << "txtAddress"
+                                 << "Home2";
+        QTest::newRow("sms") << "sms"
+                             << "txtSms"
+                             << "5552";
+        QTest::newRow("remark") << "Description"
+                                << "txtDesc"
+                                << "Memo2";
+    }
+    void everyFieldShownAndSavedByItsColumn()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        const QList<QPair<QString, QString>> stored{
+            {"MemberName", "张三"}, {"Nationality", "CN1"},  {"IDCard", "110101"},      {"phone", "6611"},
+            {"movephone", "1391"},  {"Fax", "F1"},           {"Postcode", "100001"},    {"email", "a@x.cn"},
+            {"ComName", "Acme"},    {"ComAddress", "Road1"}, {"ComPostcode", "200001"}, {"TheFunction", "Boss"},
+            {"Address", "Home1"},   {"sms", "5551"},         {"Description", "Memo1"}};
+        QStringList sets, read;
+        Params values;
+        QString shown, expected, before;
+        for (const auto &[c, v] : stored) {
+            sets << c + "=?";
+            values << v;
+            read << "quote(" + c + ")";
+            expected += "'" + (c == column ? typed : v) + "'";
+            if (c == column)
+                before = v;
+        }
+        ExecuteSQL("UPDATE Member SET " + sets.join(",") + " WHERE MemberCode='A01'", values);
+        m_modal->on("frmMember", [&](QDialog *d) {
+            QWidget *w = d->findChild<QWidget *>(box);
+            if (auto *text = qobject_cast<QPlainTextEdit *>(w)) {
+                shown = text->toPlainText();
+                QTest::mouseClick(text->viewport(), Qt::LeftButton);
+                QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(text, typed);
+            } else {
+                shown = child<QLineEdit>(d, box)->text();
+                TestSupport::clickAndType(child<QLineEdit>(d, box), typed);
+            }
+            QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
+        });
+        frmMember editor;
+        QVERIFY(editor.Edit("A01"));
+        QCOMPARE(shown, before);
+        QCOMPARE(value("SELECT " + read.join("||") + " FROM Member WHERE MemberCode='A01'"), expected);
+    }
+
     // After a refusal the refused box shows what is stored; one's own value
     // typed there again is saved by the next 确定.
     void refusedFieldTypedAgainIsSaved()

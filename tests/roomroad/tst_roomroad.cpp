@@ -1534,6 +1534,63 @@ private slots:
         QCOMPARE(value("select count(*) from sys_AutoInput"), QStringLiteral("0"));
     }
 
+    // Another station changes the line's remark while it is open here:
+    // left as shown here, the other station's remark stays; typed here too,
+    // the save is refused naming what the line holds, the box shows it and
+    // the dialog stays open; the same remark typed at both is saved.
+    void lineRemarkChangedAtAnotherStation_data()
+    {
+        QTest::addColumn<QString>("elsewhere"); // the remark stored there
+        QTest::addColumn<QString>("typed"); // empty: nothing typed here
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("stored"); // after the last OK
+        QTest::newRow("changed there, left here") << "no ice"
+                                                  << ""
+                                                  << ""
+                                                  << "no ice";
+        QTest::newRow("changed there and here") << "no ice"
+                                                << "spicy" << Bills::lineRemarkChangedText("no ice") << "no ice";
+        QTest::newRow("the same typed at both") << "spicy"
+                                                << "spicy"
+                                                << ""
+                                                << "spicy";
+    }
+    void lineRemarkChangedAtAnotherStation()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(QString, stored);
+        ExecuteSQL("update ExpenseDetail set Description='ice' where DetailID='OLD1'");
+        TestSupport::MessageRecorder rec;
+        TestSupport::ModalDriver driver;
+        QStringList boxes;
+        QString shownAfter, focused;
+        bool openAfter = false;
+        driver.on("frmExpenseDetailInfo", [&](QDialog *d) {
+            auto *w = qobject_cast<frmExpenseDetailInfo *>(d);
+            QVERIFY(TestSupport::atAnotherStation(
+                {QStringLiteral("update ExpenseDetail set Description='%1' where DetailID='OLD1'").arg(elsewhere)}));
+            if (!typed.isEmpty())
+                TestSupport::clickAndType(w->cmbInfo->lineEdit(), typed);
+            QTest::mouseClick(w->OKButton, Qt::LeftButton);
+            openAfter = w->isVisible();
+            boxes = rec.texts();
+            shownAfter = w->cmbInfo->currentText();
+            focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            if (openAfter)
+                QTest::mouseClick(w->OKButton, Qt::LeftButton);
+        });
+        frmExpenseDetailInfo::ShowThis("OLD1");
+        QCOMPARE(openAfter, !refusal.isEmpty());
+        QCOMPARE(boxes, refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        if (openAfter) {
+            QCOMPARE(shownAfter, elsewhere);
+            QCOMPARE(focused, QStringLiteral("cmbInfo"));
+        }
+        QCOMPARE(value("select Description from ExpenseDetail where DetailID='OLD1'"), stored);
+    }
+
     // The counter sale's picker answers the remark; Cancel the one given.
     void remarkPicker()
     {

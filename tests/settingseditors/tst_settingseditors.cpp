@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "Controls.h"
 #include "DbAccess.h"
+#include "EditedElsewhere.h"
 #include "ListView.h"
 #include "RealBoxes.h"
 #include "RowBuilders.h"
@@ -632,6 +633,118 @@ private slots:
         QVERIFY(frmHouseAssort::Edit(id, nullptr));
         QVERIFY(rec.texts().first().endsWith("in procedure Init of Form frmHouseAssort"));
         QCOMPARE(value("select PayLevelID from TheAssort"), QStringLiteral("p1"));
+    }
+
+    // Another station changes the room type while it is open here (小包
+    // switched from 每小时60 to 每小时120, renamed): what is left as shown here
+    // keeps its change; a field changed at both is refused, naming the type
+    // and the field, nothing written, the box showing what is stored and
+    // the rest of the typing kept, so a second 确定 saves that.
+    void roomTypeChangedAtAnotherStation_data()
+    {
+        using Case = TestSupport::EditedElsewhereCase;
+        QTest::addColumn<Case>("edit");
+        QTest::addColumn<QString>("saved"); // a condition on A1 after the last 确定
+        const QString plan2 = "update TheAssort set PayLevelID='P2' where AssortID='A1'";
+        const QString renamed = "update TheAssort set AssortName='中包' where AssortID='A1'";
+        QTest::newRow("plan switched there, renamed here")
+            << Case{plan2, "txtAssortName", "Small"} << "AssortName='Small' AND PayLevelID='P2'";
+        QTest::newRow("renamed there, plan chosen here")
+            << Case{renamed, "imgcmbAssort", "包场"} << "AssortName='中包' AND PayLevelID='P3'";
+        QTest::newRow("plan switched there and here") << Case{
+            plan2,
+            "imgcmbAssort",
+            "包场",
+            "包厢分类 小包的“计费标准”在本窗口打开后已被其他站点改为“每小时120”，本次没有保存！请核对后再保存。",
+            "",
+            "每小时120",
+            "txtAssortName",
+            "Small"} << "AssortName='Small' AND PayLevelID='P2'";
+        QTest::newRow("renamed there and here")
+            << Case{renamed,
+                    "txtAssortName",
+                    "Small",
+                    "包厢分类 小包的“分类名称”在本窗口打开后已被其他站点改为“中包”，本次没有保存！请核对后再保存。",
+                    "",
+                    "中包",
+                    "imgcmbAssort",
+                    "包场"}
+            << "AssortName='中包' AND PayLevelID='P3'";
+    }
+    void roomTypeChangedAtAnotherStation()
+    {
+        QFETCH(TestSupport::EditedElsewhereCase, edit);
+        QFETCH(QString, saved);
+        TestSupport::newPricePlan("P1").name("每小时60").make();
+        TestSupport::newPricePlan("P2").name("每小时120").make();
+        TestSupport::newPricePlan("P3").name("包场").make();
+        TestSupport::newRoomType("A1").name("小包").plan("P1").make();
+        ModalDriver driver;
+        MessageRecorder boxes;
+        TestSupport::EditedElsewhereRun run;
+        TestSupport::runEditedElsewhere(driver, boxes, "frmHouseAssort", "OKButton",
+                                        "select quote(AssortName)||quote(PayLevelID) from TheAssort", edit, run);
+        QVERIFY(frmHouseAssort::Edit("A1", nullptr));
+        TestSupport::verifyEditedElsewhere(edit, run, boxes);
+        QVERIFY2(value("select count(*) from TheAssort where AssortID='A1' and " + saved) == "1",
+                 qPrintable(value("select AssortName||'|'||PayLevelID from TheAssort")));
+    }
+
+    // The same for a room: another station opens it, moves it to another
+    // type, gives it another waiter or number.
+    void roomChangedAtAnotherStation_data()
+    {
+        using Case = TestSupport::EditedElsewhereCase;
+        QTest::addColumn<Case>("edit");
+        QTest::addColumn<QString>("saved"); // a condition on R1 after the last 确定
+        const QString waiter = "update The set employeeID='E2' where theid='R1'";
+        QTest::newRow("opened there, remark typed here")
+            << Case{"update The set State=1, ExpenseID='B1' where theid='R1'", "txtDesc", "door"}
+            << "State=1 AND ExpenseID='B1' AND theDesc='door' AND theCode='101'";
+        QTest::newRow("type changed there, remark typed here")
+            << Case{"update The set AssortID='A2' where theid='R1'", "txtDesc", "door"}
+            << "AssortID='A2' AND theDesc='door' AND employeeID='E1'";
+        QTest::newRow("waiter changed there, number typed here")
+            << Case{waiter, "txtHouseCode", "102"} << "theCode='102' AND employeeID='E2' AND AssortID='A1'";
+        QTest::newRow("waiter changed there and here")
+            << Case{waiter,    "imgcmbEmployee",
+                    "",        "包厢 101的“服务员”在本窗口打开后已被其他站点改为“赵六”，本次没有保存！请核对后再保存。",
+                    "",        "赵六",
+                    "txtDesc", "door"}
+            << "employeeID='E2' AND theDesc='door'";
+        QTest::newRow("number changed there and here")
+            << Case{"update The set theCode='105' where theid='R1'",
+                    "txtHouseCode",
+                    "102",
+                    "包厢 101的“包厢编号”在本窗口打开后已被其他站点改为“105”，本次没有保存！请核对后再保存。",
+                    "",
+                    "105",
+                    "imgcmbAssort",
+                    "大包"}
+            << "theCode='105' AND AssortID='A2' AND employeeID='E1'";
+    }
+    void roomChangedAtAnotherStation()
+    {
+        QFETCH(TestSupport::EditedElsewhereCase, edit);
+        QFETCH(QString, saved);
+        TestSupport::newRoomType("A1").name("小包").make();
+        TestSupport::newRoomType("A2").name("大包").make();
+        for (const QStringList &e : {QStringList{"E1", "王五"}, QStringList{"E2", "赵六"}})
+            ExecuteSQL("insert into Employee (employeeID, employeeCode, employeeName, state) values (?, ?, ?, 0)",
+                       {e[0], e[0], e[1]});
+        TestSupport::newRoom("R1").code("101").type("A1").waiter("E1").description("靠窗").make();
+        ModalDriver driver;
+        MessageRecorder boxes;
+        TestSupport::EditedElsewhereRun run;
+        TestSupport::runEditedElsewhere(
+            driver, boxes, "frmHouse", "OKButton",
+            "select quote(theCode)||quote(AssortID)||quote(employeeID)||quote(theDesc) from The where theid='R1'", edit,
+            run);
+        QVERIFY(frmHouse::Edit("R1", nullptr));
+        TestSupport::verifyEditedElsewhere(edit, run, boxes);
+        QVERIFY2(
+            value("select count(*) from The where theid='R1' and " + saved) == "1",
+            qPrintable(value("select theCode||'|'||AssortID||'|'||employeeID||'|'||theDesc||'|'||State from The")));
     }
 
     void roomAddLoop()

@@ -83,23 +83,27 @@ void tst_WareData::typesWrittenAndRead()
     QCOMPARE(read.stations, t.stations);
 
     // Keeping the stations: only the name and the two flags change.
-    WareTypeRecord changed = t;
+    const EditedRow::Loaded loaded{read.stored, wareTypeValues(read)};
+    WareTypeRecord changed = read;
     changed.name = "饮料";
     changed.isNomember = true;
     changed.stations = {false, true, false, true, false};
-    const Result<qint64> kept = updateWareType(changed, true);
-    QVERIFY(kept);
-    QCOMPARE(*kept, qint64(1));
+    const Result<EditedRow::Outcome> kept = updateWareType(changed, true, loaded);
+    QVERIFY2(kept, qPrintable(TestSupport::whyFailed(kept)));
+    QCOMPARE(*kept, EditedRow::Outcome::Saved);
     QVERIFY(readWareType("T'1", &read));
     QCOMPARE(read.name, QStringLiteral("饮料"));
     QVERIFY(read.isNomember);
     QCOMPARE(read.stations, t.stations);
-    QVERIFY(updateWareType(changed, false));
+    const EditedRow::Loaded reread{read.stored, wareTypeValues(read)};
+    QVERIFY(updateWareType(changed, false, reread));
     QVERIFY(readWareType("T'1", &read));
     QCOMPARE(read.stations, changed.stations);
 
     changed.id = "GONE";
-    QCOMPARE(*updateWareType(changed, false), qint64(0));
+    const Result<EditedRow::Outcome> gone = updateWareType(changed, false, reread);
+    QVERIFY2(gone, qPrintable(TestSupport::whyFailed(gone)));
+    QCOMPARE(*gone, EditedRow::Outcome::Gone);
     QVERIFY(!readWareType("GONE", &read));
     QCOMPARE(wareTypes().recordCount(), 1);
 }
@@ -288,10 +292,17 @@ void tst_WareData::discountPlanAddedThenReplaced()
     l.ends = {14, 18, 0, 0};
     l.discounts = {0.8, 0.9, 1, 1};
     l.description = "O'Neil's 50%";
-    saveWareLevel(l);
+    const Result<EditedRow::Outcome> added = saveWareLevel(l, {});
+    QVERIFY2(added, qPrintable(TestSupport::whyFailed(added)));
+    QCOMPARE(*added, EditedRow::Outcome::Saved);
+    WareLevelRecord first;
+    QVERIFY(readWareLevel("T1", &first));
+    const EditedRow::Loaded loaded{first.stored, wareLevelValues(first)};
     l.name = "夜场";
     l.discounts = {0.7, 0.9, 1, 1};
-    saveWareLevel(l);
+    const Result<EditedRow::Outcome> replaced = saveWareLevel(l, loaded);
+    QVERIFY2(replaced, qPrintable(TestSupport::whyFailed(replaced)));
+    QCOMPARE(*replaced, EditedRow::Outcome::Saved);
     QCOMPARE(value("SELECT COUNT(*) FROM WareLevel"), QStringLiteral("1"));
     WareLevelRecord read;
     QVERIFY(readWareLevel("t1", &read));
