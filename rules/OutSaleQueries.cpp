@@ -150,6 +150,9 @@ Result<Sold> save(const SaveRequest &request, Sent &sent)
             const QString takenOff = mdThisPrint::takenOffText(kitchen.takenOff);
             if (!takenOff.isEmpty())
                 sold.kitchenWarnings.push_back(Failure::refusal(takenOff));
+            const QString changed = mdThisPrint::changedText(kitchen.changed);
+            if (!changed.isEmpty())
+                sold.kitchenWarnings.push_back(Failure::refusal(changed));
             DbAccess::ExecuteSQL(QStringLiteral("RELEASE ") + Savepoint);
             transaction.commit();
         } catch (...) {
