@@ -142,6 +142,7 @@ Result<Sold> save(const SaveRequest &request, Sent &sent)
             if (printReceipt) {
                 mdThisPrint::PrintResult receipt = mdThisPrint::PrintOutSale(CounterSales::saleRow(sale.saleID));
                 sold.receiptError = receipt.errorText();
+                sold.receiptWarnings = receipt.warnings;
                 receiptOut = !receipt.failed();
             }
             if (SystemInfo::SetupValue().IsUseHC)

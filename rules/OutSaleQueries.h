@@ -60,6 +60,8 @@ struct Sold
 {
     QString saleID;
     QString receiptError; // the receipt failed: its description
+    // The receipt printed with copies missing, a box each.
+    std::vector<Failure> receiptWarnings;
     // Stations that could not print, copies missing, lines taken off and
     // lines changed on papers that went out, a box each.
     std::vector<Failure> kitchenWarnings;

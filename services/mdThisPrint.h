@@ -78,10 +78,10 @@ inline const QString KitchenReprintHint = QStringLiteral("没有打印的后厨�
 // One failed kitchen ticket: "后厨单 <number>（后厨打印机<station>）：<why>";
 // without a number (a reprint of unnumbered lines) the number is left out.
 QString kitchenTicketFailure(const QString &number, int station, const QString &why);
-// A ticket that reached its station with fewer copies than the station's
-// count: "后厨单 <number>（后厨打印机<station>）已经送到厨房，但只打印了
-// <printed> 份，少了 <missing> 份：<why>".
-QString missingCopyText(const QString &number, int station, int printed, int missing, const QString &why);
+// A document that went out with fewer copies than asked for: "<document>
+// <reached>，但只打印了 <printed> 份，少了 <missing> 份：<why>"; a kitchen
+// ticket is "后厨单 <number>（后厨打印机<station>）" that "已经送到厨房".
+QString missingCopyText(const QString &document, const QString &reached, int printed, int missing, const QString &why);
 
 // A batch the kitchen tickets print from: the lines of one consumption-entry
 // batch of a room bill (ExpenseDetail), or of one counter sale
@@ -186,7 +186,8 @@ QImage billSamplePicture(bool concise, int dpi = 110);
 
 // Prints a counter sale's receipt (`sale` positioned on its Outsale row) with
 // OutSaleNum copies; each goods line shows the price it was sold at. The
-// window shows a failure under OutSaleErrorContext.
+// window shows a failure under OutSaleErrorContext. Once a copy is out the
+// receipt has printed: a later copy refused is a warning (missingCopyText).
 PrintResult PrintOutSale(const RecordSet &sale);
 // The context of a failed receipt's error box.
 inline const QString OutSaleErrorContext = QStringLiteral("外卖结帐打印时出错！");

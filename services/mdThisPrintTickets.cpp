@@ -63,8 +63,8 @@ std::vector<TicketPlan::StationSetup> setups(const QVector<Station> &all)
 }
 
 // One ticket on its station's printer, printed from the lines it was
-// handed. Copies go one by one: once one is out, the kitchen has the order
-// (`out`), and a later copy that fails is told as missing, once.
+// handed. Once its first copy is out, the kitchen has the order (`out`); a
+// later copy that fails is told as missing, once.
 void printStationTicket(const Station &st, const TicketPlan::Paper &paper, const TicketPlan::Head &head,
                         const Batch &batch, bool &out, std::vector<Failure> &warnings)
 {
@@ -81,19 +81,11 @@ void printStationTicket(const Station &st, const TicketPlan::Paper &paper, const
                            batch.isCounterSale() ? QStringLiteral("收银员") : QStringLiteral("服务员"));
     report.setLabelCaption(S2, QStringLiteral("lblEmployeeName"), head.staff);
     report.setCaption(paper.number);
-    const int count = PrinterSwitch::copies(st.copies);
-    for (int copy = 0; copy < count; ++copy) {
-        try {
-            PrinterSwitch::print({report, st.printer, 1});
-        } catch (const Failure::Raised &raised) {
-            if (!out || !ReportError::isPrinting(raised))
-                throw;
-            warnings.push_back(Failure::refusal(
-                missingCopyText(paper.number, st.number, copy, count - copy, raised.failure().description())));
-            return;
-        }
-        out = true;
-    }
+    printCopies(
+        {report, st.printer, st.copies},
+        QStringLiteral("%1 %2（后厨打印机%3）").arg(KitchenTicketName, paper.number, QString::number(st.number)),
+        QStringLiteral("已经送到厨房"), warnings);
+    out = true;
 }
 
 // Every line of the batch in the order entered, with its goods and the
@@ -307,11 +299,10 @@ QString changedText(const std::vector<ChangedLine> &changed)
         + lines.join(QLatin1Char('\n'));
 }
 
-QString missingCopyText(const QString &number, int station, int printed, int missing, const QString &why)
+QString missingCopyText(const QString &document, const QString &reached, int printed, int missing, const QString &why)
 {
-    return QStringLiteral("%1 %2（后厨打印机%3）已经送到厨房，但只打印了 %4 份，少了 %5 份：%6")
-        .arg(KitchenTicketName, number, QString::number(station), QString::number(printed), QString::number(missing),
-             why);
+    return QStringLiteral("%1%2，但只打印了 %3 份，少了 %4 份：%5")
+        .arg(document, reached, QString::number(printed), QString::number(missing), why);
 }
 
 namespace {

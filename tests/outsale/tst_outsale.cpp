@@ -1343,6 +1343,35 @@ private slots:
                                 "后厨单 H1_20240531-00001：啤酒 2 改为 啤酒 2 常温（后厨单 H1_20240531-00002）"));
     }
 
+    // The receipt's second copy refused: the sale is done and its receipt
+    // printed; one box after the commit tells the missing copy, none says
+    // the receipt did not print.
+    void receiptMissingItsSecondCopyIsToldOnce()
+    {
+        QStringList shown;
+        Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
+            shown << QString::number(DbConnection::inTransaction()) + s.text;
+            return QMessageBox::Ok;
+        });
+        SettingsStore::SaveSetupValue("OutSaleNum", "2");
+        m_print->afterJob = [&](const ReportJob &job) {
+            if (job.report == QLatin1String("DROutSale"))
+                m_print->failOn({QStringLiteral("Receipt")});
+        };
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        sell(w, "pj 2");
+        pay(w, "20");
+        QTest::keyClick(w, Qt::Key_F4);
+        m_print->afterJob = {};
+        QVERIFY(w->result());
+        QCOMPARE(jobReports(), (QStringList{"DROutSale@Receipt", "DRExpenseThisHC@Kitchen"}));
+        QCOMPARE(
+            shown,
+            QStringList{"0外卖结帐单 20240531-00001已经打印，但只打印了 1 份，少了 1 份：打印机“Receipt”没有响应。"});
+        Dialogs::setMessageHandler({});
+    }
+
     // A receipt that fails does not stop the sale; its box follows the commit.
     // A station without its printer is told after the commit as well.
     void printProblemsAreToldAfterTheCommit()

@@ -205,6 +205,7 @@ private slots:
     void copyIsThePaperAsItWentOut();
     void copyOnTheSecondOfThreeTries();
     void missingCopyIsToldOnce();
+    void receiptSecondCopyRefusedIsAMissingCopy();
     void queueCheckPassesOverAStationSwitchedOff_data();
     void queueCheckPassesOverAStationSwitchedOff();
 };
@@ -675,10 +676,55 @@ void tst_OutSaleData::missingCopyIsToldOnce()
     QCOMPARE(numbers(sold->saleID), "D1:" + ticket(1, 1) + " D2:" + ticket(2, 1));
     const QStringList told = toldTexts(*sold);
     QCOMPARE(told.size(), 1);
-    QVERIFY2(told[0].startsWith("后厨单 " + ticket(1, 1) + "（后厨打印机1）已经送到厨房，但只打印了 1 份，少了 1 份：")
-                 && told[0].contains("Kitchen"),
-             qPrintable(told[0]));
+    QCOMPARE(told[0],
+             "后厨单 " + ticket(1, 1)
+                 + "（后厨打印机1）已经送到厨房，但只打印了 1 份，少了 1 份：打印机“Kitchen”没有响应。");
     QVERIFY(!sent.any());
+}
+
+// The receipt's second copy refused: the receipt printed, so nothing failed
+// and a retry would not print it again; the missing copy is told once.
+void tst_OutSaleData::receiptSecondCopyRefusedIsAMissingCopy()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::PrintCapture print;
+    kitchenFixture();
+    QVERIFY(SettingsStore::SaveSetupValue("OutSaleNum", "2"));
+    print.afterJob = [&](const ReportJob &job) {
+        if (job.printer == QLatin1String("Receipt"))
+            print.failOn({QStringLiteral("Receipt"), QStringLiteral("Fruit")});
+    };
+    OutSaleQueries::Sent sent;
+    {
+        NotedFailures::Collector reads;
+        QVERIFY(!OutSaleQueries::save(kitchenSale({"D1:W3", "D2:W4"}), sent));
+    }
+    print.afterJob = {};
+    print.failOn({});
+    QCOMPARE(printed(print.jobs), (QStringList{"外卖结帐单@Receipt", ticket(1, 1) + "@Kitchen"}));
+    QVERIFY(sent.receipt.has_value());
+    print.jobs.clear();
+    NotedFailures::Collector reads;
+    const Result<OutSaleQueries::Sold> sold = OutSaleQueries::save(kitchenSale({"D1:W3", "D2:W4"}), sent);
+    QVERIFY2(sold, qPrintable(TestSupport::whyFailed(sold)));
+    QCOMPARE(printed(print.jobs), QStringList{ticket(3, 1) + "@Fruit"});
+
+    // Saved on the first try, the missing copy is told after the commit.
+    print.jobs.clear();
+    print.afterJob = [&](const ReportJob &job) {
+        if (job.printer == QLatin1String("Receipt"))
+            print.failOn({QStringLiteral("Receipt")});
+    };
+    const Result<OutSaleQueries::Sold> next = OutSaleQueries::save(kitchenSale({"D5:W6"}));
+    print.afterJob = {};
+    print.failOn({});
+    QVERIFY2(next, qPrintable(TestSupport::whyFailed(next)));
+    QCOMPARE(next->receiptError, QString());
+    QCOMPARE(next->receiptWarnings.size(), std::size_t(1));
+    QCOMPARE(
+        next->receiptWarnings[0].text(),
+        QStringLiteral("外卖结帐单 20240531-00002已经打印，但只打印了 1 份，少了 1 份：打印机“Receipt”没有响应。"));
+    QCOMPARE(printed(print.jobs), (QStringList{"外卖结帐单@Receipt", ticket(2, 1) + "@Bar"}));
 }
 
 // The queue check passes over a station switched off, even when its old
