@@ -290,7 +290,7 @@ QString changedText(const std::vector<ChangedLine> &changed)
     QStringList lines;
     for (const ChangedLine &c : changed) {
         const QString now = c.newNumbers.isEmpty()
-            ? QStringLiteral("（不再送后厨）")
+            ? QStringLiteral("（没有新的后厨单）")
             : QStringLiteral("（%1 %2）").arg(KitchenTicketName, c.newNumbers.join(QStringLiteral("、")));
         lines << QStringLiteral("%1 %2：%3 改为 %4%5")
                      .arg(KitchenTicketName, c.number, TicketPlan::lineText(c.was), TicketPlan::lineText(c.now), now);

@@ -559,6 +559,10 @@ void tst_OutSaleData::retryTellsWhatTheKitchensHave_data()
         << "D1:" + ticket(2, 1) + " D2:" + ticket(3, 1)
         << QStringList{ChangedHead + "后厨单 " + ticket(1, 1) + "：薯条 1 改为 鲜榨橙汁 1（后厨单 " + ticket(2, 1)
                        + "）"};
+    QTest::newRow("goods changed to goods for no station")
+        << QStringList{"D1:W3", "D2:W4"} << QStringList{"D1:W2", "D2:W4"}
+        << QStringList{receipt, ticket(3, 1) + "@Fruit"} << "D2:" + ticket(3, 1)
+        << QStringList{ChangedHead + "后厨单 " + ticket(1, 1) + "：薯条 1 改为 果盘 1（没有新的后厨单）"};
 }
 
 void tst_OutSaleData::retryTellsWhatTheKitchensHave()
