@@ -528,6 +528,7 @@ bool frmOutSale::SaveData()
                                                                mdThisPrint::OutSaleReceiptName + QStringLiteral("：")
                                                                    + saved->receiptError),
                               mdThisPrint::OutSaleErrorContext));
+    ErrorTrap::show(saved->receiptWarnings, this);
     ErrorTrap::show(saved->kitchenWarnings, this);
     ClearForm();
     return true;

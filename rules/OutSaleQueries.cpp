@@ -142,6 +142,7 @@ Result<Sold> save(const SaveRequest &request, Sent &sent)
             if (printReceipt) {
                 mdThisPrint::PrintResult receipt = mdThisPrint::PrintOutSale(CounterSales::saleRow(sale.saleID));
                 sold.receiptError = receipt.errorText();
+                sold.receiptWarnings = receipt.warnings;
                 receiptOut = !receipt.failed();
             }
             if (SystemInfo::SetupValue().IsUseHC)
@@ -150,6 +151,9 @@ Result<Sold> save(const SaveRequest &request, Sent &sent)
             const QString takenOff = mdThisPrint::takenOffText(kitchen.takenOff);
             if (!takenOff.isEmpty())
                 sold.kitchenWarnings.push_back(Failure::refusal(takenOff));
+            const QString changed = mdThisPrint::changedText(kitchen.changed);
+            if (!changed.isEmpty())
+                sold.kitchenWarnings.push_back(Failure::refusal(changed));
             DbAccess::ExecuteSQL(QStringLiteral("RELEASE ") + Savepoint);
             transaction.commit();
         } catch (...) {

@@ -60,8 +60,10 @@ struct Sold
 {
     QString saleID;
     QString receiptError; // the receipt failed: its description
-    // Stations that could not print, and lines taken off papers that went
-    // out, a box each.
+    // The receipt printed with copies missing, a box each.
+    std::vector<Failure> receiptWarnings;
+    // Stations that could not print, copies missing, lines taken off and
+    // lines changed on papers that went out, a box each.
     std::vector<Failure> kitchenWarnings;
 };
 

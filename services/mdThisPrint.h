@@ -4,6 +4,7 @@
 #include "Failure.h"
 #include "RecordSet.h"
 #include "ReportLayout.h"
+#include "TicketPlan.h"
 
 #include <QDate>
 #include <QImage>
@@ -77,6 +78,10 @@ inline const QString KitchenReprintHint = QStringLiteral("没有打印的后厨�
 // One failed kitchen ticket: "后厨单 <number>（后厨打印机<station>）：<why>";
 // without a number (a reprint of unnumbered lines) the number is left out.
 QString kitchenTicketFailure(const QString &number, int station, const QString &why);
+// A document that went out with fewer copies than asked for: "<document>
+// <reached>，但只打印了 <printed> 份，少了 <missing> 份：<why>"; a kitchen
+// ticket is "后厨单 <number>（后厨打印机<station>）" that "已经送到厨房".
+QString missingCopyText(const QString &document, const QString &reached, int printed, int missing, const QString &why);
 
 // A batch the kitchen tickets print from: the lines of one consumption-entry
 // batch of a room bill (ExpenseDetail), or of one counter sale
@@ -102,44 +107,20 @@ struct Batch
 // ReportError names the failed ones (kitchenTicketFailure, a line each).
 // Other errors (DbError) stop at once, told after the tickets that failed
 // before them. Every error reaches the caller after the printer is
-// restored. What the user should be told besides (a station without its
-// printer, a bill gone) is added to `warnings` (a warning box each), also
-// when an error follows.
+// restored. A ticket whose first copy printed has reached the kitchen: a
+// later copy that fails is told as a missing copy (missingCopyText), not
+// as a failed ticket. What the user should be told besides (a station
+// without its printer, a bill gone, a missing copy) is added to `warnings`
+// (a warning box each), also when an error follows.
 // A failed read shows nothing: it goes to NotedFailures for the caller to tell
 // first.
 void PrintHC(const Batch &batch, bool reprint, std::vector<Failure> &warnings);
 
-// A line as a kitchen ticket listed it.
-struct PaperLine
-{
-    QString detailID;
-    QString wareID;
-    QString name;
-    QString num;
-    QString remark;
-
-    // The kitchen makes the same thing for both.
-    bool sameOrder(const PaperLine &o) const
-    {
-        return detailID == o.detailID && wareID == o.wareID && num == o.num && remark == o.remark;
-    }
-};
-
-// A kitchen ticket that reached its printer: the kitchen has the order.
-struct KitchenTicket
-{
-    int station = 0;
-    QString number;
-    std::vector<PaperLine> lines;
-};
-
-// A line of a paper that went out which the batch no longer holds: the
-// kitchen has it.
-struct TakenOff
-{
-    QString number;
-    PaperLine line;
-};
+// The values a run of kitchen tickets is planned from (TicketPlan.h).
+using PaperLine = TicketPlan::PaperLine;
+using KitchenTicket = TicketPlan::Ticket;
+using TakenOff = TicketPlan::TakenOff;
+using ChangedLine = TicketPlan::Changed;
 
 // One run of a batch's new kitchen tickets, as PrintHC prints them, with
 // what each station already has on paper.
@@ -149,14 +130,17 @@ struct KitchenRun
     // new ticket, with a number of its own, only for the lines none of its
     // papers lists; the lines a paper lists keep its number.
     std::vector<KitchenTicket> sent;
-    // In: print each sent paper again, under its number and marked "补",
-    // with the lines of it the batch still holds.
+    // In: print each sent paper again as it went out: its number, its
+    // lines and its head, marked "补".
     bool copies = false;
     // Out: the new tickets that reached their printer this run, in station
     // order; also when an error follows. Copies are not listed.
     std::vector<KitchenTicket> printed;
-    // Out: lines of sent papers the batch no longer holds.
+    // Out: lines of sent papers the batch no longer sells.
     std::vector<TakenOff> takenOff;
+    // Out: lines of sent papers the batch sells otherwise now, each with the
+    // tickets that list it now.
+    std::vector<ChangedLine> changed;
     std::vector<Failure> warnings;
 };
 // PrintHC's new tickets, each station's sent papers taken into account;
@@ -166,6 +150,9 @@ void printKitchenTickets(const Batch &batch, KitchenRun &run);
 // What the cashier is told of lines taken off papers that went out; empty
 // when there are none.
 QString takenOffText(const std::vector<TakenOff> &takenOff);
+// What the cashier is told of lines changed since their paper went out;
+// empty when there are none.
+QString changedText(const std::vector<ChangedLine> &changed);
 
 // Asks the print server, before anything of a batch prints, whether each
 // of its documents' queues will print: the receipt's when `receipt`, and,
@@ -199,7 +186,8 @@ QImage billSamplePicture(bool concise, int dpi = 110);
 
 // Prints a counter sale's receipt (`sale` positioned on its Outsale row) with
 // OutSaleNum copies; each goods line shows the price it was sold at. The
-// window shows a failure under OutSaleErrorContext.
+// window shows a failure under OutSaleErrorContext. Once a copy is out the
+// receipt has printed: a later copy refused is a warning (missingCopyText).
 PrintResult PrintOutSale(const RecordSet &sale);
 // The context of a failed receipt's error box.
 inline const QString OutSaleErrorContext = QStringLiteral("外卖结帐打印时出错！");

@@ -17,7 +17,7 @@ namespace mdThisPrint {
 
 namespace {
 
-void printOutSaleJob(const RecordSet &saleIn)
+void printOutSaleJob(const RecordSet &saleIn, PrintResult &result)
 {
     RecordSet sale = documentRow(saleIn, QStringLiteral("没有找到要打印的外卖单。"));
     // A count stored damaged prints no copy, and says which setting to mend.
@@ -37,14 +37,16 @@ void printOutSaleJob(const RecordSet &saleIn)
         throw ReportError::failed(
             Failure::damagedFigure(QStringLiteral("外卖单 ") + saleID, QStringLiteral("实收金额")).description());
     report.setLabelCaption(S2, QStringLiteral("lblFactPay"), factPay.value.toString(2));
-    PrinterSwitch::print({report, QString(), *copies});
+    // A receipt whose first copy is out has reached the guest.
+    printCopies({report, QString(), *copies}, OutSaleReceiptName + QLatin1Char(' ') + saleID,
+                QStringLiteral("已经打印"), result.warnings);
 }
 
 } // namespace
 
 PrintResult PrintOutSale(const RecordSet &saleIn)
 {
-    return runJob([&](PrintResult &) { printOutSaleJob(saleIn); });
+    return runJob([&](PrintResult &result) { printOutSaleJob(saleIn, result); });
 }
 
 } // namespace mdThisPrint

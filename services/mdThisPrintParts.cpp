@@ -56,6 +56,23 @@ void setVenueLabels(Report &report, VenueHeader header, const VenueLines &venue)
     }
 }
 
+void printCopies(const PrinterSwitch::PrintJob &job, const QString &document, const QString &reached,
+                 std::vector<Failure> &warnings)
+{
+    const int count = PrinterSwitch::copies(job.copies);
+    for (int copy = 0; copy < count; ++copy) {
+        try {
+            PrinterSwitch::print({job.report, job.printer, 1});
+        } catch (const Failure::Raised &raised) {
+            if (copy == 0 || !ReportError::isPrinting(raised))
+                throw;
+            warnings.push_back(Failure::refusal(
+                mdThisPrint::missingCopyText(document, reached, copy, count - copy, raised.failure().description())));
+            return;
+        }
+    }
+}
+
 mdThisPrint::PrintResult runJob(const std::function<void(mdThisPrint::PrintResult &)> &job)
 {
     mdThisPrint::PrintResult result;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DbAccess.h"
+#include "Failure.h"
+#include "PrinterSwitch.h"
 #include "RecordSet.h"
 #include "mdThisPrint.h"
 
@@ -48,6 +50,13 @@ enum class VenueHeader { Name, NameAddressPhone, SloganNameAddressPhone };
 // The venue as the settings hold it now.
 VenueLines currentVenue();
 void setVenueLabels(Report &report, VenueHeader header, const VenueLines &venue);
+
+// Prints a job's copies one by one. Once one is out the document has
+// reached its reader: a later copy that fails is told in `warnings` as a
+// missing copy (missingCopyText), not raised. Raises as PrinterSwitch::print
+// does while no copy is out.
+void printCopies(const PrinterSwitch::PrintJob &job, const QString &document, const QString &reached,
+                 std::vector<Failure> &warnings);
 
 // Makes and prints a document; its failure is handed back, not shown.
 mdThisPrint::PrintResult runJob(const std::function<void(mdThisPrint::PrintResult &)> &job);

@@ -12,10 +12,12 @@
 #include "PrinterSwitch.h"
 #include "RecordSet.h"
 #include "Report.h"
+#include "ReportData.h"
 #include "ReportError.h"
 #include "SerialNumbers.h"
 #include "Settings.h"
 #include "SystemInfo.h"
+#include "TicketPlan.h"
 #include "Utils.h"
 
 #include <algorithm>
@@ -52,50 +54,52 @@ QVector<Station> stations()
     return out;
 }
 
-// One station's ticket on its printer. Copies go one by one: once one is
-// out, the kitchen has the order (`out`), even when a later copy fails.
-void printStationTicket(const Station &st, RecordSet &lines, const QString &number, bool reprint, const Batch &batch,
-                        const QString &waiter, bool &out)
+std::vector<TicketPlan::StationSetup> setups(const QVector<Station> &all)
 {
-    const QString mark = reprint ? QStringLiteral("补") : QString();
-    Report report = Report::load(QStringLiteral("DRExpenseThisHC"));
-    report.setDataSource(lines);
-    report.setLabelCaption(S4, QStringLiteral("lblPrintNo"), number);
-    report.setLabelCaption(S4, QStringLiteral("lblNo"), mark);
-    report.setLabelCaption(S2, QStringLiteral("lblExpenseID"), lines.text(QStringLiteral("ExpenseID")));
-    report.setLabelCaption(S2, QStringLiteral("lblTheCode"), lines.text(QStringLiteral("theCode")));
-    if (batch.isCounterSale()) {
-        report.setLabelCaption(S2, QStringLiteral("lblTitle"), QStringLiteral("收银员"));
-        report.setLabelCaption(S2, QStringLiteral("lblEmployeeName"), lines.text(QStringLiteral("operatorname")));
-    } else {
-        report.setLabelCaption(S2, QStringLiteral("lblTitle"), QStringLiteral("服务员"));
-        report.setLabelCaption(S2, QStringLiteral("lblEmployeeName"), waiter);
-    }
-    report.setCaption(number);
-    for (int copy = 0; copy < PrinterSwitch::copies(st.copies); ++copy) {
-        PrinterSwitch::print({report, st.printer, 1});
-        out = true;
-    }
+    std::vector<TicketPlan::StationSetup> out;
+    for (const Station &st : all)
+        out.push_back({st.number, st.inUse, !st.printer.trimmed().isEmpty(), st.copiesDamaged});
+    return out;
 }
 
-// The batch's lines that go to at least one station, in the order entered.
-RecordSet kitchenLines(const Batch &batch)
+// One ticket on its station's printer, printed from the lines it was
+// handed. Once its first copy is out, the kitchen has the order (`out`); a
+// later copy that fails is told as missing, once.
+void printStationTicket(const Station &st, const TicketPlan::Paper &paper, const TicketPlan::Head &head,
+                        const Batch &batch, bool &out, std::vector<Failure> &warnings)
+{
+    ReportData data(QStringList{QStringLiteral("WareName"), QStringLiteral("Num"), QStringLiteral("Description")});
+    for (const PaperLine &l : paper.lines)
+        data << QVariantList{l.name, l.num, l.remark};
+    Report report = Report::load(QStringLiteral("DRExpenseThisHC"));
+    report.setDataSource(data);
+    report.setLabelCaption(S4, QStringLiteral("lblPrintNo"), paper.number);
+    report.setLabelCaption(S4, QStringLiteral("lblNo"), paper.copy ? QStringLiteral("补") : QString());
+    report.setLabelCaption(S2, QStringLiteral("lblExpenseID"), head.expenseID);
+    report.setLabelCaption(S2, QStringLiteral("lblTheCode"), head.theCode);
+    report.setLabelCaption(S2, QStringLiteral("lblTitle"),
+                           batch.isCounterSale() ? QStringLiteral("收银员") : QStringLiteral("服务员"));
+    report.setLabelCaption(S2, QStringLiteral("lblEmployeeName"), head.staff);
+    report.setCaption(paper.number);
+    printCopies(
+        {report, st.printer, st.copies},
+        QStringLiteral("%1 %2（后厨打印机%3）").arg(KitchenTicketName, paper.number, QString::number(st.number)),
+        QStringLiteral("已经送到厨房"), warnings);
+    out = true;
+}
+
+// Every line of the batch in the order entered, with its goods and the
+// stations its goods type sends it to.
+RecordSet batchLines(const Batch &batch)
 {
     return readRows(QStringLiteral("SELECT %1.*, Ware.WareCode, Ware.WareName, WareType.isHC, WareType.isBT, "
                                    "WareType.isHC3, WareType.isHC4, WareType.isHC5 "
                                    "FROM %1 LEFT JOIN Ware ON %1.wareID = Ware.WareID "
                                    "LEFT JOIN WareType ON Ware.WareTypeID = WareType.WareTypeID "
-                                   "WHERE %1.thisCode = ? AND (WareType.isHC = 1 OR WareType.isBT = 1 OR "
-                                   "WareType.isHC3 = 1 OR WareType.isHC4 = 1 OR WareType.isHC5 = 1) "
+                                   "WHERE %1.thisCode = ? "
                                    "ORDER BY %1.ExpenseTime, %1.DetailID")
                         .arg(lineTable(batch)),
                     Params{batch.code}, QStringLiteral("后厨打印的消费项目"));
-}
-
-void stationLines(RecordSet &lines, const Station &st)
-{
-    const QString flag = st.typeFlag;
-    lines.setFilter([flag](const RecordSet &r) { return r.integer(flag) == 1; });
 }
 
 // Stores a station's ticket number on the batch's lines that go there.
@@ -113,6 +117,14 @@ void stampLines(const Batch &batch, const QStringList &detailIDs, const QString 
         DbAccess::ExecuteSQL(
             QStringLiteral("UPDATE %1 SET printNo = ? WHERE thisCode = ? AND DetailID = ?").arg(lineTable(batch)),
             Params{number, batch.code, id});
+}
+
+QStringList detailIDs(const std::vector<PaperLine> &lines)
+{
+    QStringList out;
+    for (const PaperLine &l : lines)
+        out << l.detailID;
+    return out;
 }
 
 // The station's next ticket number, "H" + station + "_" + dated serial.
@@ -135,100 +147,45 @@ PaperLine paperLine(const RecordSet &lines)
             lines.text(QStringLiteral("Description"))};
 }
 
-// Keeps, of the station's lines, those whose key is listed.
-void onlyLines(RecordSet &lines, const Station &st, const QStringList &detailIDs)
+// A batch as the planner takes it: its lines, and the head its tickets
+// carry, read from its first kitchen line.
+struct BatchNow
 {
-    const QString flag = st.typeFlag;
-    lines.setFilter([&](const RecordSet &r) {
-        return r.integer(flag) == 1 && detailIDs.contains(r.text(QStringLiteral("DetailID")));
-    });
-}
-
-// What one station gets in a run, against the papers it already has.
-struct StationPlan
-{
-    // Per sent paper of the station (index into KitchenRun::sent): the
-    // lines of it the batch still holds.
-    std::vector<std::pair<std::size_t, QStringList>> kept;
-    QStringList fresh; // lines no paper lists
-    std::vector<TakenOff> takenOff;
-
-    bool prints(bool copies) const
-    {
-        if (!fresh.isEmpty())
-            return true;
-        if (copies)
-            for (const auto &k : kept)
-                if (!k.second.isEmpty())
-                    return true;
-        return false;
-    }
+    std::vector<TicketPlan::Line> lines;
+    bool anyKitchenLine = false;
+    TicketPlan::Head head;
 };
 
-StationPlan planStation(RecordSet &lines, const Station &st, const KitchenRun &run)
+BatchNow readBatch(const Batch &batch, const QVector<Station> &all)
 {
-    StationPlan plan;
-    std::vector<PaperLine> now;
-    for (lines.moveFirst(); !lines.eof(); lines.moveNext())
-        now.push_back(paperLine(lines));
-    std::vector<bool> listed(now.size(), false);
-    for (std::size_t p = 0; p < run.sent.size(); ++p) {
-        const KitchenTicket &paper = run.sent[p];
-        if (paper.station != st.number)
-            continue;
-        QStringList kept;
-        for (const PaperLine &had : paper.lines) {
-            bool still = false;
-            for (std::size_t i = 0; i < now.size(); ++i) {
-                if (!listed[i] && now[i].sameOrder(had)) {
-                    listed[i] = still = true;
-                    kept << now[i].detailID;
-                    break;
-                }
-            }
-            if (!still)
-                plan.takenOff.push_back({paper.number, had});
+    BatchNow now;
+    now.head.expenseID = batch.code;
+    RecordSet rs = batchLines(batch);
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        TicketPlan::Line l;
+        l.paper = paperLine(rs);
+        l.storedNo = rs.text(QStringLiteral("printNo"));
+        for (const Station &st : all) {
+            if (rs.integer(st.typeFlag) == 1)
+                l.stations << st.number;
+            if (l.storedNo.startsWith(QStringLiteral("H%1_").arg(st.number)))
+                l.numbers.insert(st.number, l.storedNo);
         }
-        plan.kept.emplace_back(p, kept);
+        if (!l.stations.isEmpty() && !now.anyKitchenLine) {
+            now.anyKitchenLine = true;
+            now.head = {rs.text(QStringLiteral("ExpenseID")), rs.text(QStringLiteral("theCode")),
+                        batch.isCounterSale() ? rs.text(QStringLiteral("operatorname")) : QString()};
+        }
+        now.lines.push_back(l);
     }
-    for (std::size_t i = 0; i < now.size(); ++i)
-        if (!listed[i])
-            plan.fresh << now[i].detailID;
-    lines.moveFirst();
-    return plan;
+    return now;
 }
 
-// The station's lines by the ticket numbers they carry, in the order first
-// seen: one paper each. A line carrying another station's number (listed on
-// several stations, it keeps the last one's) or none goes with the first.
-std::vector<std::pair<QString, QStringList>> papersByNumber(RecordSet &lines, const Station &st)
+TicketPlan::Mode modeOf(bool reprint, const KitchenRun &run)
 {
-    const QString lead = QStringLiteral("H%1_").arg(st.number);
-    std::vector<std::pair<QString, QStringList>> papers;
-    QStringList strays;
-    for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
-        const QString number = lines.text(QStringLiteral("printNo"));
-        const QString id = lines.text(QStringLiteral("DetailID"));
-        if (!number.startsWith(lead)) {
-            if (papers.empty() && strays.isEmpty())
-                papers.emplace_back(number, QStringList()); // today's reprint: the first line's number
-            strays << id;
-            continue;
-        }
-        auto it = std::find_if(papers.begin(), papers.end(), [&](const auto &p) { return p.first == number; });
-        if (it == papers.end()) {
-            // The first paper of the station's own numbers takes the strays.
-            if (papers.size() == 1 && !papers[0].first.startsWith(lead))
-                papers[0].first = number;
-            else
-                papers.emplace_back(number, QStringList());
-            it = std::find_if(papers.begin(), papers.end(), [&](const auto &p) { return p.first == number; });
-        }
-        it->second << id;
-    }
-    if (!papers.empty())
-        papers.front().second << strays;
-    return papers;
+    if (reprint)
+        return TicketPlan::Mode::Reprint;
+    return run.copies ? TicketPlan::Mode::NewAndCopies : TicketPlan::Mode::New;
 }
 
 // The kitchen tickets of a run; the ones that failed are answered
@@ -326,105 +283,101 @@ QString takenOffText(const std::vector<TakenOff> &takenOff)
         + lines.join(QLatin1Char('\n'));
 }
 
+QString changedText(const std::vector<ChangedLine> &changed)
+{
+    if (changed.empty())
+        return QString();
+    QStringList lines;
+    for (const ChangedLine &c : changed) {
+        const QString now = c.newNumbers.isEmpty()
+            ? QStringLiteral("（没有新的后厨单）")
+            : QStringLiteral("（%1 %2）").arg(KitchenTicketName, c.newNumbers.join(QStringLiteral("、")));
+        lines << QStringLiteral("%1 %2：%3 改为 %4%5")
+                     .arg(KitchenTicketName, c.number, TicketPlan::lineText(c.was), TicketPlan::lineText(c.now), now);
+    }
+    return QStringLiteral("以下商品在后厨单打印出去以后改过，请告诉厨房按新的后厨单做，不要按旧单做：\n")
+        + lines.join(QLatin1Char('\n'));
+}
+
+QString missingCopyText(const QString &document, const QString &reached, int printed, int missing, const QString &why)
+{
+    return QStringLiteral("%1%2，但只打印了 %3 份，少了 %4 份：%5")
+        .arg(document, reached, QString::number(printed), QString::number(missing), why);
+}
+
 namespace {
 
 QStringList runStations(const Batch &batch, bool reprint, KitchenRun &run)
 {
-    RecordSet lines = kitchenLines(batch);
-    if (lines.isEmpty())
+    const QVector<Station> all = stations();
+    BatchNow now = readBatch(batch, all);
+    if (!now.anyKitchenLine && run.sent.empty())
         return {};
 
-    QString waiter;
-    if (!batch.isCounterSale()) {
-        lines.moveFirst();
+    if (!batch.isCounterSale() && now.anyKitchenLine) {
         std::optional<Bills::BillRow> bill;
-        if (!NotedFailures::tolerate([&] { bill = Bills::findBill(lines.text(QStringLiteral("ExpenseID"))); }))
+        if (!NotedFailures::tolerate([&] { bill = Bills::findBill(now.head.expenseID); }))
             throw ReportError::failed(QStringLiteral("无法读取帐单。"));
         if (!bill) {
             run.warnings.push_back(Failure::refusal(QStringLiteral("错误！此消费已被删除，无法完成后厨打印！")));
             return {};
         }
-        waiter = bill->employeeName;
+        now.head.staff = bill->employeeName;
     }
 
+    std::vector<TicketPlan::Station> plan = TicketPlan::plan(setups(all), now.lines, run.sent, modeOf(reprint, run));
     QStringList failed;
     try {
-        for (const Station &st : stations()) {
-            if (!st.inUse)
+        for (TicketPlan::Station &planned : plan) {
+            const Station &st = all[planned.number - 1];
+            // The lines a paper that went out lists carry its number.
+            for (const auto &[number, ids] : planned.keep)
+                stampLines(batch, ids, number);
+            run.takenOff.insert(run.takenOff.end(), planned.takenOff.begin(), planned.takenOff.end());
+            if (planned.papers.empty())
                 continue;
-            stationLines(lines, st);
-            if (lines.isEmpty())
+            if (planned.skip == TicketPlan::Skip::NoPrinter) {
+                run.warnings.push_back(Failure::refusal(
+                    QStringLiteral("未找到后厨打印机%1，请在“营业设置”中重新设置后厨打印机%1！").arg(st.number)));
                 continue;
-            // A ticket that fails to print keeps its number (stored before
-            // anything prints): the reprint window lists it, and the
-            // stations after it still print.
-            const auto print = [&](const QString &number, const QStringList &ids, bool copy) {
-                onlyLines(lines, st, ids);
-                lines.moveFirst();
-                std::vector<PaperLine> listed;
-                for (; !lines.eof(); lines.moveNext())
-                    listed.push_back(paperLine(lines));
-                lines.moveFirst();
+            }
+            // A copies count stored as no number prints nothing and says which setting to mend.
+            if (planned.skip == TicketPlan::Skip::CopiesDamaged) {
+                run.warnings.push_back(Failure::refusal(
+                    Settings::damagedText(Settings::stationIds(st.number).copies,
+                                          QStringLiteral("后厨打印机%1的后厨单没有打印").arg(st.number))));
+                continue;
+            }
+            for (TicketPlan::Paper &paper : planned.papers) {
+                // A new ticket's number is stored before anything prints: a
+                // ticket that fails to print keeps it (the reprint window
+                // lists it), and the stations after it still print.
+                if (!paper.copy) {
+                    paper.number = paper.numberAll ? NewPrintNo(batch, st.number) : takeNumber(st.number);
+                    if (!paper.numberAll)
+                        stampLines(batch, detailIDs(paper.lines), paper.number);
+                }
+                const TicketPlan::Head &head = paper.head ? *paper.head : now.head;
                 bool out = false;
-                const auto keep = [&] {
-                    if (out && !copy)
-                        run.printed.push_back({st.number, number, listed});
+                const auto listOut = [&] {
+                    if (out && !paper.copy)
+                        run.printed.push_back({st.number, paper.number, paper.lines, head});
                 };
                 try {
-                    printStationTicket(st, lines, number, copy, batch, waiter, out);
+                    printStationTicket(st, paper, head, batch, out, run.warnings);
                 } catch (const Failure::Raised &raised) {
                     // A print job's own fault fails this ticket only.
                     if (!ReportError::isPrinting(raised)) {
-                        keep();
+                        listOut();
                         throw;
                     }
-                    failed << kitchenTicketFailure(number, st.number, raised.failure().description());
+                    failed << kitchenTicketFailure(paper.number, st.number, raised.failure().description());
                 } catch (...) {
-                    keep();
+                    listOut();
                     throw;
                 }
-                keep();
-            };
-            const auto noPrinter = [&] {
-                if (st.printer.trimmed().isEmpty()) {
-                    run.warnings.push_back(Failure::refusal(
-                        QStringLiteral("未找到后厨打印机%1，请在“营业设置”中重新设置后厨打印机%1！").arg(st.number)));
-                    return true;
-                }
-                // A copies count stored as no number prints nothing and says which setting to mend.
-                if (st.copiesDamaged) {
-                    run.warnings.push_back(Failure::refusal(
-                        Settings::damagedText(Settings::stationIds(st.number).copies,
-                                              QStringLiteral("后厨打印机%1的后厨单没有打印").arg(st.number))));
-                    return true;
-                }
-                return false;
-            };
-            if (reprint) {
-                if (!noPrinter())
-                    for (const auto &[number, ids] : papersByNumber(lines, st))
-                        print(number, ids, true);
-                continue;
+                listOut();
             }
-            // The lines a paper that went out lists carry its number.
-            const StationPlan plan = planStation(lines, st, run);
-            run.takenOff.insert(run.takenOff.end(), plan.takenOff.begin(), plan.takenOff.end());
-            for (const auto &[paper, kept] : plan.kept)
-                stampLines(batch, kept, run.sent[paper].number);
-            if (!plan.prints(run.copies) || noPrinter())
-                continue;
-            if (run.copies)
-                for (const auto &[paper, kept] : plan.kept)
-                    if (!kept.isEmpty())
-                        print(run.sent[paper].number, kept, true);
-            if (plan.fresh.isEmpty())
-                continue;
-            // A station with no paper yet numbers all its lines at once.
-            const bool first = plan.kept.empty();
-            const QString number = first ? NewPrintNo(batch, st.number) : takeNumber(st.number);
-            if (!first)
-                stampLines(batch, plan.fresh, number);
-            print(number, plan.fresh, false);
         }
     } catch (...) {
         if (failed.isEmpty())
@@ -433,6 +386,12 @@ QStringList runStations(const Batch &batch, bool reprint, KitchenRun &run)
         failed << KitchenTicketName + QStringLiteral("：") + PrinterSwitch::errorDescription(std::current_exception());
         return failed;
     }
+    // A changed line names the tickets that list it now.
+    for (const TicketPlan::Station &planned : plan)
+        for (ChangedLine c : planned.changed) {
+            c.newNumbers = TicketPlan::ticketsListing(plan, c.now.detailID);
+            run.changed.push_back(c);
+        }
     return failed;
 }
 
@@ -475,16 +434,16 @@ QStringList unreadyQueues(const Batch &batch, bool receipt, const KitchenRun &ru
     }
     if (!SystemInfo::SetupValue().IsUseHC)
         return unready;
-    RecordSet lines = kitchenLines(batch);
-    for (const Station &st : stations()) {
-        if (!st.inUse || st.printer.trimmed().isEmpty() || st.copiesDamaged)
+    const QVector<Station> all = stations();
+    const BatchNow now = readBatch(batch, all);
+    // Only the stations that print in this run: one switched off, or with
+    // nothing new, is not asked, whatever became of its printer.
+    for (const TicketPlan::Station &planned : TicketPlan::plan(setups(all), now.lines, run.sent, modeOf(false, run))) {
+        if (!planned.prints())
             continue;
-        stationLines(lines, st);
-        if (lines.isEmpty() || !planStation(lines, st, run).prints(run.copies))
-            continue;
-        const QString why = PrinterSwitch::queueRefusal(st.printer);
+        const QString why = PrinterSwitch::queueRefusal(all[planned.number - 1].printer);
         if (!why.isEmpty())
-            unready << kitchenTicketFailure(QString(), st.number, why);
+            unready << kitchenTicketFailure(QString(), planned.number, why);
     }
     return unready;
 }

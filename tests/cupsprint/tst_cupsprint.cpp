@@ -731,6 +731,46 @@ private slots:
         w->close();
     }
 
+    // The kitchen's beer is with CUPS, the bar's queue failed; the cashier
+    // takes the beer off and checks out again: the bar's ticket goes to the
+    // queue, the sale is saved without the beer, and the box says the
+    // kitchen holds a ticket for it though it has nothing else in the sale.
+    void counterSaleLineTakenOffAfterItsTicketWentOut()
+    {
+        QVERIFY(openVenue(m_queue, m_queue, m_queue));
+        TestSupport::MessageRecorder boxes;
+        frmOutSale *w = counterSaleWhoseBarFailsAfterTheKitchensTicket();
+        QVERIFY(w);
+        QVERIFY(!w->result());
+        QCOMPARE(taken(),
+                 (QStringList{QStringLiteral("外卖结帐单 DROutSale@") + m_queue,
+                              ticketNumber(1, 1) + " DRExpenseThisHC@" + m_queue}));
+        m_jobs.clear();
+        boxes.clear();
+        w->lvwDetail->selectRow(0);
+        QCOMPARE(w->lvwDetail->text(0, frmOutSale::Column::Name), QStringLiteral("啤酒"));
+        QTest::mouseClick(w->cmdDel, Qt::LeftButton);
+        w->txtFactPay->setText(QStringLiteral("100"));
+        boxes.answers << QMessageBox::No;
+        QTest::keyClick(w, Qt::Key_F4);
+        QVERIFY(w->result());
+        QCOMPARE(taken(),
+                 (QStringList{QStringLiteral("外卖结帐单 DROutSale@") + m_queue,
+                              ticketNumber(2, 1) + " DRExpenseThisHC@" + m_queue}));
+        QCOMPARE(outputOf(m_jobs).size(), 2);
+        QCOMPARE(boxes.shown.size(), 2);
+        QCOMPARE(
+            boxes.shown[1].text,
+            QStringLiteral("以下商品已经从这笔外卖中去掉，但厨房已收到列有它们的后厨单，请告诉厨房不要再做：\n后厨单 ")
+                + ticketNumber(1, 1) + QStringLiteral("：啤酒 2"));
+        const QString sale = Now.date().toString("yyyyMMdd") + QStringLiteral("-00001");
+        QCOMPARE(DbAccess::queryValue(QStringLiteral("SELECT group_concat(wareID || ':' || printNo, ' ') FROM "
+                                                     "OutsaleDetail WHERE ExpenseID = ?"),
+                                      {sale}),
+                 QStringLiteral("W3:") + ticketNumber(2, 1));
+        w->close();
+    }
+
     // The printers the options offer and the default the main window keeps
     // at its start are those Qt's print dialogs show, whatever the default.
     void printersAsThePrintDialogsListThem_data()

@@ -314,6 +314,30 @@ private slots:
         QCOMPARE(SettingsStore::GetSetupValue(QStringLiteral("NextNo_Pr1")), QStringLiteral("20240301-00001"));
     }
 
+    // Two copies, the second refused by the queue: the ticket reached the
+    // kitchen, so nothing failed; the missing copy is told once, as a
+    // warning, and the other station still prints.
+    void kitchenSecondCopyRefusedIsAMissingCopy()
+    {
+        kitchenBatch();
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
+        station(1, true, QStringLiteral("Kitchen1"), 2);
+        station(3, true, QStringLiteral("Kitchen3"));
+        m_session->afterJob = [this](const ReportJob &job) {
+            if (job.printer == QLatin1String("Kitchen1"))
+                m_session->failOn({QStringLiteral("Kitchen1")});
+        };
+        const mdThisPrint::PrintResult result = mdThisPrint::PrintExpenseThis(true, QStringLiteral("K1"), QString());
+        m_session->afterJob = {};
+        m_session->failOn({});
+        QCOMPARE(captions(), (QStringList{"mvr_q0K1", "H1_20240301-00001", "H3_20240301-00001"}));
+        QVERIFY2(!result.failed(), qPrintable(result.errorText()));
+        QCOMPARE(result.warnings.size(), std::size_t(1));
+        QCOMPARE(result.warnings[0].text(),
+                 QStringLiteral("后厨单 H1_20240301-00001（后厨打印机1）已经送到厨房，但只打印了 1 份，少了 1 份："
+                                "打印机“Kitchen1”没有响应。"));
+    }
+
     void kitchenStationWithoutPrinterWarnsAndOthersPrint()
     {
         kitchenBatch();

@@ -1277,6 +1277,101 @@ private slots:
         QCOMPARE(jobReports(), (QStringList{"DROutSale@Receipt", "DRExpenseThisHC@Kitchen"}));
     }
 
+    // The kitchen's beer went out, the bar's fruit did not; the cashier
+    // takes the beer off and checks out again: the sale is saved without it,
+    // and the box after the commit says the kitchen holds a ticket for it,
+    // though the kitchen has nothing else in the sale.
+    void lineTakenOffIsToldWhenItsStationHasNothingLeft()
+    {
+        TestSupport::MessageRecorder boxes;
+        frmOutSale *w = saleWhoseBarTicketFailed();
+        QVERIFY(w);
+        QVERIFY(!w->result());
+        QCOMPARE(m_print->jobs[1].caption, QStringLiteral("H1_20240531-00001"));
+        m_print->failOn({});
+        m_print->jobs.clear();
+        boxes.clear();
+        w->lvwDetail->selectRow(0);
+        QCOMPARE(w->lvwDetail->text(0, frmOutSale::Column::Name), QStringLiteral("啤酒"));
+        QTest::mouseClick(w->cmdDel, Qt::LeftButton);
+        QCOMPARE(w->lvwDetail->itemCount(), 1);
+        pay(w, "100");
+        boxes.answers << QMessageBox::No;
+        QTest::keyClick(w, Qt::Key_F4);
+        QVERIFY(w->result());
+        QCOMPARE(jobReports(), (QStringList{"DROutSale@Receipt", "DRExpenseThisHC@Bar"}));
+        QCOMPARE(m_print->jobs[1].caption, QStringLiteral("H2_20240531-00001"));
+        QCOMPARE(boxes.shown.size(), 2);
+        QVERIFY(boxes.shown[0].text.endsWith(QStringLiteral("要把这些单据再打印一次吗？")));
+        QCOMPARE(boxes.shown[1].text,
+                 QStringLiteral("以下商品已经从这笔外卖中去掉，但厨房已收到列有它们的后厨单，请告诉厨房不要再做：\n"
+                                "后厨单 H1_20240531-00001：啤酒 2"));
+        QCOMPARE(value("SELECT group_concat(wareID || ':' || printNo, ' ') FROM OutsaleDetail WHERE ExpenseID = ?",
+                       {todaysNumber(1)}),
+                 QStringLiteral("W3:H2_20240531-00001"));
+    }
+
+    // A remark set after the kitchen's ticket went out: the retry prints the
+    // line anew and tells it as changed, naming both tickets, not as taken off.
+    void remarkChangedAfterTheTicketIsToldAsChanged()
+    {
+        TestSupport::MessageRecorder boxes;
+        TestSupport::ModalDriver driver;
+        frmOutSale *w = saleWhoseBarTicketFailed();
+        QVERIFY(w);
+        QVERIFY(!w->result());
+        m_print->failOn({});
+        m_print->jobs.clear();
+        boxes.clear();
+        w->lvwDetail->selectRow(0);
+        driver.on("frmDetailInfo", [](QDialog *d) {
+            auto *p = qobject_cast<frmDetailInfo *>(d);
+            p->cmbInfo->setEditText(QStringLiteral("常温"));
+            QTest::mouseClick(p->OKButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->cmdDescription, Qt::LeftButton);
+        QCOMPARE(w->lvwDetail->text(0, frmOutSale::Column::Remark), QStringLiteral("常温"));
+        boxes.answers << QMessageBox::No;
+        QTest::keyClick(w, Qt::Key_F4);
+        QVERIFY(w->result());
+        QCOMPARE(jobReports(), (QStringList{"DRExpenseThisHC@Kitchen", "DRExpenseThisHC@Bar"}));
+        QCOMPARE(m_print->jobs[0].caption, QStringLiteral("H1_20240531-00002"));
+        QVERIFY(TestSupport::squeezed(TestSupport::pdfText(m_print->jobs[0].pdfFile)).contains("啤酒2常温"));
+        QCOMPARE(boxes.shown.size(), 2);
+        QCOMPARE(boxes.shown[1].text,
+                 QStringLiteral("以下商品在后厨单打印出去以后改过，请告诉厨房按新的后厨单做，不要按旧单做：\n"
+                                "后厨单 H1_20240531-00001：啤酒 2 改为 啤酒 2 常温（后厨单 H1_20240531-00002）"));
+    }
+
+    // The receipt's second copy refused: the sale is done and its receipt
+    // printed; one box after the commit tells the missing copy, none says
+    // the receipt did not print.
+    void receiptMissingItsSecondCopyIsToldOnce()
+    {
+        QStringList shown;
+        Dialogs::setMessageHandler([&](const Dialogs::Shown &s) {
+            shown << QString::number(DbConnection::inTransaction()) + s.text;
+            return QMessageBox::Ok;
+        });
+        SettingsStore::SaveSetupValue("OutSaleNum", "2");
+        m_print->afterJob = [&](const ReportJob &job) {
+            if (job.report == QLatin1String("DROutSale"))
+                m_print->failOn({QStringLiteral("Receipt")});
+        };
+        frmOutSale *w = openFromToolbar();
+        QVERIFY(w);
+        sell(w, "pj 2");
+        pay(w, "20");
+        QTest::keyClick(w, Qt::Key_F4);
+        m_print->afterJob = {};
+        QVERIFY(w->result());
+        QCOMPARE(jobReports(), (QStringList{"DROutSale@Receipt", "DRExpenseThisHC@Kitchen"}));
+        QCOMPARE(
+            shown,
+            QStringList{"0外卖结帐单 20240531-00001已经打印，但只打印了 1 份，少了 1 份：打印机“Receipt”没有响应。"});
+        Dialogs::setMessageHandler({});
+    }
+
     // A receipt that fails does not stop the sale; its box follows the commit.
     // A station without its printer is told after the commit as well.
     void printProblemsAreToldAfterTheCommit()

@@ -114,7 +114,7 @@ void kitchenFixture()
     });
 }
 
-// A sale of "detail:ware:num" lines, each at its goods' price, settled at
+// A sale of "detail:ware:num:remark" lines, each at its goods' price, settled at
 // what it costs.
 OutSaleQueries::SaveRequest kitchenSale(const QStringList &lines)
 {
@@ -127,6 +127,7 @@ OutSaleQueries::SaveRequest kitchenSale(const QStringList &lines)
     for (const QString &l : lines) {
         const QStringList f = l.split(':');
         s.lines << saleLine(f[0], f[1], f.value(2, "1"), prices.value(f[1]));
+        s.lines.last().remark = f.value(3);
         s.due += s.lines.last().amount;
     }
     s.settle = s.due;
@@ -199,6 +200,14 @@ private slots:
     void stationWithoutItsQueueStopsTheSale_data();
     void stationWithoutItsQueueStopsTheSale();
     void retryAsksOnlyTheQueuesItPrintsOn();
+    void retryTellsWhatTheKitchensHave_data();
+    void retryTellsWhatTheKitchensHave();
+    void copyIsThePaperAsItWentOut();
+    void copyOnTheSecondOfThreeTries();
+    void missingCopyIsToldOnce();
+    void receiptSecondCopyRefusedIsAMissingCopy();
+    void queueCheckPassesOverAStationSwitchedOff_data();
+    void queueCheckPassesOverAStationSwitchedOff();
 };
 
 void tst_OutSaleData::cleanup()
@@ -494,6 +503,261 @@ void tst_OutSaleData::retryAsksOnlyTheQueuesItPrintsOn()
     PrinterSwitch::setInstalledPrintersForTesting(std::nullopt);
     QVERIFY2(sold, sold ? "" : qPrintable(sold.failure().text()));
     QCOMPARE(printed(print.jobs), QStringList{ticket(3, 1) + "@Fruit"});
+}
+
+// The cashier's boxes after a saved retry, one text each.
+QStringList toldTexts(const OutSaleQueries::Sold &sold)
+{
+    QStringList told;
+    for (const Failure &w : sold.kitchenWarnings)
+        told << w.text();
+    return told;
+}
+
+const QString TakenOffHead = QStringLiteral(
+    "以下商品已经从这笔外卖中去掉，但厨房已收到列有它们的后厨单，请告诉厨房不要再做：\n");
+const QString ChangedHead = QStringLiteral(
+    "以下商品在后厨单打印出去以后改过，请告诉厨房按新的后厨单做，不要按旧单做：\n");
+
+// A retry tells every line of a paper that went out which the sale no
+// longer sells, whatever is left for its station, and a line sold
+// otherwise now as changed, naming its old and its new ticket.
+void tst_OutSaleData::retryTellsWhatTheKitchensHave_data()
+{
+    QTest::addColumn<QStringList>("first"); // the first try, which fails at the fruit bar
+    QTest::addColumn<QStringList>("retry");
+    QTest::addColumn<QStringList>("jobs"); // the retry's
+    QTest::addColumn<QString>("numbers");
+    QTest::addColumn<QStringList>("told");
+    const QString receipt = "外卖结帐单@Receipt";
+    // The kitchen's H1 00001 (水果拼盘) and the bar's H2 00001 (鲜榨橙汁) went out.
+    QTest::newRow("the bar's only line taken off")
+        << QStringList{"D1:W6", "D2:W4"} << QStringList{"D2:W4"} << QStringList{receipt, ticket(3, 1) + "@Fruit"}
+        << "D2:" + ticket(3, 1) << QStringList{TakenOffHead + "后厨单 " + ticket(2, 1) + "：鲜榨橙汁 1"};
+    // The kitchen's H1 00001 (薯条, 水果拼盘) went out.
+    QTest::newRow("no kitchen line left in the sale")
+        << QStringList{"D1:W3", "D2:W4"} << QStringList{"D3:W2"} << QStringList{receipt} << QString()
+        << QStringList{TakenOffHead + "后厨单 " + ticket(1, 1) + "：薯条 1\n后厨单 " + ticket(1, 1) + "：水果拼盘 1"};
+    QTest::newRow("taken off at two stations, the bar left with nothing")
+        << QStringList{"D1:W6", "D2:W4", "D3:W3"} << QStringList{"D2:W4"}
+        << QStringList{receipt, ticket(3, 1) + "@Fruit"} << "D2:" + ticket(3, 1)
+        << QStringList{TakenOffHead + "后厨单 " + ticket(1, 1) + "：薯条 1\n后厨单 " + ticket(2, 1) + "：鲜榨橙汁 1"};
+    QTest::newRow("remark changed: told as changed, not taken off")
+        << QStringList{"D1:W3", "D2:W4"} << QStringList{"D1:W3:1:少放盐", "D2:W4"}
+        << QStringList{ticket(1, 2) + "@Kitchen", ticket(3, 1) + "@Fruit"}
+        << "D1:" + ticket(1, 2) + " D2:" + ticket(3, 1)
+        << QStringList{ChangedHead + "后厨单 " + ticket(1, 1) + "：薯条 1 改为 薯条 1 少放盐（后厨单 " + ticket(1, 2)
+                       + "）"};
+    QTest::newRow("quantity changed") << QStringList{"D1:W3", "D2:W4"} << QStringList{"D1:W3:2", "D2:W4"}
+                                      << QStringList{receipt, ticket(1, 2) + "@Kitchen", ticket(3, 1) + "@Fruit"}
+                                      << "D1:" + ticket(1, 2) + " D2:" + ticket(3, 1)
+                                      << QStringList{ChangedHead + "后厨单 " + ticket(1, 1)
+                                                     + "：薯条 1 改为 薯条 2（后厨单 " + ticket(1, 2) + "）"};
+    QTest::newRow("goods changed to the bar's")
+        << QStringList{"D1:W3", "D2:W4"} << QStringList{"D1:W6", "D2:W4"}
+        << QStringList{receipt, ticket(2, 1) + "@Bar", ticket(3, 1) + "@Fruit"}
+        << "D1:" + ticket(2, 1) + " D2:" + ticket(3, 1)
+        << QStringList{ChangedHead + "后厨单 " + ticket(1, 1) + "：薯条 1 改为 鲜榨橙汁 1（后厨单 " + ticket(2, 1)
+                       + "）"};
+    QTest::newRow("goods changed to goods for no station")
+        << QStringList{"D1:W3", "D2:W4"} << QStringList{"D1:W2", "D2:W4"}
+        << QStringList{receipt, ticket(3, 1) + "@Fruit"} << "D2:" + ticket(3, 1)
+        << QStringList{ChangedHead + "后厨单 " + ticket(1, 1) + "：薯条 1 改为 果盘 1（没有新的后厨单）"};
+}
+
+void tst_OutSaleData::retryTellsWhatTheKitchensHave()
+{
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, retry);
+    QFETCH(QStringList, jobs);
+    QFETCH(QString, numbers);
+    QFETCH(QStringList, told);
+    TestSupport::ProgramDir dir;
+    TestSupport::PrintCapture print;
+    kitchenFixture();
+    OutSaleQueries::Sent sent;
+    {
+        print.failOn({QStringLiteral("Fruit")});
+        NotedFailures::Collector reads;
+        QVERIFY(!OutSaleQueries::save(kitchenSale(first), sent));
+        print.failOn({});
+        QVERIFY(!sent.tickets.empty());
+        print.jobs.clear();
+    }
+    NotedFailures::Collector reads;
+    const Result<OutSaleQueries::Sold> sold = OutSaleQueries::save(kitchenSale(retry), sent);
+    QVERIFY2(sold, qPrintable(TestSupport::whyFailed(sold)));
+    QCOMPARE(printed(print.jobs), jobs);
+    QCOMPARE(::numbers(sold->saleID), numbers);
+    QCOMPARE(toldTexts(*sold), told);
+    for (const ReportJob &job : print.jobs)
+        if (job.caption == ticket(1, 2))
+            QVERIFY2(paper(job).contains(retry[0].contains("少放盐") ? "薯条1少放盐" : "薯条2"),
+                     qPrintable(paper(job)));
+}
+
+// A copy asked for is the paper as it went out: its number, every line it
+// listed, 补; what changed since is told.
+void tst_OutSaleData::copyIsThePaperAsItWentOut()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::PrintCapture print;
+    kitchenFixture();
+    OutSaleQueries::Sent sent;
+    QVERIFY(failedAtTheFruitBar(print, sent));
+
+    OutSaleQueries::SaveRequest retry = kitchenSale({"D2:W4:1:去皮"});
+    retry.reprintSent = true;
+    NotedFailures::Collector reads;
+    const Result<OutSaleQueries::Sold> sold = OutSaleQueries::save(retry, sent);
+    QVERIFY2(sold, qPrintable(TestSupport::whyFailed(sold)));
+    QCOMPARE(printed(print.jobs),
+             (QStringList{"外卖结帐单@Receipt", ticket(1, 1) + "@Kitchen", ticket(1, 2) + "@Kitchen",
+                          ticket(3, 1) + "@Fruit"}));
+    const QString copy = paper(print.jobs[1]);
+    QVERIFY2(copy.contains("补") && copy.contains("薯条1") && copy.contains("水果拼盘1") && !copy.contains("去皮")
+                 && copy.contains("收银员收银甲"),
+             qPrintable(copy));
+    const QString fresh = paper(print.jobs[2]);
+    QVERIFY2(!fresh.contains("补") && fresh.contains("水果拼盘1去皮") && !fresh.contains("薯条"), qPrintable(fresh));
+    QCOMPARE(toldTexts(*sold),
+             (QStringList{TakenOffHead + "后厨单 " + ticket(1, 1) + "：薯条 1",
+                          ChangedHead + "后厨单 " + ticket(1, 1) + "：水果拼盘 1 改为 水果拼盘 1 去皮（后厨单 "
+                              + ticket(1, 2) + "、" + ticket(3, 1) + "）"}));
+    QCOMPARE(SettingsStore::GetSetupValue("NextNo_Pr1"), QStringLiteral("20240531-00002"));
+}
+
+// Three tries, a copy asked for on the second: the copy is no new paper
+// (the kitchen still holds one), and the third try tells nothing as taken off.
+void tst_OutSaleData::copyOnTheSecondOfThreeTries()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::PrintCapture print;
+    kitchenFixture();
+    OutSaleQueries::Sent sent;
+    QVERIFY(failedAtTheFruitBar(print, sent));
+    {
+        OutSaleQueries::SaveRequest second = kitchenSale({"D1:W3", "D2:W4"});
+        second.reprintSent = true;
+        print.failOn({QStringLiteral("Fruit")});
+        NotedFailures::Collector reads;
+        QVERIFY(!OutSaleQueries::save(second, sent));
+        print.failOn({});
+    }
+    QCOMPARE(printed(print.jobs), (QStringList{"外卖结帐单@Receipt", ticket(1, 1) + "@Kitchen"}));
+    QCOMPARE(sent.tickets.size(), std::size_t(1));
+    QCOMPARE(OutSaleQueries::sentLines(sent),
+             "外卖结帐单 20240531-00001\n后厨单 " + ticket(1, 1) + "（后厨打印机1已收到这笔外卖）");
+    print.jobs.clear();
+    NotedFailures::Collector reads;
+    const Result<OutSaleQueries::Sold> sold = OutSaleQueries::save(kitchenSale({"D1:W3", "D2:W4"}), sent);
+    QVERIFY2(sold, qPrintable(TestSupport::whyFailed(sold)));
+    QCOMPARE(printed(print.jobs), QStringList{ticket(3, 1) + "@Fruit"});
+    QCOMPARE(toldTexts(*sold), QStringList());
+    QCOMPARE(numbers(sold->saleID), "D1:" + ticket(1, 1) + " D2:" + ticket(3, 1));
+}
+
+// Two copies, the second refused: the ticket reached the kitchen, so the
+// sale is saved and the station has it; the missing copy is told once.
+void tst_OutSaleData::missingCopyIsToldOnce()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::PrintCapture print;
+    kitchenFixture();
+    TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.station(1).copies = 2; });
+    print.afterJob = [&](const ReportJob &job) {
+        if (job.printer == QLatin1String("Kitchen"))
+            print.failOn({QStringLiteral("Kitchen")});
+    };
+    OutSaleQueries::Sent sent;
+    NotedFailures::Collector reads;
+    const Result<OutSaleQueries::Sold> sold = OutSaleQueries::save(kitchenSale({"D1:W3", "D2:W6"}), sent);
+    print.afterJob = {};
+    print.failOn({});
+    QVERIFY2(sold, qPrintable(TestSupport::whyFailed(sold)));
+    QCOMPARE(printed(print.jobs),
+             (QStringList{"外卖结帐单@Receipt", ticket(1, 1) + "@Kitchen", ticket(2, 1) + "@Bar"}));
+    QCOMPARE(numbers(sold->saleID), "D1:" + ticket(1, 1) + " D2:" + ticket(2, 1));
+    const QStringList told = toldTexts(*sold);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told[0],
+             "后厨单 " + ticket(1, 1)
+                 + "（后厨打印机1）已经送到厨房，但只打印了 1 份，少了 1 份：打印机“Kitchen”没有响应。");
+    QVERIFY(!sent.any());
+}
+
+// The receipt's second copy refused: the receipt printed, so nothing failed
+// and a retry would not print it again; the missing copy is told once.
+void tst_OutSaleData::receiptSecondCopyRefusedIsAMissingCopy()
+{
+    TestSupport::ProgramDir dir;
+    TestSupport::PrintCapture print;
+    kitchenFixture();
+    QVERIFY(SettingsStore::SaveSetupValue("OutSaleNum", "2"));
+    print.afterJob = [&](const ReportJob &job) {
+        if (job.printer == QLatin1String("Receipt"))
+            print.failOn({QStringLiteral("Receipt"), QStringLiteral("Fruit")});
+    };
+    OutSaleQueries::Sent sent;
+    {
+        NotedFailures::Collector reads;
+        QVERIFY(!OutSaleQueries::save(kitchenSale({"D1:W3", "D2:W4"}), sent));
+    }
+    print.afterJob = {};
+    print.failOn({});
+    QCOMPARE(printed(print.jobs), (QStringList{"外卖结帐单@Receipt", ticket(1, 1) + "@Kitchen"}));
+    QVERIFY(sent.receipt.has_value());
+    print.jobs.clear();
+    NotedFailures::Collector reads;
+    const Result<OutSaleQueries::Sold> sold = OutSaleQueries::save(kitchenSale({"D1:W3", "D2:W4"}), sent);
+    QVERIFY2(sold, qPrintable(TestSupport::whyFailed(sold)));
+    QCOMPARE(printed(print.jobs), QStringList{ticket(3, 1) + "@Fruit"});
+
+    // Saved on the first try, the missing copy is told after the commit.
+    print.jobs.clear();
+    print.afterJob = [&](const ReportJob &job) {
+        if (job.printer == QLatin1String("Receipt"))
+            print.failOn({QStringLiteral("Receipt")});
+    };
+    const Result<OutSaleQueries::Sold> next = OutSaleQueries::save(kitchenSale({"D5:W6"}));
+    print.afterJob = {};
+    print.failOn({});
+    QVERIFY2(next, qPrintable(TestSupport::whyFailed(next)));
+    QCOMPARE(next->receiptError, QString());
+    QCOMPARE(next->receiptWarnings.size(), std::size_t(1));
+    QCOMPARE(
+        next->receiptWarnings[0].text(),
+        QStringLiteral("外卖结帐单 20240531-00002已经打印，但只打印了 1 份，少了 1 份：打印机“Receipt”没有响应。"));
+    QCOMPARE(printed(print.jobs), (QStringList{"外卖结帐单@Receipt", ticket(2, 1) + "@Bar"}));
+}
+
+// The queue check passes over a station switched off, even when its old
+// printer is gone: nothing prints there.
+void tst_OutSaleData::queueCheckPassesOverAStationSwitchedOff_data()
+{
+    QTest::addColumn<bool>("paperWentOut"); // the kitchen had a paper of the sale
+    QTest::addColumn<QStringList>("jobs");
+    QTest::newRow("never printed there") << false << QStringList{"外卖结帐单@Receipt", ticket(3, 1) + "@Fruit"};
+    QTest::newRow("its paper went out before") << true << QStringList{ticket(3, 1) + "@Fruit"};
+}
+
+void tst_OutSaleData::queueCheckPassesOverAStationSwitchedOff()
+{
+    QFETCH(bool, paperWentOut);
+    QFETCH(QStringList, jobs);
+    TestSupport::ProgramDir dir;
+    TestSupport::PrintCapture print;
+    kitchenFixture();
+    OutSaleQueries::Sent sent;
+    if (paperWentOut)
+        QVERIFY(failedAtTheFruitBar(print, sent));
+    TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.station(1).enabled = false; });
+    PrinterSwitch::setInstalledPrintersForTesting(QStringList{"Receipt", "Bar", "Fruit"});
+    NotedFailures::Collector reads;
+    const Result<OutSaleQueries::Sold> sold = OutSaleQueries::save(kitchenSale({"D1:W3", "D2:W4"}), sent);
+    PrinterSwitch::setInstalledPrintersForTesting(std::nullopt);
+    QVERIFY2(sold, qPrintable(TestSupport::whyFailed(sold)));
+    QCOMPARE(printed(print.jobs), jobs);
 }
 
 QEL_PAINTING_TEST_MAIN(tst_OutSaleData)

@@ -261,6 +261,28 @@ private slots:
         QVERIFY(w->isVisible());
     }
 
+    // A reprint with two copies whose second is refused reached the kitchen:
+    // one warning tells the missing copy, no error box.
+    void reprintMissingItsSecondCopyIsAWarning()
+    {
+        station(1, true, QStringLiteral("Kitchen1"), 2);
+        m_session->afterJob = [this](const ReportJob &job) {
+            if (job.printer == QLatin1String("Kitchen1"))
+                m_session->failOn({QStringLiteral("Kitchen1")});
+        };
+        frmPrintHC *w = frmPrintHC::ShowMe();
+        w->lvwThis->selectRow(0);
+        QTest::mouseClick(w->OKButton, Qt::LeftButton);
+        m_session->afterJob = {};
+        QCOMPARE(m_session->reports(), QStringList{"DRExpenseThisHC@Kitchen1"});
+        QCOMPARE(m_session->boxes.shown.size(), 1);
+        QCOMPARE(m_session->boxes.shown[0].icon, QMessageBox::Warning);
+        QCOMPARE(m_session->boxes.shown[0].text,
+                 QStringLiteral("后厨单 H1_20240301-00004（后厨打印机1）已经送到厨房，但只打印了 1 份，少了 1 份："
+                                "打印机“Kitchen1”没有响应。"));
+        QVERIFY(w->isVisible());
+    }
+
     // A station without its printer is told before the ticket that failed,
     // though that ticket's station comes first.
     void reprintTellsTheStationsBeforeTheError()
