@@ -831,9 +831,8 @@ private slots:
         frmMember editor;
         QVERIFY(editor.Edit("A01"));
         QCOMPARE(m_boxes->shown.size(), 1);
-        QVERIFY(m_boxes->texts().first().startsWith(
-            "会员编号为： B02 的会员已存在，请重新输入会员编号！\n错误信息： 1555 ("));
-        QVERIFY(m_boxes->texts().first().endsWith(") in procedure SaveData of Form frmMember"));
+        // In Chinese alone: the engine's English text once followed it.
+        QCOMPARE(m_boxes->texts().first(), QString("会员编号为： B02 的会员已存在，请重新输入会员编号！"));
         QCOMPARE(count("Member", "MemberCode='A99' AND chongzhi=1234.5"), 1);
         QCOMPARE(count("Member", "MemberCode='A01'"), 0);
         QCOMPARE(count("chongzhi", "MemberCode='A99'"), 1);
