@@ -31,4 +31,11 @@ inline bool isDatabase(const Failure::Raised &raised)
     return raised.failure().source() == Failure::Source::Database;
 }
 
+// Whether a statement failed on a key or unique value its table already
+// holds (the engine's primary-key and unique constraints).
+inline bool isKeyTaken(const Failure &failure)
+{
+    return failure.source() == Failure::Source::Database && (failure.number() == 1555 || failure.number() == 2067);
+}
+
 } // namespace DbError

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <sqlite3.h>
 
@@ -263,16 +264,33 @@ bool readStoredMoney(const QVariant &value, Money &out)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        text = value.toString();
-        break;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        if (!std::isfinite(value.toDouble()))
+    case QMetaType::ULongLong: {
+        // Whole yuan, read without a text; past what money holds, damaged.
+        constexpr qint64 most = std::numeric_limits<qint64>::max() / Money::Scale;
+        if (value.typeId() == QMetaType::ULongLong && value.toULongLong() > quint64(most))
             return false;
-        // As printed with 15 significant digits: every amount the program stores.
-        text = QString::number(value.toDouble(), 'g', 15);
+        const qint64 yuan = value.toLongLong();
+        if (yuan > most || yuan < -most)
+            return false;
+        out = Money::fromYuan(yuan);
+        return true;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        if (!std::isfinite(number))
+            return false;
+        // As printed with 15 significant digits: every amount the program
+        // stores. Below 1e11 Money reads that without making the text (a
+        // year's list reads hundreds of thousands); larger ones are printed
+        // and read, so what money cannot hold is damaged.
+        if (std::fabs(number) < 1e11) {
+            out = Money::fromDouble(number);
+            return true;
+        }
+        text = QString::number(number, 'g', 15);
         break;
+    }
     case QMetaType::QString: {
         // A blank cell holds no figure, as NULL holds none.
         const QString stored = value.toString();

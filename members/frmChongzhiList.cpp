@@ -2,8 +2,11 @@
 #include "Money.h"
 #include "RecordSet.h"
 #include "ScreenFit.h"
+#include "StoredFigure.h"
 
 #include "ErrorTrap.h"
+#include "FigureCells.h"
+#include "FigureTotal.h"
 #include "ListView.h"
 #include "MemberQueries.h"
 #include "RightCheck.h"
@@ -62,7 +65,7 @@ frmChongzhiList::frmChongzhiList(QWidget *parent) : PeriodFrame(historyFrame(), 
     for (int i = 0; i < 7; ++i)
         lvwThis->addColumnTwips(QString::fromLatin1(keys[i]), QString::fromUtf8(captions[i]), 1600);
     // The rows hold the time and the amounts; whole yuan are shown.
-    const ListCellFormat yuan = [](const QVariant &v) { return v.value<Money>().toString(0); };
+    const ListCellFormat yuan = FigureCells::cell([](Money m) { return m.toString(0); });
     lvwThis->showFields({shortTime, {}, {}, yuan, yuan, {}, {}});
     prepareList(lvwThis, true);
     body()->addWidget(lvwThis, 1);
@@ -106,24 +109,23 @@ void frmChongzhiList::FindData()
     const int credited = rs.fieldIndex(QStringLiteral("thismemoney"));
     const int op = rs.fieldIndex(QStringLiteral("operatorname"));
     const int desc = rs.fieldIndex(QStringLiteral("Description"));
-    auto money = [&rs](qint64 row, int column) {
-        const QVariant v = rs.valueAt(int(row), column);
-        return v.isNull() ? Money() : Money::fromDouble(v.toDouble());
-    };
-    Money received;
-    Money toCard;
+    // Each amount through the one reader: a damaged one shows the mark in
+    // its row, and its total names the row instead of leaving it out.
+    FigureTotal received;
+    FigureTotal toCard;
     lvwThis->beginUpdate();
     for (qint64 row = 0; row < rs.recordCount(); ++row) {
-        const Money f = money(row, factpay);
-        const Money c = money(row, credited);
-        received += f;
-        toCard += c;
-        lvwThis->addRow({rs.valueAt(int(row), time), rs.valueAt(int(row), code), rs.valueAt(int(row), name),
-                         QVariant::fromValue(f), QVariant::fromValue(c), rs.valueAt(int(row), op),
-                         rs.valueAt(int(row), desc)},
+        const QVariant when = rs.valueAt(int(row), time);
+        const QVariant member = rs.valueAt(int(row), code);
+        const auto rowName = [&] { return QStringLiteral("%1 会员 %2 充值").arg(shortTime(when), member.toString()); };
+        const StoredFigure f = received.add(rs.valueAt(int(row), factpay), rowName, "实收金额");
+        const StoredFigure c = toCard.add(rs.valueAt(int(row), credited), rowName, "充值金额");
+        lvwThis->addRow({when, member, rs.valueAt(int(row), name), FigureCells::value(f), FigureCells::value(c),
+                         rs.valueAt(int(row), op), rs.valueAt(int(row), desc)},
                         QStringLiteral("K") + rs.valueAt(int(row), id).toString());
     }
     lvwThis->endUpdate();
-    txtFactPay->setText(received.toString(0));
-    txtThisMemoney->setText(toCard.toString(0));
+    const auto whole = [](Money m) { return m.toString(0); };
+    txtFactPay->setText(received.text(whole));
+    txtThisMemoney->setText(toCard.text(whole));
 }

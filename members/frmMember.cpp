@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "Clock.h"
+#include "DbError.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormHelpers.h"
@@ -376,18 +377,13 @@ Result<QString> frmMember::storeData()
     const MemberRecord m = gather();
     const Result<SaveMemberResult> saved = isAdding() ? saveMember(m, QString()) : saveMember(m, key(), m_loaded);
     if (!saved) {
-        // Above all a code another member has: told so, the database's
-        // number and text under it, as the goods-type editor tells its key.
-        // A refusal (a code a deleted member's records carry, a field
-        // another station changed) stays as it is.
+        // A code another member has is told in the cashier's words alone;
+        // any other failure (a refusal, a full disk) as it is.
         const Failure &f = saved.failure();
-        if (!f.isError())
+        if (!DbError::isKeyTaken(f))
             return f;
         return Failure::refusal(QStringLiteral("会员编号为： ") + txtMemberCode->text()
-                                    + QStringLiteral(" 的会员已存在，请重新输入会员编号！\n错误信息： %1 (%2) in "
-                                                     "procedure SaveData of Form frmMember")
-                                          .arg(f.number())
-                                          .arg(f.description()),
+                                    + QStringLiteral(" 的会员已存在，请重新输入会员编号！"),
                                 Failure::Icon::Warning);
     }
     if (*saved == SaveMemberResult::Missing)

@@ -5,6 +5,7 @@
 #include "FormParts.h"
 #include "MemberQueries.h"
 #include "ReportFormat.h"
+#include "SalePrice.h"
 #include "Utils.h"
 
 #include <QGridLayout>
@@ -147,9 +148,11 @@ bool frmMemberSetup::CheckData()
             == Utils::RangeRead::OutOfRange)
             return failCheck(box, LevelNumberRangeText);
     }
-    // A factor of 0 or below would make every bill of the level free or negative.
-    if (Utils::val(txtDiscount->text()) <= 0)
-        return failCheck(txtDiscount, QStringLiteral("折扣比率必须大于0！"));
+    // A factor of 0 or below would make every bill of the level free or
+    // negative, one above 1 (9 typed for 9折) multiply it.
+    const double discount = Utils::val(txtDiscount->text());
+    if (discount <= 0 || discount > SalePrice::MaxDiscountFactor)
+        return failCheck(txtDiscount, SalePrice::DiscountFactorRangeText);
     return true;
 }
 

@@ -44,9 +44,10 @@ QString rankCell(const QVariant &value)
     return ReportCells::padded(value.toString());
 }
 
-QString paddedHashCell(const QVariant &value)
+// Whole quantities and amounts without a bare point ("6", not "6.").
+QString paddedCompactCell(const QVariant &value)
 {
-    return ReportCells::padded(ReportCells::hashDecimalsCell(value));
+    return ReportCells::padded(ReportCells::compactCell(value));
 }
 
 QString paddedFixedCell(const QVariant &value)
@@ -61,7 +62,7 @@ void rankingColumns(ListView *list)
                              {"WareName", "商品及服务名称", 2000},
                              {"Num", "消费数量", 2000},
                              {"OughtMoney", "消费金额", 3000}});
-    list->showFields({rankCell, ReportCells::plainCell, paddedHashCell, paddedHashCell});
+    list->showFields({rankCell, ReportCells::plainCell, paddedCompactCell, paddedCompactCell});
 }
 
 } // namespace

@@ -125,15 +125,18 @@ void frmChart::LoadExpense()
     lvwExpense->beginUpdate();
     QString damaged;
     for (const ReportQueries::ChartGroup &g : groups) {
+        // A week is named as a cashier counts it, not by its bare number.
+        const QString label = grouping == ReportQueries::ChartGrouping::Week ? QStringLiteral("第%1周").arg(g.key)
+                                                                             : g.key;
         if (!g.damagedRow.isEmpty()) {
             // No sum of a figure stored as no number: the row is named below.
             const QVariant mark(StoredFigure::mark());
-            lvwExpense->addRow({g.key, mark, mark, mark});
+            lvwExpense->addRow({label, mark, mark, mark});
             if (damaged.isEmpty())
                 damaged = g.damagedRow;
             continue;
         }
-        lvwExpense->addRow({g.key, QVariant::fromValue(g.expenseMoney), QVariant::fromValue(g.factPay),
+        lvwExpense->addRow({label, QVariant::fromValue(g.expenseMoney), QVariant::fromValue(g.factPay),
                             QVariant::fromValue(g.income)});
     }
     lvwExpense->endUpdate();

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "DbConnection.h"
+#include "DbValues.h"
 #include "Dialogs.h"
 #include "ErrorText.h"
 #include "ErrorTrap.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -33,6 +35,17 @@ using namespace ReportCells;
 namespace {
 
 const QString CheckFailed = QStringLiteral("对帐时出错，请稍后再试！");
+
+// The closing-time columns of the two lists.
+constexpr int BillCloseColumn = 2;
+constexpr int SaleCloseColumn = 1;
+
+// A list of one day's bills shows the time of day; one spanning several
+// days shows the date too ("12-14 23:50").
+void showCloseDay(ListView *list, int column, bool severalDays)
+{
+    list->setColumnFormat(column, column, severalDays ? minuteCell : clockCell);
+}
 
 } // namespace
 
@@ -140,6 +153,10 @@ void frmCheckForm::LoadData()
         FigureTotal fact, cash, coupon;
         // A row's money as the list holds it: the Money, or the mark.
         const auto cell = [](const StoredFigure &f) { return FigureCells::value(f); };
+        // The days each list's closing times fall on: the time of day alone
+        // names a bill only while they are all of one day.
+        QSet<QDate> billDays;
+        QSet<QDate> saleDays;
         lvwExpense->beginUpdate();
         bool ok = ErrorTrap::runRead([&] {
             ReportQueries::uncheckedBills(m_cashier, [&](const QSqlQuery &q) {
@@ -150,10 +167,12 @@ void frmCheckForm::LoadData()
                 const StoredFigure c = cash.add(q.value(CbCashPay), row, "实收现金");
                 const StoredFigure p = coupon.add(q.value(CbFreePay), row, "赠券支付");
                 lvwExpense->addRow({id, q.value(CbMarkerCode), q.value(CbCloseTime), cell(f), cell(c), cell(p)});
+                billDays.insert(fromDbText(q.value(CbCloseTime).toString()).date());
                 m_bills << id;
             });
         });
         lvwExpense->endUpdate();
+        showCloseDay(lvwExpense, BillCloseColumn, billDays.size() > 1);
         // One damaged figure leaves no total: each says which row to mend.
         const auto showTotals = [&] {
             for (FigureTotal *t : {&fact, &cash, &coupon})
@@ -178,10 +197,12 @@ void frmCheckForm::LoadData()
                 const StoredFigure f = fact.add(q.value(CsFactPay), row, "实收合计");
                 const StoredFigure c = cash.add(q.value(CsCashPay), row, "实收现金");
                 lvwOutsale->addRow({id, q.value(CsCloseTime), cell(f), cell(c)});
+                saleDays.insert(fromDbText(q.value(CsCloseTime).toString()).date());
                 m_sales << id;
             });
         });
         lvwOutsale->endUpdate();
+        showCloseDay(lvwOutsale, SaleCloseColumn, saleDays.size() > 1);
         // Counter sales carry no coupon.
         showTotals();
         if (!ok)

@@ -79,7 +79,7 @@ QString endBillNumText(const QString &stored)
 bool discountFactorValid(const QString &text)
 {
     double factor = 0;
-    return Utils::readNumberInRange(text, 0, SalePrice::MaxPriceFactor, factor) == Utils::RangeRead::Ok
+    return Utils::readNumberInRange(text, 0, SalePrice::MaxDiscountFactor, factor) == Utils::RangeRead::Ok
         && float(factor) > 0;
 }
 
@@ -93,10 +93,8 @@ QString discountFactorProblem(const QString &text, bool discountOn)
         return QStringLiteral("折扣比率只能输入数字，请输入正确的折扣比率！");
     if (!discountOn)
         return QString();
-    if (read == Utils::RangeRead::OutOfRange)
-        return SalePrice::PriceFactorRangeText;
     if (!discountFactorValid(text))
-        return QStringLiteral("折扣比率必须大于0，请输入正确的折扣比率！");
+        return SalePrice::DiscountFactorRangeText;
     return QString();
 }
 

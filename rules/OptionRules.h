@@ -39,7 +39,8 @@ int lockTimeMirror(const QString &box);
 // The final-bill copies box: the stored whole number when above 1, else "1".
 QString endBillNumText(const QString &stored);
 
-// The whole-venue discount factor: a number above 0 (blanks around allowed).
+// The whole-venue discount factor: a number above 0 and at most 1 (blanks
+// around allowed).
 bool discountFactorValid(const QString &text);
 // The message refusing the factor box's text, empty when it may be saved. A
 // text that is no number is refused ticked or not; range and sign only matter

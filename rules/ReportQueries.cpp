@@ -111,7 +111,7 @@ void rankGoods(bool counterSales, bool byType, const QDateTime &start, const QDa
     // A quantity or amount stored as no number would add what SQLite makes
     // of its text: the row names the first bill or sale holding one.
     const QString perGoods = QStringLiteral("SELECT %1.WareID AS WareID, %2 AS Num, %3 AS Money, %5 AS Damaged "
-                                            "FROM %1 WHERE %4 AND %1.isDel<>1 GROUP BY %1.WareID")
+                                            "FROM %1 WHERE %4 AND COALESCE(%1.isDel, 0)<>1 GROUP BY %1.WareID")
                                  .arg(d, exactSumRawSql(d + QStringLiteral(".Num")),
                                       exactSumRawSql(d + QStringLiteral(".OughtMoney")), period.sql,
                                       ExactSum::firstNotNumberSql(
@@ -148,7 +148,7 @@ void rankCommission(const QDateTime &start, const QDateTime &end, const QString 
     QString perLine = QStringLiteral("SELECT WareID, Other1, %1 AS Num, %2 AS Money, %3 AS TiCheng, %5 AS Damaged "
                                      "FROM ExpenseDetail "
                                      "WHERE +ExpenseDetail.ExpenseID IN (SELECT Expense.ExpenseID FROM Expense "
-                                     "WHERE %4) AND ExpenseDetail.isDel<>1 ")
+                                     "WHERE %4) AND COALESCE(ExpenseDetail.isDel, 0)<>1 ")
                           .arg(exactSumRawSql(QStringLiteral("Num")), exactSumRawSql(QStringLiteral("OughtMoney")),
                                exactSumRawSql(QStringLiteral("TiChengMoney")), period.sql,
                                ExactSum::firstNotNumberSql({QStringLiteral("Num"), QStringLiteral("OughtMoney"),

@@ -178,6 +178,11 @@ QString hashDecimalsCell(const QVariant &value)
     return moneyCell(value, hashDecimals);
 }
 
+QString compactCell(const QVariant &value)
+{
+    return moneyCell(value, [](Money m) { return m.toCompactString(2); });
+}
+
 QString plainCell(const QVariant &value)
 {
     return value.toString();

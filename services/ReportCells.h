@@ -36,6 +36,9 @@ QString fixed2Cell(const QVariant &value);
 QString currency2Cell(const QVariant &value);
 QString wholeCell(const QVariant &value);
 QString hashDecimalsCell(const QVariant &value);
+// Up to two decimals without trailing zeros or point ("6", "12.5"), as a
+// cashier writes a quantity.
+QString compactCell(const QVariant &value);
 // A cell's value as its plain text.
 QString plainCell(const QVariant &value);
 

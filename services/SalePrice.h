@@ -17,6 +17,12 @@ namespace SalePrice {
 // times the list price is more than any discount means.
 constexpr double MaxPriceFactor = 10;
 inline const QString PriceFactorRangeText = QStringLiteral("折扣超出范围，最大为10！");
+// A discount (whole venue, an hour slot in use, a member level) multiplies
+// prices: above 0 and at most 1, as a cashier's "9折" is 0.9. A factor above
+// 1 would raise every price it touches.
+constexpr double MaxDiscountFactor = 1;
+inline const QString DiscountFactorRangeText = QStringLiteral(
+    "折扣比率必须大于0且不大于1，例如9折请输入0.9，请输入正确的折扣比率！");
 
 // The hour-slot plan of a goods type: slot k holds the hours start[k] up to
 // but not including end[k]; a slot ending at 0 holds none.

@@ -122,18 +122,37 @@ bool returnToStock(const QString &wareID, Quantity num)
 
 StockAndCost afterStockIn(Quantity q0, Money p0, Quantity q, Money amount)
 {
-    // An empty stock is worth nothing and a stock without cost is worth
-    // nothing: either way the new cost is what this line paid.
-    const Money oldValue = q0.times(p0);
+    // A cost left negative by older versions weighs as nothing.
+    const Money zero;
+    const Money oldCost = p0 < zero ? zero : p0;
+    // Amount over quantity in hundredths of a yuan, never below 0.
+    const auto perUnit = [zero](Money total, Quantity units) {
+        const Money cost = Money::fromRaw(
+                               multiplyDivide(total.raw(), 100, units.raw(), Money::Rounding::HalfAwayFromZero))
+                               .timesInt(100);
+        return cost < zero ? zero : cost;
+    };
 
     StockAndCost out;
     out.stock = q0 + q;
+    if (q0 <= Quantity()) {
+        // Nothing in stock to weigh (units sold before they arrived): the
+        // goods cost what this line paid for each; a line without quantity
+        // leaves the cost.
+        out.cost = q.isZero() ? oldCost : perUnit(amount, q);
+        return out;
+    }
     if (out.stock.isZero())
         return out;
-    // (amount + old value) / stock, in hundredths of a yuan.
-    const Money total = amount + oldValue;
-    const qint64 cents = multiplyDivide(total.raw(), 100, out.stock.raw(), Money::Rounding::HalfAwayFromZero);
-    out.cost = Money::fromRaw(cents).timesInt(100);
+    if (out.stock.isNegative()) {
+        // More sent back than was held: no stock is left to average over,
+        // the cost stays what the stock had.
+        out.cost = oldCost;
+        return out;
+    }
+    // (amount + old value) / stock: an empty stock or one without cost is
+    // worth nothing.
+    out.cost = perUnit(amount + q0.times(oldCost), out.stock);
     return out;
 }
 

@@ -46,11 +46,13 @@ struct StockAndCost
     Quantity stock;
     Money cost;
 };
-// The weighted unit cost of a stock-in line of quantity q (negative for goods
-// sent back) paid `amount` for the whole line, on a stock of q0 at unit cost p0:
-// the old stock value is q0 x p0 (0 when either is 0); the new cost is
-// (amount + old value) / (q0 + q) to two decimals (halves away from zero), 0
-// when no stock is left.
+// The unit cost after a stock-in line of quantity q (negative for goods sent
+// back) paid `amount` for the whole line, on a stock of q0 at unit cost p0.
+// On a stock above 0 it is the weighted average (amount + q0 x p0) / (q0 + q);
+// on a stock of 0 or below (units sold before any arrived) it is the line's
+// own amount / q, as nothing in stock is left to weigh; a return taking the
+// stock below 0 keeps p0, and one sending back all of it leaves 0. To two
+// decimals (halves away from zero), never below 0. A negative p0 counts as 0.
 StockAndCost afterStockIn(Quantity q0, Money p0, Quantity q, Money amount);
 
 // A stock-in line: stock and unit cost of the goods by afterStockIn. True

@@ -1,5 +1,6 @@
 #include "frmWareType.h"
 
+#include "DbError.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FormParts.h"
@@ -168,13 +169,10 @@ bool frmWareType::CheckData()
 Result<QString> frmWareType::storeData()
 {
     const WareQueries::WareTypeRecord t = gather();
-    // Most often a key that exists already; the cause is named under it.
+    // A key that exists already is told in the cashier's words alone; any
+    // other failure as it is.
     const auto keyTaken = [](const Failure &f) {
-        return Failure::refusal(
-            QStringLiteral(
-                "您输入的分类编号已存在，请重新输入！\n错误信息： %1 (%2) in procedure SaveData of Form frmWareType")
-                .arg(f.number())
-                .arg(f.description()));
+        return DbError::isKeyTaken(f) ? Failure::refusal(QStringLiteral("您输入的分类编号已存在，请重新输入！")) : f;
     };
     if (isAdding()) {
         const Result<void> added = WareQueries::insertWareType(t);

@@ -35,7 +35,8 @@ private slots:
         insert(QStringLiteral("Employee"), {{"EmployeeID", "P1"}, {"employeename", "小王"}, {"state", 0}});
         insert(QStringLiteral("Employee"), {{"EmployeeID", "P2"}, {"employeename", "小李"}, {"state", 0}});
         // 14 December: on bill E4 a returned 果盘, goods no longer in the
-        // catalogue, a line with no deletion mark and 12.5 of 瓜子.
+        // catalogue, a line with no deletion mark (counted, as every bill sum
+        // counts it) and 12.5 of 瓜子.
         line(false, "F1", "E4", "W2", 3, 30, 90, at(14, 20, 10), 0, QStringLiteral("小王"), 9);
         line(false, "F2", "E4", "W2", -1, 30, -30, at(14, 20, 20), 0, QStringLiteral("小王"), -3);
         line(false, "F3", "E4", "W9", 1, 7, 7, at(14, 20, 30));
@@ -56,7 +57,8 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("销售排行"));
         QCOMPARE(w->tabTag(0), QStringLiteral("Ware"));
         // The deleted 果盘 is left out; the gift adds its quantity at no amount.
-        QCOMPARE(TestSupport::listRows(w->lvwWare), (QList<QStringList>{{"       1", "啤酒", "      3.", "     20."}}));
+        // Whole figures without a bare point (once "3." and "20.").
+        QCOMPARE(TestSupport::listRows(w->lvwWare), (QList<QStringList>{{"       1", "啤酒", "       3", "      20"}}));
         QCOMPARE(w->lvwWare->itemKey(0), QStringLiteral("KW1"));
     }
 
@@ -68,20 +70,22 @@ private slots:
         QTest::addColumn<QStringList>("keys");
         QTest::newRow("room lines by goods") << 0 << false
                                              << QList<QStringList>{{"       1", "瓜子", "    12.5", "    12.5"},
-                                                                   {"       2", "果盘", "      2.", "     60."},
-                                                                   {"       3", "", "      1.", "      7."}}
-                                             << QStringList{"KW3", "KW2", "KW9"};
+                                                                   {"       2", "啤酒", "       5", "      50"},
+                                                                   {"       3", "果盘", "       2", "      60"},
+                                                                   {"       4", "", "       1", "       7"}}
+                                             << QStringList{"KW3", "KW1", "KW2", "KW9"};
         QTest::newRow("room lines by type") << 0 << true
                                             << QList<QStringList>{{"       1", "小吃", "    14.5", "    72.5"},
-                                                                  {"       2", "", "      1.", "      7."}}
-                                            << QStringList{"KT2", "K"};
+                                                                  {"       2", "酒水", "       5", "      50"},
+                                                                  {"       3", "", "       1", "       7"}}
+                                            << QStringList{"KT2", "KT1", "K"};
         QTest::newRow("counter lines by goods") << 1 << false
-                                                << QList<QStringList>{{"       1", "啤酒", "      2.", "     20."},
-                                                                      {"       2", "瓜子", "      1.", "      5."}}
+                                                << QList<QStringList>{{"       1", "啤酒", "       2", "      20"},
+                                                                      {"       2", "瓜子", "       1", "       5"}}
                                                 << QStringList{"KW1", "KW3"};
         QTest::newRow("counter lines by type") << 1 << true
-                                               << QList<QStringList>{{"       1", "酒水", "      2.", "     20."},
-                                                                     {"       2", "小吃", "      1.", "      5."}}
+                                               << QList<QStringList>{{"       1", "酒水", "       2", "      20"},
+                                                                     {"       2", "小吃", "       1", "       5"}}
                                                << QStringList{"KT1", "KT2"};
     }
     void byGoodsAndByType()
@@ -115,11 +119,12 @@ private slots:
         // Lines of bills closed in the period (E1, E4): by goods and employee.
         QCOMPARE(TestSupport::listRows(w->lvwSteward),
                  (QList<QStringList>{{"       1", "瓜子", "   12.50", "   12.50", "", "    0.00"},
-                                     {"       2", "果盘", "    2.00", "   60.00", "小王", "    6.00"},
-                                     {"       3", "啤酒", "    2.00", "   20.00", "小王", "    2.00"},
-                                     {"       4", "", "    1.00", "    7.00", "", "    0.00"},
-                                     {"       5", "啤酒", "    1.00", "    0.00", "小李", "    0.00"}}));
-        QCOMPARE(w->txtMoney->text(), QStringLiteral("99.50"));
+                                     {"       2", "啤酒", "    5.00", "   50.00", "", "    0.00"},
+                                     {"       3", "果盘", "    2.00", "   60.00", "小王", "    6.00"},
+                                     {"       4", "啤酒", "    2.00", "   20.00", "小王", "    2.00"},
+                                     {"       5", "", "    1.00", "    7.00", "", "    0.00"},
+                                     {"       6", "啤酒", "    1.00", "    0.00", "小李", "    0.00"}}));
+        QCOMPARE(w->txtMoney->text(), QStringLiteral("149.50"));
         QCOMPARE(w->txtTiCheng->text(), QStringLiteral("8.00"));
         w->cboEmployee->setCurrentText(QStringLiteral("小王"));
         w->cboEmployee->setCurrentIndex(w->cboEmployee->findText(QStringLiteral("小王")));
@@ -205,7 +210,7 @@ private slots:
         QFile f(m_stage->opened.last());
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());
-        QVERIFY2(text.contains(QStringLiteral("       1\t啤酒\t      2.\t     20.")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("       1\t啤酒\t       2\t      20")), qPrintable(text));
     }
 };
 

@@ -174,9 +174,9 @@ private slots:
         QTest::newRow("days without takings have no row")
             << on(2026, 11, 9, 0) << on(2026, 11, 16, 0) << 0 << QStringList{"2026-11-10", "2026-11-14", "2026-11-15"};
         QTest::newRow("Saturday and Sunday in two weeks")
-            << on(2026, 11, 14, 0) << on(2026, 11, 16, 0) << 1 << QStringList{"46", "47"};
+            << on(2026, 11, 14, 0) << on(2026, 11, 16, 0) << 1 << QStringList{"第46周", "第47周"};
         QTest::newRow("new year's first week before the old year's last")
-            << on(2026, 12, 28, 0) << on(2027, 1, 5, 0) << 1 << QStringList{"1", "53"};
+            << on(2026, 12, 28, 0) << on(2027, 1, 5, 0) << 1 << QStringList{"第1周", "第53周"};
         QTest::newRow("the same month of two years shares a row")
             << on(2025, 12, 1, 0) << on(2027, 1, 1, 0) << 2 << QStringList{"11", "12"};
     }

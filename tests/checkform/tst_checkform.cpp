@@ -75,14 +75,26 @@ private slots:
         QCOMPARE(w.txtShouyin->text(), QStringLiteral("李收银"));
         // Free bills too; E3 is another cashier's, S2 is on account.
         QCOMPARE(TestSupport::listKeys(w.lvwExpense), (QStringList{"KE4", "KE1", "KE2", "KE6"}));
-        QCOMPARE(w.lvwExpense->texts(1), (QStringList{"E1", "M001", "12:30", "130.00", "100.00", "10.00"}));
-        QCOMPARE(w.lvwExpense->texts(0).at(2), QStringLiteral("22:00")); // an earlier day: hours only
+        // Bills of several days show the day with the time (the hours alone
+        // once named two days' bills alike); the one day's sales the hours.
+        QCOMPARE(w.lvwExpense->texts(1), (QStringList{"E1", "M001", "12-15 12:30", "130.00", "100.00", "10.00"}));
+        QCOMPARE(w.lvwExpense->texts(0).at(2), QStringLiteral("12-14 22:00"));
         QCOMPARE(w.lvwExpense->texts(2).mid(3), (QStringList{"0.00", "0.00", "0.00"}));
         QCOMPARE(TestSupport::listKeys(w.lvwOutsale), QStringList{"KS1"});
         QCOMPARE(w.lvwOutsale->texts(0), (QStringList{"S1", "11:00", "45.00", "45.00"}));
         QCOMPARE(w.txtFactPay->text(), QStringLiteral("340.00"));
         QCOMPARE(w.txtCashPay->text(), QStringLiteral("310.00"));
         QCOMPARE(w.txtFreePay->text(), QStringLiteral("10.00"));
+    }
+
+    void billsOfOneDayShowTheHoursAlone()
+    {
+        DbAccess::ExecuteSQL(QStringLiteral("UPDATE Expense SET CheckForm = 'Y' WHERE ExpenseID IN ('E4', 'E6')"));
+        frmCheckForm w;
+        w.LoadData();
+        QCOMPARE(TestSupport::listKeys(w.lvwExpense), (QStringList{"KE1", "KE2"}));
+        QCOMPARE(w.lvwExpense->texts(0).at(2), QStringLiteral("12:30"));
+        QCOMPARE(w.lvwExpense->texts(1).at(2), QStringLiteral("15:00"));
     }
 
     // A listed figure stored as no number SQLite reads used to be summed as

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace DbAccess;
@@ -176,6 +177,54 @@ private slots:
         QCOMPARE(opened.size(), 1);
         QVERIFY(opened.first().endsWith(".xlsx"));
         QVERIFY(QFileInfo(opened.first()).size() > 0);
+    }
+
+    // Amounts stored as no number ('abc', '1,000') used to show 0, be left
+    // out of the totals without a word and be exported as 0. They show the
+    // mark, the total names the row, and the sheet keeps the mark as text;
+    // a blank amount is no figure (0), as in every list.
+    void damagedAmountsAreMarkedNamedAndExportedAsShown()
+    {
+        ExecuteSQL("UPDATE chongzhi SET factpay = 'abc' WHERE chongzhiid = 'T3'");
+        ExecuteSQL("UPDATE chongzhi SET factpay = '1,000' WHERE chongzhiid = 'T1'");
+        ExecuteSQL("UPDATE chongzhi SET thismemoney = '  ' WHERE chongzhiid = 'T2'");
+        frmChongzhiList *w = frmChongzhiList::ShowMe(0);
+        QCOMPARE(keys(w->lvwThis), (QStringList{"KT4", "KT3", "KT2", "KT1"}));
+        QCOMPARE(w->lvwThis->texts(1), QStringList({"12-15 20:09", "A01", "张三", "数据已损坏", "20", "甲", ""}));
+        QCOMPARE(w->lvwThis->texts(2), QStringList({"12-15 20:09", "GONE", "", "101", "0", "甲", ""}));
+        QCOMPARE(w->lvwThis->texts(3), QStringList({"12-15 09:00", "A01", "张三", "数据已损坏", "120", "甲", "首充"}));
+        // The newest damaged row is named; -10 + 20 + 0 + 120 credited.
+        QCOMPARE(w->txtFactPay->text(), QString("数据已损坏（12-15 20:09 会员 A01 充值的“实收金额”）"));
+        QCOMPARE(w->txtThisMemoney->text(), QString("130"));
+        QCOMPARE(m_boxes->texts(), QStringList());
+
+        QStringList opened;
+        ListExport::setFileOpener([&](const QString &path) {
+            opened << path;
+            return true;
+        });
+        w->cmdOutExcel->click();
+        ListExport::setFileOpener({});
+        QCOMPARE(opened.size(), 1);
+        const QString sheet = TestSupport::zipMember(opened.first(), "xl/worksheets/sheet1.xml");
+        const QString sharedXml = TestSupport::zipMember(opened.first(), "xl/sharedStrings.xml");
+        QStringList shared;
+        const QRegularExpression text("<t[^>]*>([^<]*)</t>");
+        for (auto it = text.globalMatch(sharedXml); it.hasNext();)
+            shared << it.next().captured(1);
+        // A cell as the sheet holds it: a shared text, or the number.
+        const auto cell = [&](const QString &ref) {
+            const QRegularExpressionMatch m
+                = QRegularExpression(QString("<c r=\"%1\"([^>]*)>\\s*<v>([^<]*)</v>").arg(ref)).match(sheet);
+            if (!m.hasMatch())
+                return QString("(none)");
+            return m.captured(1).contains("t=\"s\"") ? shared.value(m.captured(2).toInt()) : m.captured(2);
+        };
+        // Row 1 holds the captions; T3 is row 3, T2 row 4, T1 row 5.
+        QCOMPARE(cell("D3"), QString("数据已损坏"));
+        QCOMPARE(cell("D5"), QString("数据已损坏"));
+        QCOMPARE(cell("E4"), QString("0"));
+        QCOMPARE(cell("E5"), QString("120"));
     }
 
 private:

@@ -398,6 +398,35 @@ void TestDbAccess::storedFigures_data()
                               << "inf";
     QTest::newRow("minus infinity") << "-1e999" << true << "0"
                                     << "-inf";
+    // A REAL is read as printed with 15 digits, to four decimals, halves to even.
+    QTest::newRow("five decimals, half down to even") << "12.34565" << false << "12.3456"
+                                                      << "";
+    QTest::newRow("five decimals, half up to even") << "12.34575" << false << "12.3458"
+                                                    << "";
+    QTest::newRow("five decimals, past half") << "-0.00016" << false << "-0.0002"
+                                              << "";
+    QTest::newRow("far below a ten-thousandth") << "1e-20" << false << "0"
+                                                << "";
+    QTest::newRow("negative zero") << "-0.0" << false << "0"
+                                   << "";
+    QTest::newRow("0.1 + 0.2") << "0.1 + 0.2" << false << "0.3"
+                               << "";
+    QTest::newRow("a REAL past 1e11") << "123456789012.5" << false << "123456789012.5"
+                                      << "";
+    QTest::newRow("the most a REAL keeps") << "922337203685.4775" << false << "922337203685.478"
+                                           << "";
+    QTest::newRow("a REAL money cannot hold") << "1e20" << true << "0"
+                                              << "1e+20";
+    QTest::newRow("a huge REAL") << "-1e300" << true << "0"
+                                 << "-1e+300";
+    QTest::newRow("most whole yuan") << "922337203685477" << false << "922337203685477"
+                                     << "";
+    QTest::newRow("least whole yuan") << "-922337203685477" << false << "-922337203685477"
+                                      << "";
+    QTest::newRow("one whole yuan past") << "922337203685478" << true << "0"
+                                         << "922337203685478";
+    QTest::newRow("largest INTEGER") << "9223372036854775807" << true << "0"
+                                     << "9223372036854775807";
 }
 
 void TestDbAccess::storedFigures()

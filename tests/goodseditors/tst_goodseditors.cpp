@@ -197,8 +197,8 @@ private slots:
         QVERIFY(frmWareType().Add());
         QCOMPARE(boxes.texts().size(), 2);
         QCOMPARE(boxes.texts().at(0), QStringLiteral("请输入分类编号！"));
-        QVERIFY(boxes.texts().at(1).startsWith(QStringLiteral("您输入的分类编号已存在，请重新输入！\n错误信息： ")));
-        QVERIFY(boxes.texts().at(1).endsWith(QStringLiteral(") in procedure SaveData of Form frmWareType")));
+        // In Chinese alone: the engine's English text once followed it.
+        QCOMPARE(boxes.texts().at(1), QStringLiteral("您输入的分类编号已存在，请重新输入！"));
         QCOMPARE(field(QStringLiteral(
                      "SELECT wareTypeName || isBT || isHC || isDoDiscount FROM WareType WHERE WareTypeID=' T2 '")),
                  QStringLiteral("小吃101"));

@@ -143,18 +143,24 @@ private slots:
                                                << "9折"
                                                << "请输入折扣！"
                                                << "txtDiscount";
+        const QString range = QStringLiteral("折扣比率必须大于0且不大于1，例如9折请输入0.9，请输入正确的折扣比率！");
         QTest::newRow("discount of 0") << "a"
                                        << "0"
                                        << "0"
-                                       << "0"
-                                       << "折扣比率必须大于0！"
-                                       << "txtDiscount";
+                                       << "0" << range << "txtDiscount";
         QTest::newRow("negative discount") << "a"
                                            << "0"
                                            << "0"
-                                           << "-0.5"
-                                           << "折扣比率必须大于0！"
-                                           << "txtDiscount";
+                                           << "-0.5" << range << "txtDiscount";
+        // 9 typed for 9折 multiplied every bill of the level by 9.
+        QTest::newRow("9 for 9折") << "a"
+                                   << "0"
+                                   << "0"
+                                   << "9" << range << "txtDiscount";
+        QTest::newRow("just above 1") << "a"
+                                      << "0"
+                                      << "0"
+                                      << "1.01" << range << "txtDiscount";
         // Once stored as infinity and 1e20.
         QTest::newRow("points 1e400") << "a"
                                       << "1e400"
@@ -174,12 +180,12 @@ private slots:
                                        << "1e14"
                                        << "数值超出范围，最多999999999！"
                                        << "txtDiscount";
-        QTest::newRow("above 1 is allowed") << " 贵宾 "
-                                            << "-5"
-                                            << "0"
-                                            << "1.2"
-                                            << ""
-                                            << "";
+        QTest::newRow("1, full price") << " 贵宾 "
+                                       << "-5"
+                                       << "0"
+                                       << "1"
+                                       << ""
+                                       << "";
     }
     void levelChecks()
     {
@@ -206,7 +212,7 @@ private slots:
         QCOMPARE(saved, message.isEmpty());
         if (saved) {
             QCOMPARE(m_boxes->texts(), QStringList());
-            QCOMPARE(count("MemberSetup", "SetupName=' 贵宾 ' AND discount=1.2 AND InitValue=-5"), 1);
+            QCOMPARE(count("MemberSetup", "SetupName=' 贵宾 ' AND discount=1 AND InitValue=-5"), 1);
         } else {
             QCOMPARE(m_boxes->texts(), QStringList{message});
             QCOMPARE(focused, focus);
@@ -955,9 +961,8 @@ private slots:
         frmMember editor;
         QVERIFY(editor.Edit("A01"));
         QCOMPARE(m_boxes->shown.size(), 1);
-        QVERIFY(m_boxes->texts().first().startsWith(
-            "会员编号为： B02 的会员已存在，请重新输入会员编号！\n错误信息： 1555 ("));
-        QVERIFY(m_boxes->texts().first().endsWith(") in procedure SaveData of Form frmMember"));
+        // In Chinese alone: the engine's English text once followed it.
+        QCOMPARE(m_boxes->texts().first(), QString("会员编号为： B02 的会员已存在，请重新输入会员编号！"));
         QCOMPARE(count("Member", "MemberCode='A99' AND chongzhi=1234.5"), 1);
         QCOMPARE(count("Member", "MemberCode='A01'"), 0);
         QCOMPARE(count("chongzhi", "MemberCode='A99'"), 1);

@@ -144,7 +144,10 @@ const QHash<QString, QPair<QString, QString>> &expectedMessages()
         {"frmHouseAddBat txtHouseCode", {"手牌的结束编号应大于开始编号！", "手牌编号只能输入数字！"}},
         {"frmHouseAddBat txtEndCode",
          {"请检查您输入的手牌编号是否已存在，或输入其它编号。", "手牌的结束编号只能输入数字！"}},
-        {"frmOption txtAllDiscount", {factor, "折扣比率只能输入数字，请输入正确的折扣比率！"}},
+        // A whole-venue discount is a factor of (0, 1]: past that its range.
+        {"frmOption txtAllDiscount",
+         {"折扣比率必须大于0且不大于1，例如9折请输入0.9，请输入正确的折扣比率！",
+          "折扣比率只能输入数字，请输入正确的折扣比率！"}},
         {"frmZRDisplayCase txtWidth", {"栏目宽度超出范围，最多99999！", ""}},
     };
     return all;

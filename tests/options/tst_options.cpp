@@ -448,10 +448,10 @@ private slots:
         QTest::newRow("off, a comma") << false << "1,10" << true << number;
         QTest::newRow("off, empty") << false << "" << true << number;
         QTest::newRow("off, letters") << false << "abc" << true << number;
-        const QString aboveZero = QStringLiteral("折扣比率必须大于0，请输入正确的折扣比率！");
-        QTest::newRow("zero") << true << "0" << true << aboveZero;
-        QTest::newRow("the new database's 0.00") << true << "0.00" << true << aboveZero;
-        QTest::newRow("negative") << true << "-1" << true << aboveZero;
+        const QString range = QStringLiteral("折扣比率必须大于0且不大于1，例如9折请输入0.9，请输入正确的折扣比率！");
+        QTest::newRow("zero") << true << "0" << true << range;
+        QTest::newRow("the new database's 0.00") << true << "0.00" << true << range;
+        QTest::newRow("negative") << true << "-1" << true << range;
         QTest::newRow("no right") << true << "0.8" << false << NoRight;
     }
 
@@ -472,6 +472,54 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{message});
         QVERIFY(TableSnapshot({"pSetup", "s_log"}) == before);
         QCOMPARE(SystemInfo::SetupValue().IsAllDiscount, false);
+    }
+
+    // A cashier types the discount as said ("9折" as 9): it used to be saved
+    // and every price multiplied by 9. Outside (0, 1] the box says the range
+    // and how 9折 is typed, nothing is stored and the typing stays.
+    void discountFactorTypedAtThePage_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::newRow("9 for 9折") << "9"
+                                   << "";
+        QTest::newRow("1.5") << "1.5"
+                             << "";
+        QTest::newRow("10") << "10"
+                            << "";
+        QTest::newRow("1.01") << "1.01"
+                              << "";
+        QTest::newRow("0.9") << "0.9"
+                             << "0.9";
+        QTest::newRow("1, no discount") << "1"
+                                        << "1";
+    }
+    void discountFactorTypedAtThePage()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        RealBoxes boxes;
+        frmOption *w = frmOption::ShowMe(0);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto *tick = child<QCheckBox>(w, "ChkAllDiscount");
+        QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(5, tick->height() / 2));
+        QVERIFY(tick->isChecked());
+        auto *box = child<QLineEdit>(w, "txtAllDiscount");
+        TestSupport::clickAndType(box, typed);
+        const TableSnapshot before({"pSetup", "s_log"});
+        QTest::mouseClick(child<QPushButton>(w, "cmdAllDiscount"), Qt::LeftButton);
+        QTest::qWait(100);
+        if (!stored.isEmpty()) {
+            QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('|')));
+            QCOMPARE(setting("AllDiscount"), stored);
+            QCOMPARE(SystemInfo::SetupValue().AllDiscount, stored.toDouble());
+            return;
+        }
+        QCOMPARE(boxes.texts, QStringList{"折扣比率必须大于0且不大于1，例如9折请输入0.9，请输入正确的折扣比率！"});
+        QVERIFY(TableSnapshot({"pSetup", "s_log"}) == before);
+        QCOMPARE(SystemInfo::SetupValue().IsAllDiscount, false);
+        QCOMPARE(box->text(), typed);
     }
 
     // Whichever read of a tab fails, the window shows that read's box first,

@@ -233,12 +233,13 @@ void tst_ReportData::goodsRanking_data()
     QTest::addColumn<bool>("byType");
     QTest::addColumn<QString>("ranking");
     // 啤酒 0.1 x 3 lines (0.3, 3 yuan) beats 果盘's 0.25 by quantity; 瓜子 and
-    // 花生 tie on 0.25 too and go by amount. The deleted 果盘 and the line
-    // at the period's end do not count.
-    // The lines of the deleted 果盘 and of an empty deletion mark do not count either.
+    // 果盘 tie on 0.25 and go by amount. The deleted 果盘 and the line at the
+    // period's end do not count; a line whose deletion mark is empty counts,
+    // as every bill sum counts it: 花生 0.25 for 2.50 and 9 for 9.
     QTest::newRow("room bills by goods") << false << false
-                                         << "啤酒 0.3 3.00 | 瓜子 0.25 7.50 | 花生 0.25 2.50 | O'Brien 果盘 0.25 1.25";
-    QTest::newRow("room bills by type") << false << true << "小吃 0.75 11.25 | 酒水 0.3 3.00";
+                                         << "花生 9.25 11.50 | 啤酒 0.3 3.00 | 瓜子 0.25 7.50 | O'Brien 果盘 0.25 1.25";
+    // 小吃: 果盘 0.25 + 瓜子 0.25 + 花生 9.25, for 1.25 + 7.50 + 11.50.
+    QTest::newRow("room bills by type") << false << true << "小吃 9.75 20.25 | 酒水 0.3 3.00";
     QTest::newRow("counter sales by goods") << true << false << "啤酒 -1 -10.00";
 }
 
@@ -262,7 +263,7 @@ void tst_ReportData::goodsRanking()
     newBillLine("E1", "W2", "D6").goods(5, 5).at(at(12, 16, 0)).make();
     newBillLine("E1", "W3", "D7").goods(0.25, 30).at(at(12, 15, 12)).make();
     newBillLine("E1", "W4", "D8").goods(0.25, 10).at(at(12, 15, 23, 59, 59)).make();
-    // A line whose deletion mark is empty counts as deleted too.
+    // A line whose deletion mark is empty is no deleted line.
     newBillLine("E1", "W4", "D9").goods(9, 1).at(at(12, 15, 13)).set("isDel", QVariant()).make();
     newBillLine("S1", "W1", "O1").goods(1, 10).at(at(12, 15, 12)).counterSale().make();
     newBillLine("S1", "W1", "O2").goods(-2, 10).at(at(12, 15, 13)).counterSale().make();

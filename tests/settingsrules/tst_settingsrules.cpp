@@ -484,8 +484,8 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("problem"); // with the discount on
         const QString notNumber = QStringLiteral("折扣比率只能输入数字，请输入正确的折扣比率！");
-        const QString notPositive = QStringLiteral("折扣比率必须大于0，请输入正确的折扣比率！");
-        const QString range = QStringLiteral("折扣超出范围，最大为10！");
+        // Outside (0, 1] one box says the range and how 9折 is typed.
+        const QString range = QStringLiteral("折扣比率必须大于0且不大于1，例如9折请输入0.9，请输入正确的折扣比率！");
         QTest::newRow("0.8") << "0.8" << true << "0.8"
                              << "";
         QTest::newRow("leading blank") << " 0.8" << true << "0.8"
@@ -495,15 +495,19 @@ private slots:
         QTest::newRow("trailing text") << "0.8abc" << false << "" << notNumber;
         QTest::newRow("empty") << "" << false << "" << notNumber;
         QTest::newRow("comma in the middle") << "1,10" << false << "" << notNumber;
-        QTest::newRow("zero") << "0" << false << "" << notPositive;
-        QTest::newRow("negative") << "-0.5" << false << "" << notPositive;
-        QTest::newRow("above 1 allowed") << "1.2" << true << "1.2"
-                                         << "";
+        QTest::newRow("zero") << "0" << false << "" << range;
+        QTest::newRow("negative") << "-0.5" << false << "" << range;
+        // A cashier's "9折" typed as 9 multiplied every price by 9.
+        QTest::newRow("9 for 9折") << "9" << false << "" << range;
+        QTest::newRow("above 1") << "1.2" << false << "" << range;
+        QTest::newRow("1: no discount") << "1" << true << "1"
+                                        << "";
+        QTest::newRow("1 with zeros") << "1.000" << true << "1"
+                                      << "";
         // Kept to the seven digits the factor holds, not the six of a short print.
         QTest::newRow("seven digits") << "0.8765432" << true << "0.8765432"
                                       << "";
-        QTest::newRow("the most") << "10" << true << "10"
-                                  << "";
+        QTest::newRow("10") << "10" << false << "" << range;
         // Once stored as "inf", or as a factor no price times it fits.
         QTest::newRow("past the most") << "10.01" << false << "" << range;
         QTest::newRow("1e400") << "1e400" << false << "" << range;

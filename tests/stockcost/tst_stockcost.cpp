@@ -71,6 +71,7 @@ private slots:
     void stockInWritesStockAndCost();
     void secondLineStartsFromTheFirst();
     void saleAfterStockInBooksProfitOverTheNewCost();
+    void stockInOnGoodsSoldBeforeAnyArrived();
     void stockInOfVanishedGoods();
     void nothingMovesWithoutStockKeeping_data();
     void nothingMovesWithoutStockKeeping();
@@ -115,8 +116,32 @@ void tst_StockCost::weightedCost_data()
     QTest::newRow("no cost: old value is 0") << q("4") << m("0") << q("6") << m("30") << q("10") << m("3");
     QTest::newRow("5 at no cost, 5 in for 50") << q("5") << m("0") << q("5") << m("50") << q("10") << m("5");
     QTest::newRow("none at 3, 10 in for 40") << q("0") << m("3") << q("10") << m("40") << q("10") << m("4");
-    QTest::newRow("negative stock at a cost counts its value")
-        << q("-2") << m("3") << q("6") << m("30") << q("4") << m("6");
+    // Units sold before any arrived: nothing is in stock to weigh, the goods
+    // cost what this line paid for each (30 / 6), never the owed units'
+    // value taken off (it was 6, and -1.00 or 17.50 in the rows below).
+    QTest::newRow("negative stock at a cost: the line's own cost")
+        << q("-2") << m("3") << q("6") << m("30") << q("4") << m("5");
+    QTest::newRow("-3 at no cost, 1 in for 2") << q("-3") << m("0") << q("1") << m("2") << q("-2") << m("2");
+    QTest::newRow("-2 at 2, 1 more in for 2") << q("-2") << m("2") << q("1") << m("2") << q("-1") << m("2");
+    QTest::newRow("-2 at no cost, 10 in for 150") << q("-2") << m("0") << q("10") << m("150") << q("8") << m("15");
+    QTest::newRow("-2 at 5, 10 in for 150") << q("-2") << m("5") << q("10") << m("150") << q("8") << m("15");
+    QTest::newRow("-3 at 1, 3 in for 6: none left, each cost 2")
+        << q("-3") << m("1") << q("3") << m("6") << q("0") << m("2");
+    // 10 / 3 = 3.333.. to the cent.
+    QTest::newRow("-1 at 4, 3 in for 10") << q("-1") << m("4") << q("3") << m("10") << q("2") << m("3.33");
+    QTest::newRow("-2 at 3, a line without quantity") << q("-2") << m("3") << q("0") << m("10") << q("-2") << m("3");
+    // A cost stored negative by older versions weighs nothing: (30 + 0) / 6.
+    QTest::newRow("negative cost left from before") << q("4") << m("-1") << q("2") << m("30") << q("6") << m("5");
+    QTest::newRow("negative cost, none in stock") << q("-2") << m("-1") << q("1") << m("2") << q("-1") << m("2");
+    // Returns: 3 at 2, 5 sent back for 15 leaves -2; nothing is left to
+    // average over, the cost stays 2 (it was (-15 + 6) / -2 = 4.50).
+    QTest::newRow("return below zero keeps the cost") << q("3") << m("2") << q("-5") << m("-15") << q("-2") << m("2");
+    // On owed units a return is priced by its own line: 9 / 3.
+    QTest::newRow("return from a negative stock") << q("-1") << m("2") << q("-3") << m("-9") << q("-4") << m("3");
+    // (-10 + 6) / 2 would be -2: a cost is never negative.
+    QTest::newRow("return refunded above the stock's value")
+        << q("3") << m("2") << q("-1") << m("-10") << q("2") << m("0");
+    QTest::newRow("line paid below nothing") << q("0") << m("2") << q("2") << m("-4") << q("2") << m("0");
     QTest::newRow("rounded to cents") << q("3") << m("1") << q("3") << m("10") << q("6") << m("2.17");
     QTest::newRow("everything sent back") << q("4") << m("5") << q("-4") << m("-18") << q("0") << m("0");
     QTest::newRow("part sent back") << q("3") << m("2") << q("-1") << m("-2.5") << q("2") << m("1.75");
@@ -177,6 +202,25 @@ void tst_StockCost::saleAfterStockInBooksProfitOverTheNewCost()
     QVariantMap row;
     StockCost::addSaleColumns(row, "W1", q("2"), m("12"));
     QCOMPARE(StoredFigure::read(row.value("Income")).value, m("14"));
+}
+
+// 3 sold before any delivery, then two deliveries of 1 for 2.00: each
+// leaves the cost 2.00 (it was -1.00, then -2.50) and a sale at 4.50 books
+// 2.50 of profit, not more than its price.
+void tst_StockCost::stockInOnGoodsSoldBeforeAnyArrived()
+{
+    TestSupport::ProgramDir dir;
+    addWare("W1", 0, 0);
+    QVERIFY(StockCost::sale("W1", q("3")));
+    QVERIFY(StockCost::StockIn("W1", q("1"), m("2")).valueOr(false));
+    QCOMPARE(stock("W1"), QStringLiteral("-2"));
+    QCOMPARE(cost("W1"), QStringLiteral("2"));
+    QVariantMap row;
+    StockCost::addSaleColumns(row, "W1", q("1"), m("4.5"));
+    QCOMPARE(StoredFigure::read(row.value("Income")).value, m("2.5"));
+    QVERIFY(StockCost::StockIn("W1", q("1"), m("2")).valueOr(false));
+    QCOMPARE(stock("W1"), QStringLiteral("-1"));
+    QCOMPARE(cost("W1"), QStringLiteral("2"));
 }
 
 void tst_StockCost::stockInOfVanishedGoods()
