@@ -91,7 +91,7 @@ endfunction()
 # build/tests, keeping the user's folders in one of its own from before its
 # main runs (tests/testsupport/OwnFolders.h), whatever main it has.
 function(qel_add_test_program target)
-    add_executable(${target} ${ARGN} ${PROJECT_SOURCE_DIR}/tests/testsupport/OwnFoldersAtStart.cpp)
+    add_executable(${target} ${ARGN} $<TARGET_OBJECTS:testownfolders>)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()
 
@@ -108,9 +108,15 @@ function(qel_add_test name)
         target_link_libraries(tst_${name} PRIVATE Qt6::Test testsupport ${ARG_LIBS})
     endif()
     # Test programs are most of the build: light optimisation and line tables
-    # only (enough for a backtrace) halve their compile time. The program's
-    # own libraries keep their full build type.
-    target_compile_options(tst_${name} PRIVATE -O1 -g1)
+    # only (enough for a backtrace) halve their compile time, and the Qt
+    # headers come precompiled (tests/CMakeLists.txt). The program's own
+    # libraries keep their full build type.
+    target_compile_options(tst_${name} PRIVATE ${QEL_TEST_FLAGS})
+    if(ARG_ENGINE)
+        target_precompile_headers(tst_${name} REUSE_FROM testpch_engine)
+    else()
+        target_precompile_headers(tst_${name} REUSE_FROM testpch_widgets)
+    endif()
     add_test(NAME ${name} COMMAND tst_${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QEL_NO_DESKTOP_OPEN=1;QEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QEL_PROGRAM_DIR=${QEL_PROGRAM_DIR}"

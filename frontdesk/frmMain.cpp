@@ -30,7 +30,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -407,11 +406,10 @@ QWidget *frmMain::buildStartPage()
     connect(cmdGoBack, &QPushButton::clicked, wbr, &QTextBrowser::backward);
     connect(cmdGoForward, &QPushButton::clicked, wbr, &QTextBrowser::forward);
     connect(cmdGoHome, &QPushButton::clicked, this, [this] { ShowHomePage(false); });
-
-    dlgThis = new QFileDialog(this);
-    dlgThis->setObjectName(QStringLiteral("dlgThis"));
-    Dialogs::prepareFileDialog(dlgThis);
-    dlgThis->hide();
+    // No file dialog is made here: one that exists writes its history into
+    // ~/.config/QtProject.conf when it goes, at every exit though none was
+    // opened. The windows that choose a file make theirs when it is needed
+    // (PhotoFile).
     return page;
 }
 

@@ -11,7 +11,6 @@
 
 class QAction;
 class QKeyEvent;
-class QFileDialog;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -93,7 +92,6 @@ public:
     QPushButton *cmdGoBack = nullptr;
     QPushButton *cmdGoHome = nullptr;
     QPushButton *cmdGoForward = nullptr;
-    QFileDialog *dlgThis = nullptr;
     RoomBoard *board = nullptr; // page 1
     QPlainTextEdit *txtMemo = nullptr;
     QStatusBar *SB = nullptr;

@@ -11,6 +11,9 @@ if command -v ninja >/dev/null 2>&1; then GEN=(-G Ninja); fi
 LAUNCHER=()
 if command -v ccache >/dev/null 2>&1; then
     LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    # The test programs compile with a precompiled header, which ccache
+    # caches only with these.
+    export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros"
 fi
 mkdir -p build
 # One command builds at a time: two at once wrote into the same files and

@@ -7,15 +7,46 @@
 # removed; config.ini is copied from the delivered default only when none is
 # there. Prints the folder it laid out.
 #   program-folder.sh --check   only checks that the folder can be used (not
-#                               inside the trees, can be made and written, its
-#                               files the user's own, no "%" in its path) and
-#                               prints it; run.sh calls it before building.
+#                               inside the trees nor holding them, no "qinghe"
+#                               there that is not the program, can be made and
+#                               written, its files the user's own, no "%" or
+#                               "\" in its path, no quoted "~" at its start)
+#                               and prints it; run.sh calls it before building.
+# The same checks come first when it lays the folder out.
 set -euo pipefail
 say() { echo "program-folder: $*" >&2; }
-# A "~" the shell left as it is (quoted) is a folder named "~" here.
+# A "~" the shell left as it is (quoted) would be a folder named "~" under
+# the current one, never what was meant: refused with the value meant.
+# Inside double quotes: the characters the shell reads there escaped.
+dq() {
+    local v="$1"
+    v="${v//\\/\\\\}"
+    v="${v//\"/\\\"}"
+    v="${v//\`/\\\`}"
+    v="${v//\$/\\\$}"
+    printf '%s' "$v"
+}
 case "${QINGHE_HOME:-}" in
-    "~"*) say "注意：QINGHE_HOME（${QINGHE_HOME}）以 ~ 开头，但引号里的 ~ 不代表主目录，程序文件夹将在当前文件夹下的 ~ 里；" \
-        "要用主目录请写 QINGHE_HOME=\"\$HOME/${QINGHE_HOME#\~/}\"" ;;
+    "~"*)
+        rest="${QINGHE_HOME#\~}"
+        user="${rest%%/*}"
+        tail="${rest#"$user"}"
+        if [ -z "$user" ]; then
+            meant="\"\$HOME$(dq "$tail")\""
+        else
+            userhome="$(getent passwd "$user" 2>/dev/null | cut -d: -f6 || true)"
+            if [ -z "$userhome" ]; then
+                say "QINGHE_HOME（${QINGHE_HOME}）以引号里的 ~ 开头：引号里的 ~ 不代表主目录，而这里也没有名为 $user 的用户。" \
+                    "请写出完整的文件夹，例如 QINGHE_HOME=\"\$HOME/qinghe\" bash scripts/run.sh；" \
+                    "确实要用当前文件夹下名为 ~ 的文件夹，请写 QINGHE_HOME=\"./$(dq "$QINGHE_HOME")\""
+                exit 1
+            fi
+            meant="\"$(dq "$userhome$tail")\""
+        fi
+        say "QINGHE_HOME（${QINGHE_HOME}）以引号里的 ~ 开头：引号里的 ~ 不代表主目录，而是当前文件夹下名为 ~ 的文件夹。" \
+            "您要的多半是：QINGHE_HOME=$meant bash scripts/run.sh（以后每次运行都用同一个值）"
+        exit 1
+        ;;
 esac
 # A relative QINGHE_HOME means the folder the command was started in, as for
 # any other shell tool, so it is resolved before moving to the source tree.
@@ -37,6 +68,21 @@ case "$DEST" in
         exit 1
         ;;
 esac
+# CMake, which lays out the delivered files, reads "\\" in a path as "/".
+case "$DEST" in
+    *\\*)
+        say "程序文件夹 $DEST 的路径里有 \\：布置程序文件时它会被当作 /，文件会放错地方；请选择路径里没有 \\ 的文件夹。"
+        exit 1
+        ;;
+esac
+# The desktop's launcher (GLib) opens no menu entry whose path holds "%",
+# though the entry is written by the rules.
+case "$DEST" in
+    *%*)
+        say "程序文件夹 $DEST 的路径里有 %：桌面打不开这样的菜单项；请选择路径里没有 % 的文件夹。"
+        exit 1
+        ;;
+esac
 # The built program folder (the tests' one), build/program unless named.
 BUILT_DIR="$(realpath -m "${QEL_PROGRAM_DIR:-$SRC/build/program}")"
 BUILT="$BUILT_DIR/qinghe"
@@ -55,7 +101,32 @@ for tree in "$SRC" "$BUILD_TREE"; do
             exit 1
             ;;
     esac
+    # A folder that holds the tree (the clone at ~/qinghe/qinghe with the
+    # default folder, or QINGHE_HOME=$HOME with the clone at ~/qinghe) would
+    # strew the venue's folders among the user's own and the source.
+    case "$tree/" in
+        "${DEST%/}"/*)
+            if [ -z "${QINGHE_HOME:-}" ]; then
+                say "默认的程序文件夹 $DEST 里面有这个源代码目录 $tree；程序和场所的文件夹不能和源代码放在一起。" \
+                    "请用 QINGHE_HOME 选择源代码和编译目录之外的文件夹，例如：" \
+                    "QINGHE_HOME=\"\$HOME/qinghe-venue\" bash scripts/run.sh（以后每次运行都用同一个值）"
+            else
+                say "QINGHE_HOME（$DEST）里面有 $tree；程序和场所的文件夹不能和源代码、编译目录放在一起。" \
+                    "请选择源代码和编译目录之外的一个单独的文件夹，例如：" \
+                    "QINGHE_HOME=\"\$HOME/qinghe-venue\" bash scripts/run.sh（以后每次运行都用同一个值）"
+            fi
+            exit 1
+            ;;
+    esac
 done
+# The program goes in as the file "qinghe": anything else of that name
+# (a folder, such as a clone of this source) would stop the step only after
+# the build.
+if [ -e "$DEST/qinghe" ] && [ ! -f "$DEST/qinghe" ]; then
+    say "程序文件夹 $DEST 里已经有 $DEST/qinghe，但它不是程序（是一个文件夹或其他东西），程序无法放进去；" \
+        "请选择另一个文件夹，例如：QINGHE_HOME=\"\$HOME/qinghe-venue\" bash scripts/run.sh（以后每次运行都用同一个值）"
+    exit 1
+fi
 
 # The folder must be one this user can make and write, checked before any
 # build so that a run does not fail at its end. The advice fits the owner of
@@ -84,6 +155,12 @@ if [ ! -w "$probe" ] || [ ! -x "$probe" ]; then
     elif [ ! -x "$probe" ] || [ "$owner" != root ]; then
         say "$probe 是用户 $owner 的文件夹，里面可能是别人的场所数据，不要改动它；" \
             "请选择您自己能写的文件夹，例如：QINGHE_HOME=\"\$HOME/qinghe\" bash scripts/run.sh（以后每次运行都用同一个值）"
+    elif [ "$probe" = "$DEST" ] && [ -n "$(ls -A "$DEST" 2>/dev/null)" ]; then
+        # Its files are root's as well: one chown of the folder alone
+        # would be refused again at the next run for them.
+        say "请由 root 把这个文件夹连同里面的文件交给用户 $me，例如：sudo chown -R \"$me:\" \"$DEST\""
+    elif [ "$probe" = "$DEST" ]; then
+        say "请由 root 把这个文件夹交给用户 $me，例如：sudo chown \"$me:\" \"$DEST\""
     else
         say "请由 root 创建一次并交给用户 $me，例如：" \
             "sudo mkdir -p \"$DEST\" && sudo chown \"$me:\" \"$DEST\""
@@ -101,15 +178,7 @@ if [ -d "$DEST" ] && [ "$(id -u)" != 0 ]; then
         exit 1
     fi
 fi
-# The desktop's launcher (GLib) opens no menu entry whose path holds "%",
-# though the entry is written by the rules.
 if [ "$CHECK_ONLY" = 1 ]; then
-    case "$DEST" in
-        *%*)
-            say "程序文件夹 $DEST 的路径里有 %：桌面打不开这样的菜单项；请选择路径里没有 % 的文件夹。"
-            exit 1
-            ;;
-    esac
     echo "$DEST"
     exit 0
 fi

@@ -132,13 +132,6 @@ frmSetup::frmSetup(QWidget *parent) : QDialog(parent)
     closeRow->addWidget(cmdClose);
     root->addLayout(closeRow);
 
-    // One dialog for both choices; a plain Qt dialog, so tests can answer it.
-    dlgOpen = new QFileDialog(this);
-    dlgOpen->setObjectName(QStringLiteral("dlgOpen"));
-    Dialogs::prepareFileDialog(dlgOpen);
-    dlgOpen->setDefaultSuffix(QStringLiteral("db"));
-    dlgOpen->setNameFilters(FormHelpers::nameFiltersFrom(FileFilter));
-
     connect(cmdSelectBackup, &QToolButton::clicked, this, &frmSetup::cmdSelectBackup_Click);
     connect(cmdSelectResume, &QToolButton::clicked, this, &frmSetup::cmdSelectResume_Click);
     connect(cmdBackup, &QPushButton::clicked, this, &frmSetup::cmdBackup_Click);
@@ -169,17 +162,32 @@ QString chooseFile(QFileDialog *dialog, QFileDialog::AcceptMode mode)
 
 } // namespace
 
+// One dialog for both choices; a plain Qt dialog, so tests can answer it.
+// Made at the first choice: a file dialog writes its history into
+// ~/.config/QtProject.conf when it goes, also when it was never opened.
+QFileDialog *frmSetup::openDialog()
+{
+    if (!dlgOpen) {
+        dlgOpen = new QFileDialog(this);
+        dlgOpen->setObjectName(QStringLiteral("dlgOpen"));
+        Dialogs::prepareFileDialog(dlgOpen);
+        dlgOpen->setDefaultSuffix(QStringLiteral("db"));
+        dlgOpen->setNameFilters(FormHelpers::nameFiltersFrom(FileFilter));
+    }
+    return dlgOpen;
+}
+
 void frmSetup::cmdSelectBackup_Click()
 {
     // A cancelled choice leaves the box as it was.
-    const QString file = chooseFile(dlgOpen, QFileDialog::AcceptSave);
+    const QString file = chooseFile(openDialog(), QFileDialog::AcceptSave);
     if (!file.isEmpty())
         txtBackupFileName->setText(file);
 }
 
 void frmSetup::cmdSelectResume_Click()
 {
-    const QString file = chooseFile(dlgOpen, QFileDialog::AcceptOpen);
+    const QString file = chooseFile(openDialog(), QFileDialog::AcceptOpen);
     if (!file.isEmpty())
         txtResumeFileName->setText(file);
 }

@@ -36,5 +36,6 @@ private:
     QPushButton *cmdResume = nullptr;
     QPushButton *cmdClearBusinessData = nullptr;
     QPushButton *cmdClose = nullptr;
+    QFileDialog *openDialog();
     QFileDialog *dlgOpen = nullptr;
 };

@@ -40,6 +40,10 @@
 #include <QTest>
 #include <QThread>
 
+#include <optional>
+#include <pwd.h>
+#include <unistd.h>
+
 using namespace DocFixture;
 
 namespace {
@@ -85,6 +89,24 @@ private:
     QList<ReportJob> m_jobs;
     QList<ReportJob> m_allJobs; // every job of the test, for tidying up
     QSet<QString> m_pdfsBefore;
+    // HOME for the run: a folder of the test's own, not the user's home in
+    // the password database, where cups-pdf writes all the same.
+    QTemporaryDir m_home;
+    QByteArray m_realHome = qgetenv("HOME");
+    std::optional<QSet<QString>> m_pdfsAtStart; // once the queues were found
+
+    // The running user's home folder as cups-pdf finds it: from the password
+    // database by the job's owner, whatever HOME says.
+    static QString ownerHome()
+    {
+        const passwd *pw = ::getpwuid(::getuid());
+        return pw && pw->pw_dir ? QString::fromLocal8Bit(pw->pw_dir) : QDir::homePath();
+    }
+    static QString ownerName()
+    {
+        const passwd *pw = ::getpwuid(::getuid());
+        return pw && pw->pw_name ? QString::fromLocal8Bit(pw->pw_name) : qEnvironmentVariable("USER");
+    }
 
     // cups-pdf's output folders: its "Out" setting for the job's owner and
     // the folder of anonymous jobs.
@@ -97,13 +119,13 @@ private:
                 const QString l = raw.trimmed();
                 if (l.startsWith(QLatin1String("Out ")) || l.startsWith(QLatin1String("AnonDirName "))) {
                     QString dir = l.section(QLatin1Char(' '), 1).trimmed();
-                    dir.replace(QLatin1String("${HOME}"), QDir::homePath());
-                    dir.replace(QLatin1String("${USER}"), qEnvironmentVariable("USER", QStringLiteral("root")));
+                    dir.replace(QLatin1String("${HOME}"), ownerHome());
+                    dir.replace(QLatin1String("${USER}"), ownerName());
                     dirs << dir;
                 }
             }
         }
-        dirs << QDir::homePath() + QStringLiteral("/PDF") << QStringLiteral("/var/spool/cups-pdf/ANONYMOUS");
+        dirs << ownerHome() + QStringLiteral("/PDF") << QStringLiteral("/var/spool/cups-pdf/ANONYMOUS");
         dirs.removeDuplicates();
         return dirs;
     }
@@ -304,6 +326,8 @@ private slots:
     // initTestCase is what CTest reports as a skipped test.
     void initTestCase()
     {
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", m_home.path().toUtf8());
         if (!lpstat({QStringLiteral("-r")}).contains(QStringLiteral("scheduler is running")))
             QSKIP("CUPS scheduler not running (scripts/cups-setup.sh starts it)");
         for (const QString &queue : {m_queue, Rejecting, Stopped}) {
@@ -326,6 +350,17 @@ private slots:
         qunsetenv("LPDEST");
         qunsetenv("PRINTER");
         qunsetenv("PRINT_TO_PDF_DIR");
+        m_pdfsAtStart = pdfsIn(outputDirs());
+    }
+
+    void cleanupTestCase()
+    {
+        qputenv("HOME", m_realHome);
+        // Every PDF the tests printed was found and removed.
+        if (!m_pdfsAtStart)
+            return;
+        const QStringList left = (pdfsIn(outputDirs()) - *m_pdfsAtStart).values();
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
     }
 
     void init()

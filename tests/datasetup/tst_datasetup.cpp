@@ -12,12 +12,14 @@
 #include <QCursor>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -125,6 +127,30 @@ private slots:
         m_form.reset();
         AppState::setEndProgramHandler({});
         m_dir.reset();
+    }
+
+    // A file dialog writes its history into the user's QtProject.conf when
+    // it goes, opened or not: the window makes its own at the first choice,
+    // so opening and closing it leaves no such file; a choice made does.
+    void fileDialogHistoryOnlyAfterAChoice()
+    {
+        const QString history = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+        QVERIFY(!history.isEmpty());
+        m_form.reset();
+        QFile::remove(history);
+        m_form = std::make_unique<frmSetup>();
+        m_form->show();
+        QVERIFY(m_form->findChildren<QFileDialog *>().isEmpty());
+        m_form.reset();
+        QVERIFY2(!QFileInfo::exists(history), qPrintable(history));
+
+        m_form = std::make_unique<frmSetup>();
+        m_form->show();
+        choose("cmdSelectBackup", m_dir->file(QStringLiteral("DBBackup/chosen.db")));
+        QCOMPARE(box("txtBackupFileName"), m_dir->file(QStringLiteral("DBBackup/chosen.db")));
+        m_form.reset();
+        QVERIFY2(QFileInfo::exists(history), qPrintable(history));
+        QFile::remove(history);
     }
 
     void windowAtLoad()

@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -38,6 +39,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -197,6 +199,23 @@ private slots:
 
     // ---- start-up ----------------------------------------------------------
 
+    // A file dialog writes its history into the user's QtProject.conf when
+    // it goes, opened or not: the main window, which opens none itself,
+    // makes none, and its run leaves no such file.
+    void runLeavesNoFileDialogHistory()
+    {
+        const QString history = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+        QVERIFY(!history.isEmpty());
+        QFile::remove(history);
+        frmMain *m = open();
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        QVERIFY(m->findChildren<QFileDialog *>().isEmpty());
+        frmMain::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(!QFileInfo::exists(history), qPrintable(history));
+    }
+
     void windowAtLoad()
     {
         TestSupport::MessageRecorder rec;
@@ -213,7 +232,6 @@ private slots:
                                  "cmdGoBack",
                                  "cmdGoHome",
                                  "cmdGoForward",
-                                 "dlgThis",
                                  "cmdShowAll",
                                  "cmdShowUse",
                                  "cmdShowNoUse",

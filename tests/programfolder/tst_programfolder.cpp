@@ -193,8 +193,8 @@ private slots:
                                 << "\"%1/ktv\\\\$1/qinghe\"";
         QTest::newRow("quote") << "k\"tv"
                                << "\"%1/k\\\\\"tv/qinghe\"";
-        QTest::newRow("percent") << "50%"
-                                 << "\"%1/50%%/qinghe\"";
+        QTest::newRow("semicolon") << "a;b"
+                                   << "\"%1/a;b/qinghe\"";
     }
     void menuEntryStartsTheProgramFromItsFolder()
     {
@@ -278,19 +278,162 @@ private slots:
         QVERIFY(!QFileInfo::exists(cwd + QStringLiteral("/10%off")));
     }
 
-    // A "~" kept by quotes names a folder "~" where the command started: it
-    // is used, as typed, and told with the way to write the home folder.
-    void leadingTildeIsWarned()
+    // A "~" kept by quotes would name a folder "~" where the command
+    // started, never what was meant: it is refused before anything is made,
+    // with the value meant ("$HOME" as the shell reads it, or that user's
+    // home folder).
+    void quotedTildeIsRefused_data()
     {
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("home alone") << "~"
+                                    << "QINGHE_HOME=\"$HOME\" bash scripts/run.sh";
+        QTest::newRow("under home") << "~/ktv"
+                                    << "QINGHE_HOME=\"$HOME/ktv\" bash scripts/run.sh";
+        QTest::newRow("another user's home") << "~root/ktv"
+                                             << "QINGHE_HOME=\"/root/ktv\" bash scripts/run.sh";
+        QTest::newRow("no such user") << "~qel-nobody-here/ktv"
+                                      << "没有名为 qel-nobody-here 的用户";
+    }
+    void quotedTildeIsRefused()
+    {
+        QFETCH(QString, home);
+        QFETCH(QString, told);
         const QString cwd = m_tmp.filePath(QStringLiteral("tilde"));
         QVERIFY(QDir().mkpath(cwd));
-        const Run run = script(QStringLiteral("program-folder.sh"), QStringLiteral("~/ktv"),
-                               {QStringLiteral("--check")}, cwd);
-        QCOMPARE(run.code, 0);
-        QCOMPARE(run.out.trimmed(), cwd + QStringLiteral("/~/ktv"));
-        QVERIFY2(run.err.contains(QStringLiteral("引号里的 ~ 不代表主目录"))
-                     && run.err.contains(QStringLiteral("QINGHE_HOME=\"$HOME/ktv\"")),
-                 qPrintable(run.err));
+        for (const QStringList &args : {QStringList{QStringLiteral("--check")}, QStringList{}}) {
+            const Run run = script(QStringLiteral("program-folder.sh"), home, args, cwd);
+            QCOMPARE(run.code, 1);
+            QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
+            QVERIFY2(run.err.contains(QStringLiteral("引号里的 ~ 不代表主目录")) && run.err.contains(told),
+                     qPrintable(run.err));
+            QVERIFY(!QFileInfo::exists(cwd + QStringLiteral("/~")));
+        }
+    }
+
+    // A folder that holds the source or the build tree (the clone at
+    // ~/qinghe/qinghe with the default folder, or QINGHE_HOME=$HOME with the
+    // clone at ~/qinghe) would strew the venue's folders among the user's
+    // own: refused before any build, and by the step alone, making nothing.
+    void refusesAFolderThatHoldsTheTree_data()
+    {
+        QTest::addColumn<QString>("clone"); // where the clone lies, under the user's home
+        QTest::addColumn<QString>("home"); // QINGHE_HOME under the user's home; null: unset
+        QTest::addColumn<QString>("told");
+        QTest::newRow("clone in the default folder") << "qinghe/qinghe" << QString() << "默认的程序文件夹";
+        QTest::newRow("clone at ~/qinghe, the home folder chosen") << "qinghe"
+                                                                   << ""
+                                                                   << "QINGHE_HOME（";
+        QTest::newRow("a folder two levels above the clone") << "work/src/qinghe"
+                                                             << "work"
+                                                             << "QINGHE_HOME（";
+    }
+    void refusesAFolderThatHoldsTheTree()
+    {
+        QFETCH(QString, clone);
+        QFETCH(QString, home);
+        QFETCH(QString, told);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        const QString userHome = m_tmp.filePath(QStringLiteral("holds/") + tag);
+        const QString src = userHome + QLatin1Char('/') + clone;
+        // A clone of the tree: the step finds its source tree from where it lies.
+        QVERIFY(QDir().mkpath(src + QStringLiteral("/scripts")));
+        for (const char *file : {"scripts/program-folder.sh", "cmake/StageProgram.cmake", "resources/config.ini"}) {
+            QVERIFY(QDir().mkpath(QFileInfo(src + QLatin1Char('/') + QLatin1String(file)).path()));
+            QVERIFY(QFile::copy(TestSupport::sourceDir() + QLatin1Char('/') + QLatin1String(file),
+                                src + QLatin1Char('/') + QLatin1String(file)));
+        }
+        const QString chosen = home.isNull() ? QString() : QDir::cleanPath(userHome + QLatin1Char('/') + home);
+        const QString entry = m_tmp.filePath(QStringLiteral("share/applications/qinghe.desktop"));
+        const QByteArray entryBefore = bytes(entry);
+        for (const QStringList &args : {QStringList{QStringLiteral("--check")}, QStringList{}}) {
+            const Run run = command(
+                QStringList{QStringLiteral("bash"), src + QStringLiteral("/scripts/program-folder.sh")} + args, chosen,
+                {}, userHome);
+            QCOMPARE(run.code, 1);
+            QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
+            QVERIFY2(run.err.contains(told) && run.err.contains(QStringLiteral("里面有")) && run.err.contains(src)
+                         && run.err.contains(QStringLiteral("QINGHE_HOME=\"$HOME/qinghe-venue\"")),
+                     qPrintable(run.err));
+        }
+        // Nothing laid out anywhere: no venue folder, no program, no entry.
+        const QString folder = chosen.isNull() ? userHome + QStringLiteral("/qinghe") : chosen;
+        for (const char *made : {"Data", "Image", "config.ini", ".qinghe.new"})
+            QVERIFY2(!QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(made)), made);
+        QCOMPARE(bytes(entry), entryBefore);
+    }
+
+    // The program goes in as the file "qinghe": a folder or another thing of
+    // that name is refused before any build, and left as it was.
+    void refusesAQingheThatIsNoProgram_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a link to a folder") << "link";
+        QTest::newRow("a named pipe") << "pipe";
+    }
+    void refusesAQingheThatIsNoProgram()
+    {
+        QFETCH(QString, kind);
+        const QString home = m_tmp.filePath(QStringLiteral("noprogram-") + kind);
+        const QString name = home + QStringLiteral("/qinghe");
+        QVERIFY(QDir().mkpath(home));
+        if (kind == QLatin1String("folder")) {
+            write(name + QStringLiteral("/README.md"), "a clone's file");
+        } else if (kind == QLatin1String("link")) {
+            write(home + QStringLiteral("/elsewhere/README.md"), "a clone's file");
+            QVERIFY(QFile::link(home + QStringLiteral("/elsewhere"), name));
+        } else {
+            QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {name}), 0);
+        }
+        const QString entry = m_tmp.filePath(QStringLiteral("share/applications/qinghe.desktop"));
+        const QByteArray entryBefore = bytes(entry);
+        for (const QStringList &args : {QStringList{QStringLiteral("--check")}, QStringList{}}) {
+            const Run run = script(QStringLiteral("program-folder.sh"), home, args);
+            QCOMPARE(run.code, 1);
+            QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
+            QVERIFY2(run.err.contains(name + QStringLiteral("，但它不是程序")), qPrintable(run.err));
+        }
+        QVERIFY(!QFileInfo::exists(home + QStringLiteral("/Data")));
+        QVERIFY(!QFileInfo::exists(home + QStringLiteral("/.qinghe.new")));
+        if (kind != QLatin1String("pipe"))
+            QCOMPARE(bytes(name + QStringLiteral("/README.md")), QByteArray("a clone's file"));
+        QCOMPARE(bytes(entry), entryBefore);
+    }
+
+    // "%" (the desktop opens no entry whose path holds it) and "\" (CMake,
+    // which lays the files out, reads it as "/") are refused by the step
+    // itself, not only by the run command, before anything is made or the
+    // menu entry moved.
+    void refusesOddCharactersInThePath_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("percent") << "odd/50%"
+                                 << "请选择路径里没有 % 的文件夹";
+        QTest::newRow("backslash") << "odd/a\\b"
+                                   << "请选择路径里没有 \\ 的文件夹";
+        QTest::newRow("percent in a parent") << "odd/10%off/ktv"
+                                             << "请选择路径里没有 % 的文件夹";
+    }
+    void refusesOddCharactersInThePath()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, told);
+        const QString venue = m_tmp.filePath(QStringLiteral("odd/venue"));
+        Run run = layOut(venue);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QString entry = m_tmp.filePath(QStringLiteral("share/applications/qinghe.desktop"));
+        const QByteArray entryBefore = bytes(entry);
+        for (const QStringList &args : {QStringList{QStringLiteral("--check")}, QStringList{}}) {
+            run = script(QStringLiteral("program-folder.sh"), m_tmp.filePath(folder), args);
+            QCOMPARE(run.code, 1);
+            QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
+            QVERIFY2(run.err.contains(told), qPrintable(run.err));
+        }
+        QVERIFY(!QFileInfo::exists(m_tmp.filePath(folder)));
+        QVERIFY(!QFileInfo::exists(m_tmp.filePath(QStringLiteral("odd/a"))));
+        QCOMPARE(bytes(entry), entryBefore);
     }
 
     // The menu entry is the venue's way in: moved away from a folder that
@@ -351,8 +494,8 @@ private slots:
                                                     << "auto/new place" << true;
         QTest::newRow("the same folder again") << "auto/same"
                                                << "auto/same" << true;
-        QTest::newRow("the same folder again, with %") << "auto/50%"
-                                                       << "auto/50%" << true;
+        QTest::newRow("the same folder again, with a semicolon") << "auto/a;b"
+                                                                 << "auto/a;b" << true;
         QTest::newRow("option off") << "auto/off"
                                     << "auto/off-new" << false;
     }
@@ -435,6 +578,13 @@ private slots:
         QTest::newRow("own folder whose contents are root's")
             << "root contents"
             << "sudo chown -R" << QStringList{QStringLiteral("chmod"), QStringLiteral("别人")};
+        QTest::newRow("a folder of root's that holds files")
+            << "root full"
+            << "sudo chown -R" << QStringList{QStringLiteral("chmod"), QStringLiteral("别人"), QStringLiteral("mkdir")};
+        QTest::newRow("an empty folder of root's") << "root empty"
+                                                   << "sudo chown \""
+                                                   << QStringList{QStringLiteral("chmod"), QStringLiteral("别人"),
+                                                                  QStringLiteral("mkdir"), QStringLiteral("-R")};
     }
     void refusedFolderAdvice()
     {
@@ -488,6 +638,17 @@ private slots:
             home = base + QStringLiteral("/venue");
             QVERIFY(QDir().mkpath(home + QStringLiteral("/Image")));
             QCOMPARE(QProcess::execute(QStringLiteral("chown"), {owner, home}), 0);
+        } else if (kind.startsWith(QLatin1String("root "))) {
+            // A folder root made (and, when full, filled), which this user
+            // can read but not write.
+            if (!root)
+                QSKIP("only root can make a folder of root's here");
+            QVERIFY(
+                QFile::setPermissions(base, QFile::permissions(base) | QFileDevice::ReadOther | QFileDevice::ExeOther));
+            home = base + QStringLiteral("/ktv");
+            QVERIFY(QDir().mkpath(home));
+            if (kind == QLatin1String("root full"))
+                write(home + QStringLiteral("/Data/dat.db"), "the venue's bills");
         } else {
             if (root) {
                 QVERIFY(QFile::setPermissions(
