@@ -21,7 +21,7 @@ class ReportData;
 // The front desk's printed documents: the consumption ticket of a batch, the
 // kitchen-station tickets with their numbers, the room bill (interim list and
 // final bill), the counter-sale receipt and the opening ticket. Each prints on
-// its printer through the print-job mechanism of PrinterSwitch.h and leaves
+// its printer through the print-job mechanism of Printers.h and leaves
 // the start-up default printer as the default afterwards.
 namespace mdThisPrint {
 

@@ -1,4 +1,4 @@
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "mdThisPrint.h"
 #include "mdThisPrintParts.h"
 
@@ -37,7 +37,7 @@ void printOutSaleJob(const RecordSet &saleIn)
         throw ReportError::failed(
             Failure::damagedFigure(QStringLiteral("外卖单 ") + saleID, QStringLiteral("实收金额")).description());
     report.setLabelCaption(S2, QStringLiteral("lblFactPay"), factPay.value.toString(2));
-    PrinterSwitch::print({report, QString(), *copies});
+    Printers::print({report, QString(), *copies});
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "ExactSum.h"
 #include "Failure.h"
 #include "NotedFailures.h"
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "RecordSet.h"
 #include "Report.h"
 #include "Settings.h"
@@ -62,7 +62,7 @@ mdThisPrint::PrintResult runJob(const std::function<void(mdThisPrint::PrintResul
     try {
         job(result);
     } catch (...) {
-        const QString why = PrinterSwitch::errorDescription(std::current_exception());
+        const QString why = Printers::errorDescription(std::current_exception());
         if (!why.isEmpty())
             result.error = Failure::refusal(why, Failure::Icon::None);
     }

@@ -9,7 +9,7 @@
 #include "Money.h"
 #include "NewID.h"
 #include "NotedFailures.h"
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "RecordSet.h"
 #include "Report.h"
 #include "ReportError.h"
@@ -72,8 +72,8 @@ void printStationTicket(const Station &st, RecordSet &lines, const QString &numb
         report.setLabelCaption(S2, QStringLiteral("lblEmployeeName"), waiter);
     }
     report.setCaption(number);
-    for (int copy = 0; copy < PrinterSwitch::copies(st.copies); ++copy) {
-        PrinterSwitch::print({report, st.printer, 1});
+    for (int copy = 0; copy < Printers::copies(st.copies); ++copy) {
+        Printers::print({report, st.printer, 1});
         out = true;
     }
 }
@@ -276,11 +276,11 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
                 report.setLabelCaption(S2, QStringLiteral("lblEmployeeName"), waiterName);
                 report.setLabelCaption(S2, QStringLiteral("lblThisSum"), sum.value().toString(2));
                 report.setCaption(ConsumptionJobPrefix + rs.text(QStringLiteral("thisCode")));
-                PrinterSwitch::print({report, QString(), 1});
+                Printers::print({report, QString(), 1});
             }
         } catch (...) {
             failed << ConsumptionTicketName + QStringLiteral("：")
-                    + PrinterSwitch::errorDescription(std::current_exception());
+                    + Printers::errorDescription(std::current_exception());
         }
     }
     if (SystemInfo::SetupValue().IsUseHC) {
@@ -290,8 +290,7 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
             if (!tickets.isEmpty())
                 failed << tickets.join(QLatin1Char('\n')) << KitchenReprintHint;
         } catch (...) {
-            failed << KitchenTicketName + QStringLiteral("：")
-                    + PrinterSwitch::errorDescription(std::current_exception());
+            failed << KitchenTicketName + QStringLiteral("：") + Printers::errorDescription(std::current_exception());
         }
         result.warnings.insert(result.warnings.end(), run.warnings.begin(), run.warnings.end());
     }
@@ -430,7 +429,7 @@ QStringList runStations(const Batch &batch, bool reprint, KitchenRun &run)
         if (failed.isEmpty())
             throw;
         // The tickets that failed before are told with what stopped the rest.
-        failed << KitchenTicketName + QStringLiteral("：") + PrinterSwitch::errorDescription(std::current_exception());
+        failed << KitchenTicketName + QStringLiteral("：") + Printers::errorDescription(std::current_exception());
         return failed;
     }
     return failed;
@@ -468,7 +467,7 @@ QStringList unreadyQueues(const Batch &batch, bool receipt, const KitchenRun &ru
 {
     QStringList unready;
     if (receipt) {
-        const QString why = PrinterSwitch::queueRefusal();
+        const QString why = Printers::queueRefusal();
         if (!why.isEmpty())
             unready << (batch.isCounterSale() ? OutSaleReceiptName : ConsumptionTicketName) + QStringLiteral("：")
                     + why;
@@ -482,7 +481,7 @@ QStringList unreadyQueues(const Batch &batch, bool receipt, const KitchenRun &ru
         stationLines(lines, st);
         if (lines.isEmpty() || !planStation(lines, st, run).prints(run.copies))
             continue;
-        const QString why = PrinterSwitch::queueRefusal(st.printer);
+        const QString why = Printers::queueRefusal(st.printer);
         if (!why.isEmpty())
             unready << kitchenTicketFailure(QString(), st.number, why);
     }

@@ -8,7 +8,7 @@
 #include "KitchenFlags.h"
 #include "ListView.h"
 #include "NotedFailures.h"
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "RecordSet.h"
 #include "Report.h"
 #include "Settings.h"
@@ -428,7 +428,7 @@ private slots:
     {
         // A station printer that is not installed: the ticket fails as its
         // station's, keeps its number, and no other printer prints it.
-        PrinterSwitch::setInstalledPrintersForTesting(QStringList{QStringLiteral("Office")});
+        Printers::setInstalledPrintersForTesting(QStringList{QStringLiteral("Office")});
         kitchenBatch();
         station(1, true, QStringLiteral("NoSuchKitchen"));
         std::vector<Failure> warnings;
@@ -438,7 +438,7 @@ private slots:
         } catch (const Failure::Raised &e) {
             told = e.failure().description();
         }
-        PrinterSwitch::setInstalledPrintersForTesting(std::nullopt);
+        Printers::setInstalledPrintersForTesting(std::nullopt);
         QCOMPARE(
             told,
             mdThisPrint::kitchenTicketFailure(QStringLiteral("H1_20240301-00001"), 1,

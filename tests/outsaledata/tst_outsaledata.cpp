@@ -7,7 +7,7 @@
 #include "NotedFailures.h"
 #include "OutSaleQueries.h"
 #include "PrintCapture.h"
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "RowBuilders.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
@@ -467,11 +467,11 @@ void tst_OutSaleData::stationWithoutItsQueueStopsTheSale()
     kitchenFixture();
     QStringList installed{"Receipt", "Kitchen", "Bar", "Fruit", "Office"};
     installed.removeAll(missing);
-    PrinterSwitch::setInstalledPrintersForTesting(installed);
+    Printers::setInstalledPrintersForTesting(installed);
     const TestSupport::TableSnapshot before(SaleTables);
     NotedFailures::Collector reads;
     const Result<OutSaleQueries::Sold> sold = OutSaleQueries::save(kitchenSale(lines));
-    PrinterSwitch::setInstalledPrintersForTesting(std::nullopt);
+    Printers::setInstalledPrintersForTesting(std::nullopt);
     QVERIFY(!sold);
     QVERIFY2(sold.failure().text().contains("还没有打印任何单据：\n" + told), qPrintable(sold.failure().text()));
     QCOMPARE(print.jobs.size(), 0);
@@ -488,10 +488,10 @@ void tst_OutSaleData::retryAsksOnlyTheQueuesItPrintsOn()
     kitchenFixture();
     OutSaleQueries::Sent sent;
     QVERIFY(failedAtTheFruitBar(print, sent));
-    PrinterSwitch::setInstalledPrintersForTesting(QStringList{"Receipt", "Fruit"});
+    Printers::setInstalledPrintersForTesting(QStringList{"Receipt", "Fruit"});
     NotedFailures::Collector reads;
     const Result<OutSaleQueries::Sold> sold = OutSaleQueries::save(kitchenSale({"D1:W3", "D2:W4"}), sent);
-    PrinterSwitch::setInstalledPrintersForTesting(std::nullopt);
+    Printers::setInstalledPrintersForTesting(std::nullopt);
     QVERIFY2(sold, sold ? "" : qPrintable(sold.failure().text()));
     QCOMPARE(printed(print.jobs), QStringList{ticket(3, 1) + "@Fruit"});
 }

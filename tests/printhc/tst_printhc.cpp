@@ -6,7 +6,7 @@
 #include "Bills.h"
 #include "DbAccess.h"
 #include "ListView.h"
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "Report.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
