@@ -276,6 +276,47 @@ private slots:
         QCOMPARE(printNo("K3"), QString());
     }
 
+    // Each of the five stations, alone in use or all together: its ticket
+    // on its own printer under its own number, with only its own goods.
+    void everyStationPrintsOnlyItsGoods_data()
+    {
+        QTest::addColumn<QList<int>>("inUse");
+        for (int n = 1; n <= 5; ++n)
+            QTest::addRow("station %d alone", n) << QList<int>{n};
+        QTest::newRow("all five") << QList<int>{1, 2, 3, 4, 5};
+    }
+    void everyStationPrintsOnlyItsGoods()
+    {
+        QFETCH(QList<int>, inUse);
+        const QStringList dishes{QStringLiteral("宫保鸡丁"), QStringLiteral("扎啤"), QStringLiteral("鲜榨橙汁"),
+                                 QStringLiteral("果盘"), QStringLiteral("烤串")};
+        const QStringList printers{"Kitchen1", "Bar", "Kitchen3", "Fruit", "Grill"};
+        bill(QStringLiteral("B1"), QStringLiteral("R1"), at().addSecs(-3600), QStringLiteral("小王"));
+        for (int n = 1; n <= 5; ++n) {
+            const QString digit = QString::number(n);
+            wareType("T" + digit, n == 1, n == 2, n == 3, n == 4, n == 5);
+            ware("W" + digit, dishes[n - 1], "T" + digit);
+            line(false, "B1", "K1", "A01", at().addSecs(n), {"K" + digit, "W" + digit, 1, 10, digit});
+            station(n, inUse.contains(n), printers[n - 1]);
+        }
+
+        printHC(false, QStringLiteral("K1"), false);
+
+        QVERIFY(m_session->boxes.shown.isEmpty());
+        QCOMPARE(m_session->jobs.size(), inUse.size());
+        for (int j = 0; j < inUse.size(); ++j) {
+            const int n = inUse[j];
+            QCOMPARE(m_session->jobs[j].printer, printers[n - 1]);
+            QCOMPARE(m_session->jobs[j].caption, QStringLiteral("H%1_20240301-00001").arg(n));
+            const QString text = textOf(j);
+            for (int d = 1; d <= 5; ++d)
+                QVERIFY2(text.contains(dishes[d - 1]) == (d == n), qPrintable(text));
+            QCOMPARE(DbAccess::queryValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"),
+                                          {QStringLiteral("K%1").arg(n)}),
+                     QStringLiteral("H%1_20240301-00001").arg(n));
+        }
+    }
+
     void kitchenNumbersCountPerStationPerDay()
     {
         kitchenBatch();
