@@ -52,10 +52,19 @@ QVector<Station> stations()
     return out;
 }
 
+// Who a room bill's tickets name: the bill's waiter, and the room the bill
+// is in now (moved or merged since the goods were ordered, the kitchen
+// brings them there).
+struct BillHeading
+{
+    QString waiter;
+    QString room;
+};
+
 // One station's ticket on its printer. Copies go one by one: once one is
 // out, the kitchen has the order (`out`), even when a later copy fails.
 void printStationTicket(const Station &st, RecordSet &lines, const QString &number, bool reprint, const Batch &batch,
-                        const QString &waiter, bool &out)
+                        const BillHeading &heading, bool &out)
 {
     const QString mark = reprint ? QStringLiteral("补") : QString();
     Report report = Report::load(QStringLiteral("DRExpenseThisHC"));
@@ -63,13 +72,14 @@ void printStationTicket(const Station &st, RecordSet &lines, const QString &numb
     report.setLabelCaption(S4, QStringLiteral("lblPrintNo"), number);
     report.setLabelCaption(S4, QStringLiteral("lblNo"), mark);
     report.setLabelCaption(S2, QStringLiteral("lblExpenseID"), lines.text(QStringLiteral("ExpenseID")));
-    report.setLabelCaption(S2, QStringLiteral("lblTheCode"), lines.text(QStringLiteral("theCode")));
+    const QString ordered = lines.text(QStringLiteral("theCode"));
+    report.setLabelCaption(S2, QStringLiteral("lblTheCode"), heading.room.isEmpty() ? ordered : heading.room);
     if (batch.isCounterSale()) {
         report.setLabelCaption(S2, QStringLiteral("lblTitle"), QStringLiteral("收银员"));
         report.setLabelCaption(S2, QStringLiteral("lblEmployeeName"), lines.text(QStringLiteral("operatorname")));
     } else {
         report.setLabelCaption(S2, QStringLiteral("lblTitle"), QStringLiteral("服务员"));
-        report.setLabelCaption(S2, QStringLiteral("lblEmployeeName"), waiter);
+        report.setLabelCaption(S2, QStringLiteral("lblEmployeeName"), heading.waiter);
     }
     report.setCaption(number);
     for (int copy = 0; copy < Printers::copies(st.copies); ++copy) {
@@ -333,7 +343,7 @@ QStringList runStations(const Batch &batch, bool reprint, KitchenRun &run)
     if (lines.isEmpty())
         return {};
 
-    QString waiter;
+    BillHeading heading;
     if (!batch.isCounterSale()) {
         lines.moveFirst();
         std::optional<Bills::BillRow> bill;
@@ -343,7 +353,7 @@ QStringList runStations(const Batch &batch, bool reprint, KitchenRun &run)
             run.warnings.push_back(Failure::refusal(QStringLiteral("错误！此消费已被删除，无法完成后厨打印！")));
             return {};
         }
-        waiter = bill->employeeName;
+        heading = {bill->employeeName, bill->theCode};
     }
 
     QStringList failed;
@@ -370,7 +380,7 @@ QStringList runStations(const Batch &batch, bool reprint, KitchenRun &run)
                         run.printed.push_back({st.number, number, listed});
                 };
                 try {
-                    printStationTicket(st, lines, number, copy, batch, waiter, out);
+                    printStationTicket(st, lines, number, copy, batch, heading, out);
                 } catch (const Failure::Raised &raised) {
                     // A print job's own fault fails this ticket only.
                     if (!ReportError::isPrinting(raised)) {
