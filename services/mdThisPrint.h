@@ -59,9 +59,14 @@ inline const QString ConsumptionJobPrefix = QStringLiteral("mvr_q0");
 // kitchen tickets print whether or not the consumption ticket did. The
 // error names, one line each, every document that did not print: the
 // consumption ticket, and each kitchen ticket with its number and station
-// (numbered ones can be printed again from the reprint window). The printer
-// is restored at the end.
-PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName);
+// (numbered ones can be printed again from the reprint window). The kitchen
+// lines of bill expenseID (empty: the batch's bill) that an earlier close
+// left without a ticket go out too, each station getting only what none of
+// its tickets listed (UnsentKitchenLines); a failure that leaves such lines
+// says how to send them. An empty batch code prints those alone. The
+// printer is restored at the end.
+PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName,
+                             const QString &expenseID = QString());
 // The context text of a failed consumption or kitchen ticket's box.
 inline const QString ExpenseThisErrorContext = QStringLiteral("打印时发生错误！");
 

@@ -16,6 +16,7 @@
 #include "SerialNumbers.h"
 #include "Settings.h"
 #include "SystemInfo.h"
+#include "UnsentKitchenLines.h"
 #include "Utils.h"
 
 #include <algorithm>
@@ -248,15 +249,72 @@ QStringList runStations(const Batch &batch, bool reprint, KitchenRun &run);
 
 } // namespace
 
-PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName)
+namespace {
+
+// The batch's kitchen tickets, then those of the bill's lines that an
+// earlier close left without a ticket; each station gets only what none of
+// its papers lists. A failure that leaves lines unsent says how to send them.
+void sendKitchenLines(const QString &thisCode, const QString &expenseID, QStringList &failed,
+                      std::vector<Failure> &warnings)
+{
+    QString bill = expenseID;
+    bool stopped = false;
+    bool reprintable = false;
+    const auto send = [&](const QString &code, bool earlier) {
+        KitchenRun run;
+        try {
+            if (earlier)
+                run.sent = UnsentKitchenLines::sentPapers(code);
+            const QStringList tickets = runStations(Batch::roomBill(code), false, run);
+            if (!tickets.isEmpty()) {
+                failed << tickets.join(QLatin1Char('\n'));
+                reprintable = true;
+            }
+        } catch (...) {
+            warnings.insert(warnings.end(), run.warnings.begin(), run.warnings.end());
+            throw;
+        }
+        warnings.insert(warnings.end(), run.warnings.begin(), run.warnings.end());
+    };
+    try {
+        if (!thisCode.isEmpty())
+            send(thisCode, false);
+        if (bill.isEmpty() && !thisCode.isEmpty())
+            bill = DbAccess::queryValue(QStringLiteral("SELECT ExpenseID FROM ExpenseDetail WHERE thisCode = ?"),
+                                        Params{thisCode});
+        if (!bill.isEmpty())
+            for (const QString &code : UnsentKitchenLines::batches(bill))
+                if (code != thisCode)
+                    send(code, true);
+    } catch (...) {
+        // What stopped one batch (the write lock held elsewhere) stops the rest.
+        failed << KitchenTicketName + QStringLiteral("：") + Printers::errorDescription(std::current_exception());
+        stopped = true;
+    }
+    if (reprintable)
+        failed << KitchenReprintHint;
+    if (!stopped && !reprintable)
+        return;
+    // Unread, the lines are taken as unsent: the hint costs nothing then.
+    bool unsent = true;
+    try {
+        unsent = bill.isEmpty() || !UnsentKitchenLines::batches(bill).isEmpty();
+    } catch (...) {}
+    if (unsent)
+        failed << UnsentKitchenLines::ResendHint;
+}
+
+} // namespace
+
+PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName, const QString &expenseID)
 {
     PrintResult result;
-    if (thisCode.isEmpty())
+    if (thisCode.isEmpty() && expenseID.isEmpty())
         return result;
     // Each document is tried on its own: a jammed receipt printer must not
     // keep the kitchen from its order.
     QStringList failed;
-    if (print) {
+    if (print && !thisCode.isEmpty()) {
         try {
             RecordSet rs = readRows(
                 QStringLiteral("SELECT ExpenseDetail.*, Ware.WareCode, Ware.WareName, WareType.isHC, WareType.isHC3 "
@@ -293,17 +351,8 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
                     + Printers::errorDescription(std::current_exception());
         }
     }
-    if (SystemInfo::SetupValue().IsUseHC) {
-        KitchenRun run;
-        try {
-            const QStringList tickets = runStations(Batch::roomBill(thisCode), false, run);
-            if (!tickets.isEmpty())
-                failed << tickets.join(QLatin1Char('\n')) << KitchenReprintHint;
-        } catch (...) {
-            failed << KitchenTicketName + QStringLiteral("：") + Printers::errorDescription(std::current_exception());
-        }
-        result.warnings.insert(result.warnings.end(), run.warnings.begin(), run.warnings.end());
-    }
+    if (SystemInfo::SetupValue().IsUseHC)
+        sendKitchenLines(thisCode, expenseID, failed, result.warnings);
     if (!failed.isEmpty())
         result.error = Failure::refusal(failed.join(QLatin1Char('\n')), Failure::Icon::None);
     return result;

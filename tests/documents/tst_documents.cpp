@@ -21,6 +21,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -463,6 +465,116 @@ private slots:
         QCOMPARE(listed, (QStringList{"H1_20240301-00001", "H3_20240301-00001"}));
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A close finds the bill's kitchen lines that no ticket of their station
+    // took (an earlier close stopped before numbering them) and sends them,
+    // once: each station only what none of its tickets listed. Batch K1:
+    // 宫保鸡丁 to station 1, 鲜榨橙汁 to 3, 矿泉水 to none, 水果茶 to 1 and 3.
+    void unsentKitchenLinesGoOutOnce_data()
+    {
+        QTest::addColumn<QStringList>("stored"); // printNo of K1, K2, K3, K4
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("tickets"); // caption: the dishes on it
+        const QStringList none{"", "", "", ""};
+        QTest::newRow("nothing numbered")
+            << none << QString()
+            << QStringList{"H1_20240301-00001:宫保鸡丁 水果茶", "H3_20240301-00001:鲜榨橙汁 水果茶"};
+        QTest::newRow("station 1 went out, station 3 did not")
+            << QStringList{"H1_20240301-00007", "", "", "H1_20240301-00007"} << QString()
+            << QStringList{"H3_20240301-00001:鲜榨橙汁 水果茶"};
+        // Station 3 numbers after station 1: 水果茶 went to both.
+        QTest::newRow("both went out") << QStringList{"H1_20240301-00007", "H3_20240301-00002", "", "H3_20240301-00002"}
+                                       << QString() << QStringList();
+        QTest::newRow("station 3 not in use")
+            << none << QStringLiteral("station 3 off") << QStringList{"H1_20240301-00001:宫保鸡丁 水果茶"};
+        QTest::newRow("taken off the bill") << none << QStringLiteral("deleted") << QStringList();
+        QTest::newRow("entered with kitchen printing off") << none << QStringLiteral("no flags") << QStringList();
+    }
+    void unsentKitchenLinesGoOutOnce()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, change);
+        QFETCH(QStringList, tickets);
+        kitchenBatch();
+        wareType(QStringLiteral("T13"), 1, 0, 1);
+        ware(QStringLiteral("W13"), QStringLiteral("水果茶"), QStringLiteral("T13"));
+        line(false, "B1", "K1", "A01", at(), {"K4", "W13", 1, 18, "13"});
+        for (int i = 0; i < 4; ++i)
+            DbAccess::ExecuteSQL(
+                QStringLiteral("UPDATE ExpenseDetail SET printNo = ? WHERE DetailID = ?"),
+                {stored[i].isEmpty() ? QVariant() : QVariant(stored[i]), QStringLiteral("K%1").arg(i + 1)});
+        if (change == QLatin1String("deleted"))
+            DbAccess::ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET isDel = 1"));
+        if (change == QLatin1String("no flags"))
+            DbAccess::ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET isPrint1 = NULL, isPrint3 = NULL"));
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
+        station(1, true, QStringLiteral("Kitchen1"));
+        station(3, change != QLatin1String("station 3 off"), QStringLiteral("Kitchen3"));
+
+        // The consumption window closed again with nothing new entered.
+        const mdThisPrint::PrintResult result = mdThisPrint::PrintExpenseThis(true, QString(), QStringLiteral("小王"),
+                                                                              QStringLiteral("B1"));
+        QVERIFY2(!result.failure(), qPrintable(result.errorText()));
+        QStringList got;
+        for (int j = 0; j < m_session->jobs.size(); ++j) {
+            QStringList dishes;
+            for (const QString &dish : {"宫保鸡丁", "鲜榨橙汁", "矿泉水", "水果茶"})
+                if (textOf(j).contains(dish))
+                    dishes << dish;
+            got << m_session->jobs[j].caption + ":" + dishes.join(' ');
+        }
+        QCOMPARE(got, tickets);
+
+        // Sent once: the next close sends nothing.
+        m_session->jobs.clear();
+        QVERIFY(
+            !mdThisPrint::PrintExpenseThis(true, QString(), QStringLiteral("小王"), QStringLiteral("B1")).failure());
+        QVERIFY(m_session->jobs.isEmpty());
+    }
+
+    // Another station holds the write lock past the wait when the window
+    // closes: the consumption ticket prints, no kitchen line is numbered,
+    // and the box says the goods are on the bill and how to send them; the
+    // next close, the lock gone, sends each station its ticket, once.
+    void kitchenLinesHeldByTheWriteLockGoOutAtTheNextClose()
+    {
+        kitchenBatch();
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
+        station(1, true, QStringLiteral("Kitchen1"));
+        station(3, true, QStringLiteral("Kitchen3"));
+        QSqlDatabase db = DbConnection::DbConnection();
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = 100")));
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other_station"));
+        other.setDatabaseName(db.databaseName());
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+        const mdThisPrint::PrintResult held = mdThisPrint::PrintExpenseThis(
+            true, QStringLiteral("K1"), QStringLiteral("小王"), QStringLiteral("B1"));
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other_station"));
+
+        QCOMPARE(captions(), QStringList{QStringLiteral("mvr_q0K1")});
+        QVERIFY2(held.errorText().contains(QStringLiteral("后厨单：另一个站点正在保存数据，请稍后重试")),
+                 qPrintable(held.errorText()));
+        QVERIFY2(held.errorText().endsWith(QStringLiteral("稍后再打开这个包厢的“消费明细”，关闭时后厨单就会送出。")),
+                 qPrintable(held.errorText()));
+        QCOMPARE(DbAccess::queryValue(QStringLiteral("SELECT COUNT(*) FROM ExpenseDetail WHERE printNo <> ''")),
+                 QStringLiteral("0"));
+
+        m_session->jobs.clear();
+        const mdThisPrint::PrintResult next = mdThisPrint::PrintExpenseThis(true, QString(), QStringLiteral("小王"),
+                                                                            QStringLiteral("B1"));
+        QVERIFY2(!next.failure(), qPrintable(next.errorText()));
+        QCOMPARE(captions(), (QStringList{"H1_20240301-00001", "H3_20240301-00001"}));
+        QVERIFY(textOf(0).contains(QStringLiteral("宫保鸡丁")) && textOf(1).contains(QStringLiteral("鲜榨橙汁")));
+        m_session->jobs.clear();
+        QVERIFY(
+            !mdThisPrint::PrintExpenseThis(true, QString(), QStringLiteral("小王"), QStringLiteral("B1")).failure());
+        QVERIFY(m_session->jobs.isEmpty());
     }
 
     void kitchenTicketOnAMissingPrinterFails()

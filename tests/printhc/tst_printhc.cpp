@@ -268,8 +268,10 @@ private slots:
                 return mdThisPrint::PrintExpenseThis(print, QStringLiteral("K1"), QStringLiteral("小王"));
             });
         };
-        QTest::newRow("consumption ticket's lines") << batch(true, 1) << QStringLiteral("消费单：无法读取本次消费。")
-                                                    << QStringList{"DRExpenseThisHC@Kitchen1"};
+        // The batch's kitchen ticket, then that of the bill's line K4a, never numbered.
+        QTest::newRow("consumption ticket's lines")
+            << batch(true, 1) << QStringLiteral("消费单：无法读取本次消费。")
+            << QStringList{"DRExpenseThisHC@Kitchen1", "DRExpenseThisHC@Kitchen1"};
         QTest::newRow("kitchen lines") << batch(false, 1) << QStringLiteral("后厨单：无法读取后厨打印的消费项目。")
                                        << QStringList();
         QTest::newRow("kitchen ticket's bill")
