@@ -2,10 +2,12 @@
 #include "mdThisPrintParts.h"
 
 #include "DbAccess.h"
+#include "KitchenTicketNumbers.h"
+#include "NotedFailures.h"
 #include "RecordSet.h"
+#include "ReportError.h"
 #include "SystemInfo.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 using DbAccess::Params;
@@ -23,32 +25,28 @@ QString typeFlag(int station)
 
 } // namespace
 
-int stationOf(const QString &printNo)
-{
-    static const QRegularExpression number(QStringLiteral("^H([1-5])_"));
-    const QRegularExpressionMatch m = number.match(printNo.trimmed());
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
-}
-
 QStringList batches(const QString &expenseID)
 {
     RecordSet rs = DbAccess::query(
-        QStringLiteral("SELECT d.thisCode, d.printNo, d.isPrint1, d.isPrint2, d.isPrint3, d.isPrint4, d.isPrint5, "
-                       "WareType.isHC, WareType.isBT, WareType.isHC3, WareType.isHC4, WareType.isHC5 "
-                       "FROM ExpenseDetail d LEFT JOIN Ware ON d.wareID = Ware.WareID "
-                       "LEFT JOIN WareType ON Ware.WareTypeID = WareType.WareTypeID "
-                       "WHERE d.ExpenseID = ? AND COALESCE(d.isDel, 0) <> 1 "
-                       "ORDER BY d.ExpenseTime, d.DetailID"),
+        QStringLiteral(
+            "SELECT d.DetailID, d.thisCode, d.printNo, d.isPrint1, d.isPrint2, d.isPrint3, d.isPrint4, d.isPrint5, "
+            "WareType.isHC, WareType.isBT, WareType.isHC3, WareType.isHC4, WareType.isHC5 "
+            "FROM ExpenseDetail d LEFT JOIN Ware ON d.wareID = Ware.WareID "
+            "LEFT JOIN WareType ON Ware.WareTypeID = WareType.WareTypeID "
+            "WHERE d.ExpenseID = ? AND COALESCE(d.isDel, 0) <> 1 "
+            "ORDER BY d.ExpenseTime, d.DetailID"),
         Params{expenseID});
+    const QHash<QString, KitchenTicketNumbers::Numbers> kept = KitchenTicketNumbers::ofBill(expenseID);
     QStringList out;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const QString code = rs.text(QStringLiteral("thisCode"));
         if (code.isEmpty() || out.contains(code))
             continue;
-        const int numbered = stationOf(rs.text(QStringLiteral("printNo")));
-        for (int n = numbered + 1; n <= SystemInfo::KitchenStationCount; ++n) {
+        const KitchenTicketNumbers::Numbers numbers = kept.value(rs.text(QStringLiteral("DetailID")));
+        const QString printNo = rs.text(QStringLiteral("printNo"));
+        for (int n = 1; n <= SystemInfo::KitchenStationCount; ++n) {
             if (SystemInfo::SetupValue().station(n).enabled && rs.integer(QStringLiteral("isPrint%1").arg(n)) == 1
-                && rs.integer(typeFlag(n)) == 1) {
+                && rs.integer(typeFlag(n)) == 1 && !KitchenTicketNumbers::wentOut(numbers, printNo, n)) {
                 out << code;
                 break;
             }
@@ -66,12 +64,17 @@ std::vector<mdThisPrint::KitchenTicket> sentPapers(const QString &batchCode)
                        "LEFT JOIN WareType ON Ware.WareTypeID = WareType.WareTypeID "
                        "WHERE d.thisCode = ? ORDER BY d.ExpenseTime, d.DetailID"),
         Params{batchCode}, QStringLiteral("后厨打印的消费项目"));
+    QHash<QString, KitchenTicketNumbers::Numbers> kept;
+    if (!NotedFailures::tolerate([&] { kept = KitchenTicketNumbers::ofBatch(false, batchCode); }))
+        throw ReportError::failed(QStringLiteral("无法读取后厨单号。"));
     std::vector<mdThisPrint::KitchenTicket> papers;
     for (int n = 1; n <= SystemInfo::KitchenStationCount; ++n) {
         for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
-            const QString number = lines.text(QStringLiteral("printNo")).trimmed();
-            if (lines.integer(typeFlag(n)) != 1 || stationOf(number) < n)
+            const KitchenTicketNumbers::Numbers numbers = kept.value(lines.text(QStringLiteral("DetailID")));
+            const QString printNo = lines.text(QStringLiteral("printNo")).trimmed();
+            if (lines.integer(typeFlag(n)) != 1 || !KitchenTicketNumbers::wentOut(numbers, printNo, n))
                 continue;
+            const QString number = numbers.value(n, printNo);
             auto paper = std::find_if(papers.begin(), papers.end(), [&](const mdThisPrint::KitchenTicket &t) {
                 return t.station == n && t.number == number;
             });

@@ -100,8 +100,8 @@ struct Batch
 // Prints, for each station 1..5 in use that has lines in the batch, its
 // kitchen ticket on the station's printer with the station's copies. New
 // tickets take a new number per station (NewPrintNo); a reprint prints one
-// ticket per number stored on the station's lines, each with its lines and
-// the mark "补". A station's number is
+// ticket per number of that station its lines went out on, each with its
+// lines and the mark "补". A station's number is
 // stored before its ticket prints; a ticket that fails to print keeps it (the
 // reprint window lists it) and the other stations still print, then a
 // ReportError names the failed ones (kitchenTicketFailure, a line each).
@@ -182,7 +182,8 @@ QString takenOffText(const std::vector<TakenOff> &takenOff);
 QStringList unreadyQueues(const Batch &batch, bool receipt, const KitchenRun &run);
 
 // The next ticket number of a station ("H" + station + "_" + dated serial),
-// stored as printNo on the batch's lines flagged for that station. Empty for
+// stored on the batch's lines flagged for that station, as their printNo
+// and as their number at that station (KitchenTicketNumbers). Empty for
 // a station outside 1..5. Raises DbError when the lines cannot be updated.
 QString NewPrintNo(const Batch &batch, int station);
 

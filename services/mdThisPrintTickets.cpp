@@ -6,6 +6,7 @@
 #include "DbAccess.h"
 #include "Failure.h"
 #include "FigureTotal.h"
+#include "KitchenTicketNumbers.h"
 #include "Money.h"
 #include "NewID.h"
 #include "NotedFailures.h"
@@ -112,18 +113,13 @@ void stationLines(RecordSet &lines, const Station &st)
 // Stores a station's ticket number on the batch's lines that go there.
 void stampPrintNo(const Batch &batch, int station, const QString &number)
 {
-    DbAccess::ExecuteSQL(QStringLiteral("UPDATE %1 SET printNo = ? WHERE thisCode = ? AND isPrint%2 = 1")
-                             .arg(lineTable(batch), QString::number(station)),
-                         Params{number, batch.code});
+    KitchenTicketNumbers::storeFlagged(batch.isCounterSale(), batch.code, station, number);
 }
 
-// Stores a ticket's number on the lines it lists.
-void stampLines(const Batch &batch, const QStringList &detailIDs, const QString &number)
+// Stores a station's ticket number on the lines it lists.
+void stampLines(const Batch &batch, int station, const QStringList &detailIDs, const QString &number)
 {
-    for (const QString &id : detailIDs)
-        DbAccess::ExecuteSQL(
-            QStringLiteral("UPDATE %1 SET printNo = ? WHERE thisCode = ? AND DetailID = ?").arg(lineTable(batch)),
-            Params{number, batch.code, id});
+    KitchenTicketNumbers::storeLines(batch.isCounterSale(), batch.code, station, detailIDs, number);
 }
 
 // The station's next ticket number, "H" + station + "_" + dated serial.
@@ -136,7 +132,9 @@ QString takeNumber(int station)
     const QString time = QStringLiteral("ExpenseTime");
     return lead
         + SerialNumbers::GetNextNo(QStringLiteral("Pr") + digit, QStringLiteral("-"), Clock::today(),
-                                   {{lineTable(false), printNo, lead, time}, {lineTable(true), printNo, lead, time}});
+                                   {{lineTable(false), printNo, lead, time},
+                                    {lineTable(true), printNo, lead, time},
+                                    {QStringLiteral("KitchenTicketLine"), printNo, lead}});
 }
 
 PaperLine paperLine(const RecordSet &lines)
@@ -209,20 +207,23 @@ StationPlan planStation(RecordSet &lines, const Station &st, const KitchenRun &r
     return plan;
 }
 
-// The station's lines by the ticket numbers they carry, in the order first
-// seen: one paper each. A line carrying another station's number (listed on
-// several stations, it keeps the last one's) or none goes with the first.
-std::vector<std::pair<QString, QStringList>> papersByNumber(RecordSet &lines, const Station &st)
+// The station's lines by the station's ticket numbers they went out on, in
+// the order first seen: one paper each. A line without a number of the
+// station goes with the first.
+std::vector<std::pair<QString, QStringList>> papersByNumber(
+    RecordSet &lines, const Station &st, const QHash<QString, KitchenTicketNumbers::Numbers> &numbers)
 {
     const QString lead = QStringLiteral("H%1_").arg(st.number);
     std::vector<std::pair<QString, QStringList>> papers;
     QStringList strays;
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
-        const QString number = lines.text(QStringLiteral("printNo"));
         const QString id = lines.text(QStringLiteral("DetailID"));
+        const QString number = KitchenTicketNumbers::lineNumbers(numbers.value(id),
+                                                                 lines.text(QStringLiteral("printNo")))
+                                   .value(st.number);
         if (!number.startsWith(lead)) {
             if (papers.empty() && strays.isEmpty())
-                papers.emplace_back(number, QStringList()); // today's reprint: the first line's number
+                papers.emplace_back(QString(), QStringList()); // numbered by the station's first own number
             strays << id;
             continue;
         }
@@ -405,6 +406,13 @@ QStringList runStations(const Batch &batch, bool reprint, KitchenRun &run)
         heading = {bill->employeeName, bill->theCode};
     }
 
+    // Each station's own numbers, for a reprint.
+    QHash<QString, KitchenTicketNumbers::Numbers> numbers;
+    if (reprint && !NotedFailures::tolerate([&] {
+            numbers = KitchenTicketNumbers::ofBatch(batch.isCounterSale(), batch.code);
+        }))
+        throw ReportError::failed(QStringLiteral("无法读取后厨单号。"));
+
     QStringList failed;
     try {
         for (const Station &st : stations()) {
@@ -460,7 +468,7 @@ QStringList runStations(const Batch &batch, bool reprint, KitchenRun &run)
             };
             if (reprint) {
                 if (!noPrinter())
-                    for (const auto &[number, ids] : papersByNumber(lines, st))
+                    for (const auto &[number, ids] : papersByNumber(lines, st, numbers))
                         print(number, ids, true);
                 continue;
             }
@@ -468,7 +476,7 @@ QStringList runStations(const Batch &batch, bool reprint, KitchenRun &run)
             const StationPlan plan = planStation(lines, st, run);
             run.takenOff.insert(run.takenOff.end(), plan.takenOff.begin(), plan.takenOff.end());
             for (const auto &[paper, kept] : plan.kept)
-                stampLines(batch, kept, run.sent[paper].number);
+                stampLines(batch, st.number, kept, run.sent[paper].number);
             if (!plan.prints(run.copies) || noPrinter())
                 continue;
             if (run.copies)
@@ -481,7 +489,7 @@ QStringList runStations(const Batch &batch, bool reprint, KitchenRun &run)
             const bool first = plan.kept.empty();
             const QString number = first ? NewPrintNo(batch, st.number) : takeNumber(st.number);
             if (!first)
-                stampLines(batch, plan.fresh, number);
+                stampLines(batch, st.number, plan.fresh, number);
             print(number, plan.fresh, false);
         }
     } catch (...) {

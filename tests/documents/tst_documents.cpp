@@ -319,6 +319,52 @@ private slots:
         }
     }
 
+    // A line whose goods go to the kitchen and to the bar is on two tickets:
+    // each station's number is kept for it, its reprint at each station
+    // carries that station's number, and the reprint window lists both.
+    void aLineAtTwoStationsKeepsEachStationsNumber_data()
+    {
+        QTest::addColumn<bool>("counterSale");
+        QTest::newRow("room bill") << false;
+        QTest::newRow("counter sale") << true;
+    }
+    void aLineAtTwoStationsKeepsEachStationsNumber()
+    {
+        QFETCH(bool, counterSale);
+        wareType(QStringLiteral("T12"), 1, 1);
+        ware(QStringLiteral("W12"), QStringLiteral("扎啤套餐"), QStringLiteral("T12"));
+        bill(QStringLiteral("B1"), QStringLiteral("R1"), at().addSecs(-3600), QStringLiteral("小王"));
+        const QString code = counterSale ? QStringLiteral("20240301-00007") : QStringLiteral("K9");
+        line(counterSale, counterSale ? code : QStringLiteral("B1"), code,
+             counterSale ? QStringLiteral("外卖") : QStringLiteral("A01"), at(), {"L12", "W12", 1, 30, "12"});
+        station(1, true, QStringLiteral("Kitchen1"));
+        station(2, true, QStringLiteral("Bar"));
+
+        printHC(counterSale, code, false);
+        const QStringList numbers{"H1_20240301-00001", "H2_20240301-00001"};
+        QCOMPARE(captions(), numbers);
+        QCOMPARE(DbAccess::queryValue(QStringLiteral("SELECT group_concat(station || ' ' || printNo, ', ') FROM "
+                                                     "(SELECT * FROM KitchenTicketLine WHERE DetailID = 'L12' "
+                                                     "AND isOutsale = ? ORDER BY station)"),
+                                      {counterSale ? 1 : 0}),
+                 QStringLiteral("1 H1_20240301-00001, 2 H2_20240301-00001"));
+
+        m_session->jobs.clear();
+        printHC(counterSale, code, true);
+        QCOMPARE(captions(), numbers);
+        QCOMPARE(m_session->jobs[0].printer, QStringLiteral("Kitchen1"));
+        QVERIFY(textOf(0).contains(QStringLiteral("补")) && textOf(0).contains(QStringLiteral("H1_20240301-00001")));
+
+        frmPrintHC *w = frmPrintHC::ShowMe();
+        QStringList listed;
+        for (int r = 0; r < w->lvwThis->itemCount(); ++r)
+            listed << w->lvwThis->text(r, frmPrintHC::Column::PrintNo);
+        listed.sort();
+        QCOMPARE(listed, numbers);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     void kitchenNumbersCountPerStationPerDay()
     {
         kitchenBatch();
@@ -476,26 +522,40 @@ private slots:
         QTest::addColumn<QStringList>("stored"); // printNo of K1, K2, K3, K4
         QTest::addColumn<QString>("change");
         QTest::addColumn<QStringList>("tickets"); // caption: the dishes on it
+        QTest::addColumn<QStringList>("kept"); // "line station number": each station's number kept
         const QStringList none{"", "", "", ""};
         QTest::newRow("nothing numbered")
             << none << QString()
-            << QStringList{"H1_20240301-00001:宫保鸡丁 水果茶", "H3_20240301-00001:鲜榨橙汁 水果茶"};
+            << QStringList{"H1_20240301-00001:宫保鸡丁 水果茶", "H3_20240301-00001:鲜榨橙汁 水果茶"} << QStringList();
         QTest::newRow("station 1 went out, station 3 did not")
             << QStringList{"H1_20240301-00007", "", "", "H1_20240301-00007"} << QString()
-            << QStringList{"H3_20240301-00001:鲜榨橙汁 水果茶"};
+            << QStringList{"H3_20240301-00001:鲜榨橙汁 水果茶"} << QStringList();
         // Station 3 numbers after station 1: 水果茶 went to both.
         QTest::newRow("both went out") << QStringList{"H1_20240301-00007", "H3_20240301-00002", "", "H3_20240301-00002"}
-                                       << QString() << QStringList();
-        QTest::newRow("station 3 not in use")
-            << none << QStringLiteral("station 3 off") << QStringList{"H1_20240301-00001:宫保鸡丁 水果茶"};
-        QTest::newRow("taken off the bill") << none << QStringLiteral("deleted") << QStringList();
-        QTest::newRow("entered with kitchen printing off") << none << QStringLiteral("no flags") << QStringList();
+                                       << QString() << QStringList() << QStringList();
+        QTest::newRow("station 3 not in use") << none << QStringLiteral("station 3 off")
+                                              << QStringList{"H1_20240301-00001:宫保鸡丁 水果茶"} << QStringList();
+        QTest::newRow("taken off the bill") << none << QStringLiteral("deleted") << QStringList() << QStringList();
+        QTest::newRow("entered with kitchen printing off")
+            << none << QStringLiteral("no flags") << QStringList() << QStringList();
+        // Numbers kept per station: 水果茶 went out at station 1 only.
+        QTest::newRow("kept: station 3 missing 水果茶")
+            << QStringList{"H1_20240301-00007", "H3_20240301-00002", "", "H1_20240301-00007"} << QString()
+            << QStringList{"H3_20240301-00003:水果茶"}
+            << QStringList{"K1 1 H1_20240301-00007", "K2 3 H3_20240301-00002", "K4 1 H1_20240301-00007"};
+        QTest::newRow("kept: all went out")
+            << QStringList{"H1_20240301-00007", "H3_20240301-00002", "", "H3_20240301-00002"} << QString()
+            << QStringList()
+            << QStringList{"K1 1 H1_20240301-00007", "K2 3 H3_20240301-00002", "K4 1 H1_20240301-00007",
+                           "K4 3 H3_20240301-00002"};
     }
+
     void unsentKitchenLinesGoOutOnce()
     {
         QFETCH(QStringList, stored);
         QFETCH(QString, change);
         QFETCH(QStringList, tickets);
+        QFETCH(QStringList, kept);
         kitchenBatch();
         wareType(QStringLiteral("T13"), 1, 0, 1);
         ware(QStringLiteral("W13"), QStringLiteral("水果茶"), QStringLiteral("T13"));
@@ -504,6 +564,12 @@ private slots:
             DbAccess::ExecuteSQL(
                 QStringLiteral("UPDATE ExpenseDetail SET printNo = ? WHERE DetailID = ?"),
                 {stored[i].isEmpty() ? QVariant() : QVariant(stored[i]), QStringLiteral("K%1").arg(i + 1)});
+        for (const QString &k : kept) {
+            const QStringList parts = k.split(' ');
+            DbAccess::ExecuteSQL(QStringLiteral("INSERT INTO KitchenTicketLine (DetailID, isOutsale, station, printNo) "
+                                                "VALUES (?, 0, ?, ?)"),
+                                 {parts[0], parts[1].toInt(), parts[2]});
+        }
         if (change == QLatin1String("deleted"))
             DbAccess::ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET isDel = 1"));
         if (change == QLatin1String("no flags"))
