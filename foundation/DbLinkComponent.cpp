@@ -233,6 +233,12 @@ QString DbLinkComponent::prepareConnection(QSqlDatabase &db, int busyTimeout)
         return error;
     if (value.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
         qWarning("database not in WAL mode: %s", qPrintable(value));
+    // A database of an older version gets the tables that came since.
+    if (sqlite3 *h = DbConnection::rawHandle(db)) {
+        error = DbSchemaCheck::addMissingTables(h);
+        if (!error.isEmpty())
+            return error;
+    }
     error = run(QStringLiteral("PRAGMA synchronous = FULL"), nullptr);
     if (!error.isEmpty())
         return error;

@@ -33,6 +33,7 @@ using DbFileCopy::copyPages;
 using DbFileCopy::makeScratchDatabase;
 using DbFileCopy::removeScratchDatabase;
 using DbFileCopy::sqliteMessage;
+using DbSchemaCheck::addedTables;
 using DbSchemaCheck::column;
 using DbSchemaCheck::compareVersions;
 using DbSchemaCheck::contentProblem;
@@ -525,6 +526,18 @@ QString constraintText(sqlite3 *db, const QString &sqliteText)
 // name in the statement comes from the program's own schema. *absent tells
 // a refusal because the source lacks the table or one of its columns;
 // *sourcesFault any failure that is the source's, not the disk's.
+// Whether the attached source has a table of that name at all.
+bool sourceHasTable(sqlite3 *db, const QString &table)
+{
+    QString error;
+    return !rows(db,
+                 QByteArray("SELECT 1 FROM ") + kSource
+                     + ".sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                 {table}, &error)
+                .isEmpty()
+        || !error.isEmpty();
+}
+
 QString copyTable(sqlite3 *db, const QString &table, bool *absent, bool *sourcesFault)
 {
     *absent = false;
@@ -612,6 +625,10 @@ QString copyRows(sqlite3 *db, const QByteArray &sourceUri, Rebuilt *out)
             out->emptied << table.first();
             error.clear();
         }
+        // A copy made before the table came: it stays empty, as the
+        // connection would have made it.
+        if (absent && addedTables().contains(table.first(), Qt::CaseInsensitive) && !sourceHasTable(db, table.first()))
+            error.clear();
         if (error.isEmpty())
             out->sourcesFault = false;
     }

@@ -33,6 +33,17 @@ bool isUnused(const QString &table)
     return unusedTables().contains(table, Qt::CaseInsensitive);
 }
 
+bool isAdded(const QString &table)
+{
+    return addedTables().contains(table, Qt::CaseInsensitive);
+}
+
+bool hasTable(sqlite3 *db, const QString &table, QString *error)
+{
+    return !rows(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE", {table}, error)
+                .isEmpty();
+}
+
 QString rawMessage(sqlite3 *db, int rc)
 {
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -225,8 +236,12 @@ QString problem(sqlite3 *db, Depth depth)
         // A restore makes an unused table anew, whatever the source holds.
         if (isUnused(t))
             continue;
-        if (!actual.contains(t))
+        if (!actual.contains(t)) {
+            // Made by a version before the table came.
+            if (isAdded(t))
+                continue;
             return QStringLiteral("不是本系统的数据库（缺少表 %1）").arg(t);
+        }
         QStringList cols = expected.value(t).values();
         cols.sort();
         for (const QString &c : cols) {
@@ -235,6 +250,47 @@ QString problem(sqlite3 *db, Depth depth)
         }
     }
     return QString();
+}
+
+const QStringList &addedTables()
+{
+    // The tickets of each station a line went out on.
+    static const QStringList tables{QStringLiteral("KitchenTicketLine")};
+    return tables;
+}
+
+QString addMissingTables(sqlite3 *db)
+{
+    QString error;
+    for (const QString &table : addedTables()) {
+        if (hasTable(db, table, &error) || !error.isEmpty())
+            continue;
+        QStringList statements;
+        if (sqlite3 *mem = schemaInMemory(&error)) {
+            // The table first, then its indexes.
+            for (const QStringList &row : rows(mem,
+                                               "SELECT sql FROM sqlite_master WHERE tbl_name = ? AND sql IS NOT NULL "
+                                               "ORDER BY type = 'index'",
+                                               {table}, &error))
+                statements << row.first();
+            sqlite3_close(mem);
+        }
+        if (error.isEmpty())
+            error = execRaw(db, "BEGIN IMMEDIATE");
+        // Another station starting at the same moment may have made it.
+        const bool made = error.isEmpty() && hasTable(db, table, &error);
+        for (const QString &sql : std::as_const(statements)) {
+            if (error.isEmpty() && !made)
+                error = execRaw(db, sql.toUtf8());
+        }
+        if (error.isEmpty())
+            error = execRaw(db, "COMMIT");
+        if (!sqlite3_get_autocommit(db))
+            execRaw(db, "ROLLBACK");
+        if (!error.isEmpty())
+            break;
+    }
+    return error;
 }
 
 const QStringList &unusedTables()
@@ -326,6 +382,8 @@ QString emptyKeyProblem(sqlite3 *db, const QString &subject)
     QString error;
     for (const QStringList &entry : programKeys(&error)) {
         if (isUnused(entry.first()))
+            continue;
+        if (isAdded(entry.first()) && !hasTable(db, entry.first(), &error) && error.isEmpty())
             continue;
         for (int i = 1; i < entry.size(); ++i) {
             const QByteArray key = quoted(entry.at(i));

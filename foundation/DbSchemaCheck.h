@@ -27,6 +27,16 @@ QString problem(sqlite3 *db, Depth depth);
 // anew, empty.
 const QStringList &unusedTables();
 
+// The tables of the schema that databases made by older versions lack. A
+// database without one is still the program's: the connection makes it
+// (addMissingTables), a restore makes it anew, empty; its readers take
+// empty for what the older version never stored there.
+const QStringList &addedTables();
+// Makes in db, as the schema defines them (indexes included), those of
+// addedTables that it lacks; nothing is written when it has them all.
+// Empty when done, else SQLite's words.
+QString addMissingTables(sqlite3 *db);
+
 // Why fileName cannot be read as a database file at all (missing, a folder,
 // a pipe, a device, unreadable), naming what it is; empty for a readable
 // plain file (a link to one included).

@@ -379,8 +379,9 @@ void frmExpenseDetail::showRemark()
 void frmExpenseDetail::CloseAndPrint()
 {
     NotedFailures::Collector reads;
+    // Lines an earlier close left without a kitchen ticket go out now too.
     const mdThisPrint::PrintResult printed = mdThisPrint::PrintExpenseThis(chkPrintThis->isChecked(), m_batchCode,
-                                                                           lblEmployee->text());
+                                                                           lblEmployee->text(), m_expenseID);
     ErrorTrap::showNotedFailures();
     const std::optional<Failure> told = printed.failure([](const QString &why) {
         return Failure::errorBox(mdThisPrint::savedNotPrintedText(QStringLiteral("消费已保存"), why),

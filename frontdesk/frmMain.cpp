@@ -19,7 +19,7 @@
 #include "MainRules.h"
 #include "NotedFailures.h"
 #include "OperationLog.h"
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "Puissance.h"
 #include "Settings.h"
 #include "SettingsQueries.h"
@@ -497,7 +497,7 @@ void frmMain::registerOwnCommands()
 void frmMain::Init()
 {
     const bool ok = ErrorTrap::run(QStringLiteral("Init"), FormName, [this] {
-        PrinterSwitch::rememberDefaultPrinter();
+        Printers::rememberDefaultPrinter();
         SystemInfo::LoadSystemInfo();
         // What did not load is told before the board opens, a box each.
         ErrorTrap::showNotedFailures();

@@ -9,7 +9,7 @@
 #include "NotedFailures.h"
 #include "Period.h"
 #include "PrintHCQueries.h"
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "RecordSet.h"
 #include "SingleInstance.h"
 #include "Utils.h"

@@ -11,7 +11,7 @@
 #include "MemberCards.h"
 #include "Money.h"
 #include "NotedFailures.h"
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "Report.h"
 #include "StoredFigure.h"
 #include "SystemInfo.h"
@@ -266,7 +266,7 @@ void frmChongzhi::PrintReceipt()
         // The member credited, whatever the boxes show by now.
         report.setLabelCaption(s2, QStringLiteral("lblMemberName"), m_savedName);
         report.setLabelCaption(s2, QStringLiteral("lblMemberCode"), m_savedCode);
-        PrinterSwitch::print({report, QString(), 1});
+        Printers::print({report, QString(), 1});
     });
     if (!printed)
         ErrorTrap::show(

@@ -1,6 +1,6 @@
 #include "FindPrints.h"
 
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "Report.h"
 #include "ReportPreview.h"
 #include "SystemInfo.h"
@@ -62,7 +62,7 @@ Report statement(const Source &source, const QString &operatorName, const QDateT
 
 void printStatement(const Source &source, const QString &operatorName, const QDateTime &now)
 {
-    PrinterSwitch::print({statement(source, operatorName, now), QString(), 1});
+    Printers::print({statement(source, operatorName, now), QString(), 1});
 }
 
 } // namespace FindPrints

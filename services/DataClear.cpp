@@ -23,7 +23,7 @@ QVector<Statement> businessStatements()
 {
     QVector<Statement> out;
     for (const char *table : {"ExpenseDetail", "Expense", "Reservation", "WareInList", "WareIn", "OutsaleDetail",
-                              "Outsale", "Shouyininfo", "WareLossList", "WareLoss"})
+                              "Outsale", "KitchenTicketLine", "Shouyininfo", "WareLossList", "WareLoss"})
         out.append({QStringLiteral("DELETE FROM ") + QLatin1String(table)});
     out.append({QStringLiteral("UPDATE The SET State = 0, ExpenseID = ''")});
     out.append({QStringLiteral("UPDATE Ware SET nowNum = 0")});

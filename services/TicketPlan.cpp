@@ -33,29 +33,30 @@ std::vector<PaperLine> paperLines(const std::vector<Line> &lines, std::vector<st
     return out;
 }
 
-// The reprint: one copy per number of the station stored on its lines. The
-// lines without one go with the first paper, which carries the first line's
-// stored number when no line has one of the station's.
+// The reprint: one copy per number of the station its lines went out on.
+// The lines without one go with the first paper, which carries no number
+// when no line has one of the station's: another station's number would
+// name a paper the station never had.
 std::vector<Paper> reprints(const std::vector<Line> &lines, const std::vector<std::size_t> &at, int station)
 {
     std::vector<std::pair<QString, std::vector<std::size_t>>> papers;
     std::vector<std::size_t> strays;
-    bool borrowed = false; // the first paper's number is the first line's, not the station's
+    bool unnumbered = false; // the first paper waits for the station's first number
     for (std::size_t i : at) {
         const QString number = lines[i].numbers.value(station);
         if (number.isEmpty()) {
             if (papers.empty()) {
-                papers.emplace_back(lines[i].storedNo, std::vector<std::size_t>());
-                borrowed = true;
+                papers.emplace_back(QString(), std::vector<std::size_t>());
+                unnumbered = true;
             }
             strays.push_back(i);
             continue;
         }
         auto it = std::find_if(papers.begin(), papers.end(), [&](const auto &p) { return p.first == number; });
         if (it == papers.end()) {
-            if (borrowed) {
+            if (unnumbered) {
                 papers[0].first = number;
-                borrowed = false;
+                unnumbered = false;
                 it = papers.begin();
             } else {
                 papers.emplace_back(number, std::vector<std::size_t>());

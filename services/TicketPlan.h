@@ -73,8 +73,6 @@ struct Line
     QList<int> stations; // the stations its goods type sends it to
     // Per station, the number of the ticket it went out on there.
     QMap<int, QString> numbers;
-    // The number stored on the line, whichever station's it is.
-    QString storedNo;
 };
 
 struct StationSetup
@@ -135,8 +133,9 @@ struct Station
 // another goods, quantity or remark (or now sent elsewhere) is changed; any
 // other is taken off. The lines of a station in use that no sent paper of
 // it lists make one new ticket. Copies are the sent papers as they went
-// out. A reprint makes one copy per number of the station stored on its
-// lines, those without one going with the first paper.
+// out. A reprint makes one copy per number of the station its lines went
+// out on, those without one going with the first paper (with no number when
+// none has one of the station's).
 std::vector<Station> plan(const std::vector<StationSetup> &setup, const std::vector<Line> &lines,
                           const std::vector<Ticket> &sent, Mode mode);
 

@@ -22,7 +22,7 @@ class ReportData;
 // The front desk's printed documents: the consumption ticket of a batch, the
 // kitchen-station tickets with their numbers, the room bill (interim list and
 // final bill), the counter-sale receipt and the opening ticket. Each prints on
-// its printer through the print-job mechanism of PrinterSwitch.h and leaves
+// its printer through the print-job mechanism of Printers.h and leaves
 // the start-up default printer as the default afterwards.
 namespace mdThisPrint {
 
@@ -60,9 +60,14 @@ inline const QString ConsumptionJobPrefix = QStringLiteral("mvr_q0");
 // kitchen tickets print whether or not the consumption ticket did. The
 // error names, one line each, every document that did not print: the
 // consumption ticket, and each kitchen ticket with its number and station
-// (numbered ones can be printed again from the reprint window). The printer
-// is restored at the end.
-PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName);
+// (numbered ones can be printed again from the reprint window). The kitchen
+// lines of bill expenseID (empty: the batch's bill) that an earlier close
+// left without a ticket go out too, each station getting only what none of
+// its tickets listed (UnsentKitchenLines); a failure that leaves such lines
+// says how to send them. An empty batch code prints those alone. The
+// printer is restored at the end.
+PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName,
+                             const QString &expenseID = QString());
 // The context text of a failed consumption or kitchen ticket's box.
 inline const QString ExpenseThisErrorContext = QStringLiteral("打印时发生错误！");
 
@@ -100,8 +105,8 @@ struct Batch
 // Prints, for each station 1..5 in use that has lines in the batch, its
 // kitchen ticket on the station's printer with the station's copies. New
 // tickets take a new number per station (NewPrintNo); a reprint prints one
-// ticket per number stored on the station's lines, each with its lines and
-// the mark "补". A station's number is
+// ticket per number of that station its lines went out on, each with its
+// lines and the mark "补". A station's number is
 // stored before its ticket prints; a ticket that fails to print keeps it (the
 // reprint window lists it) and the other stations still print, then a
 // ReportError names the failed ones (kitchenTicketFailure, a line each).
@@ -164,7 +169,8 @@ QString changedText(const std::vector<ChangedLine> &changed);
 QStringList unreadyQueues(const Batch &batch, bool receipt, const KitchenRun &run);
 
 // The next ticket number of a station ("H" + station + "_" + dated serial),
-// stored as printNo on the batch's lines flagged for that station. Empty for
+// stored on the batch's lines flagged for that station, as their printNo
+// and as their number at that station (KitchenTicketNumbers). Empty for
 // a station outside 1..5. Raises DbError when the lines cannot be updated.
 QString NewPrintNo(const Batch &batch, int station);
 

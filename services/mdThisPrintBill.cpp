@@ -1,4 +1,4 @@
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "mdThisPrint.h"
 #include "mdThisPrintParts.h"
 
@@ -126,7 +126,7 @@ void printExpenseJob(const std::optional<Bills::BillRow> &found, bool isFinal, P
     t.openTime = hasLines ? shortTime(openTime) : QString();
     setBillLabels(report, t, concise);
 
-    PrinterSwitch::print({report, QString(), *copies});
+    Printers::print({report, QString(), *copies});
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "mdThisPrint.h"
 #include "mdThisPrintParts.h"
 
@@ -27,7 +27,7 @@ PrintResult PrintOpenSlip(const std::optional<Bills::BillRow> &bill, const QStri
         report.setLabelCaption(S2, QStringLiteral("lblOpenOperator"), bill->openOperator);
         report.setLabelCaption(S2, QStringLiteral("lblTheCode"), theCode);
         report.setLabelCaption(S2, QStringLiteral("lblStartMoney"), startMoneyText);
-        PrinterSwitch::print({report, QString(), 1});
+        Printers::print({report, QString(), 1});
     });
 }
 

@@ -1,4 +1,4 @@
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "mdThisPrint.h"
 #include "mdThisPrintParts.h"
 

@@ -6,7 +6,7 @@
 #include "ExactSum.h"
 #include "Failure.h"
 #include "NotedFailures.h"
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "RecordSet.h"
 #include "Report.h"
 #include "Settings.h"
@@ -56,13 +56,13 @@ void setVenueLabels(Report &report, VenueHeader header, const VenueLines &venue)
     }
 }
 
-void printCopies(const PrinterSwitch::PrintJob &job, const QString &document, const QString &reached,
+void printCopies(const Printers::PrintJob &job, const QString &document, const QString &reached,
                  std::vector<Failure> &warnings)
 {
-    const int count = PrinterSwitch::copies(job.copies);
+    const int count = Printers::copies(job.copies);
     for (int copy = 0; copy < count; ++copy) {
         try {
-            PrinterSwitch::print({job.report, job.printer, 1});
+            Printers::print({job.report, job.printer, 1});
         } catch (const Failure::Raised &raised) {
             if (copy == 0 || !ReportError::isPrinting(raised))
                 throw;
@@ -79,7 +79,7 @@ mdThisPrint::PrintResult runJob(const std::function<void(mdThisPrint::PrintResul
     try {
         job(result);
     } catch (...) {
-        const QString why = PrinterSwitch::errorDescription(std::current_exception());
+        const QString why = Printers::errorDescription(std::current_exception());
         if (!why.isEmpty())
             result.error = Failure::refusal(why, Failure::Icon::None);
     }

@@ -2,7 +2,7 @@
 
 #include "DbAccess.h"
 #include "Failure.h"
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "RecordSet.h"
 #include "mdThisPrint.h"
 
@@ -53,9 +53,9 @@ void setVenueLabels(Report &report, VenueHeader header, const VenueLines &venue)
 
 // Prints a job's copies one by one. Once one is out the document has
 // reached its reader: a later copy that fails is told in `warnings` as a
-// missing copy (missingCopyText), not raised. Raises as PrinterSwitch::print
+// missing copy (missingCopyText), not raised. Raises as Printers::print
 // does while no copy is out.
-void printCopies(const PrinterSwitch::PrintJob &job, const QString &document, const QString &reached,
+void printCopies(const Printers::PrintJob &job, const QString &document, const QString &reached,
                  std::vector<Failure> &warnings);
 
 // Makes and prints a document; its failure is handed back, not shown.

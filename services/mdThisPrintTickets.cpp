@@ -6,10 +6,11 @@
 #include "DbAccess.h"
 #include "Failure.h"
 #include "FigureTotal.h"
+#include "KitchenTicketNumbers.h"
 #include "Money.h"
 #include "NewID.h"
 #include "NotedFailures.h"
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "RecordSet.h"
 #include "Report.h"
 #include "ReportData.h"
@@ -18,6 +19,7 @@
 #include "Settings.h"
 #include "SystemInfo.h"
 #include "TicketPlan.h"
+#include "UnsentKitchenLines.h"
 #include "Utils.h"
 
 #include <algorithm>
@@ -105,18 +107,13 @@ RecordSet batchLines(const Batch &batch)
 // Stores a station's ticket number on the batch's lines that go there.
 void stampPrintNo(const Batch &batch, int station, const QString &number)
 {
-    DbAccess::ExecuteSQL(QStringLiteral("UPDATE %1 SET printNo = ? WHERE thisCode = ? AND isPrint%2 = 1")
-                             .arg(lineTable(batch), QString::number(station)),
-                         Params{number, batch.code});
+    KitchenTicketNumbers::storeFlagged(batch.isCounterSale(), batch.code, station, number);
 }
 
-// Stores a ticket's number on the lines it lists.
-void stampLines(const Batch &batch, const QStringList &detailIDs, const QString &number)
+// Stores a station's ticket number on the lines it lists.
+void stampLines(const Batch &batch, int station, const QStringList &detailIDs, const QString &number)
 {
-    for (const QString &id : detailIDs)
-        DbAccess::ExecuteSQL(
-            QStringLiteral("UPDATE %1 SET printNo = ? WHERE thisCode = ? AND DetailID = ?").arg(lineTable(batch)),
-            Params{number, batch.code, id});
+    KitchenTicketNumbers::storeLines(batch.isCounterSale(), batch.code, station, detailIDs, number);
 }
 
 QStringList detailIDs(const std::vector<PaperLine> &lines)
@@ -137,7 +134,9 @@ QString takeNumber(int station)
     const QString time = QStringLiteral("ExpenseTime");
     return lead
         + SerialNumbers::GetNextNo(QStringLiteral("Pr") + digit, QStringLiteral("-"), Clock::today(),
-                                   {{lineTable(false), printNo, lead, time}, {lineTable(true), printNo, lead, time}});
+                                   {{lineTable(false), printNo, lead, time},
+                                    {lineTable(true), printNo, lead, time},
+                                    {QStringLiteral("KitchenTicketLine"), printNo, lead}});
 }
 
 PaperLine paperLine(const RecordSet &lines)
@@ -152,6 +151,7 @@ PaperLine paperLine(const RecordSet &lines)
 struct BatchNow
 {
     std::vector<TicketPlan::Line> lines;
+    QStringList printNos; // each line's stored printNo, the last number it went out on
     bool anyKitchenLine = false;
     TicketPlan::Head head;
 };
@@ -164,13 +164,11 @@ BatchNow readBatch(const Batch &batch, const QVector<Station> &all)
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         TicketPlan::Line l;
         l.paper = paperLine(rs);
-        l.storedNo = rs.text(QStringLiteral("printNo"));
-        for (const Station &st : all) {
+        now.printNos << rs.text(QStringLiteral("printNo"));
+        l.numbers = KitchenTicketNumbers::lineNumbers({}, now.printNos.last());
+        for (const Station &st : all)
             if (rs.integer(st.typeFlag) == 1)
                 l.stations << st.number;
-            if (l.storedNo.startsWith(QStringLiteral("H%1_").arg(st.number)))
-                l.numbers.insert(st.number, l.storedNo);
-        }
         if (!l.stations.isEmpty() && !now.anyKitchenLine) {
             now.anyKitchenLine = true;
             now.head = {rs.text(QStringLiteral("ExpenseID")), rs.text(QStringLiteral("theCode")),
@@ -179,6 +177,19 @@ BatchNow readBatch(const Batch &batch, const QVector<Station> &all)
         now.lines.push_back(l);
     }
     return now;
+}
+
+// Each station's own number for the batch's lines (KitchenTicketNumbers),
+// which a reprint prints under; a line an older version numbered keeps its
+// printNo under its own station.
+void readNumbers(const Batch &batch, BatchNow &now)
+{
+    QHash<QString, KitchenTicketNumbers::Numbers> kept;
+    if (!NotedFailures::tolerate([&] { kept = KitchenTicketNumbers::ofBatch(batch.isCounterSale(), batch.code); }))
+        throw ReportError::failed(QStringLiteral("无法读取后厨单号。"));
+    for (std::size_t i = 0; i < now.lines.size(); ++i)
+        now.lines[i].numbers = KitchenTicketNumbers::lineNumbers(kept.value(now.lines[i].paper.detailID),
+                                                                 now.printNos[int(i)]);
 }
 
 TicketPlan::Mode modeOf(bool reprint, const KitchenRun &run)
@@ -195,15 +206,72 @@ QStringList runStations(const Batch &batch, bool reprint, KitchenRun &run);
 
 } // namespace
 
-PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName)
+namespace {
+
+// The batch's kitchen tickets, then those of the bill's lines that an
+// earlier close left without a ticket; each station gets only what none of
+// its papers lists. A failure that leaves lines unsent says how to send them.
+void sendKitchenLines(const QString &thisCode, const QString &expenseID, QStringList &failed,
+                      std::vector<Failure> &warnings)
+{
+    QString bill = expenseID;
+    bool stopped = false;
+    bool reprintable = false;
+    const auto send = [&](const QString &code, bool earlier) {
+        KitchenRun run;
+        try {
+            if (earlier)
+                run.sent = UnsentKitchenLines::sentPapers(code);
+            const QStringList tickets = runStations(Batch::roomBill(code), false, run);
+            if (!tickets.isEmpty()) {
+                failed << tickets.join(QLatin1Char('\n'));
+                reprintable = true;
+            }
+        } catch (...) {
+            warnings.insert(warnings.end(), run.warnings.begin(), run.warnings.end());
+            throw;
+        }
+        warnings.insert(warnings.end(), run.warnings.begin(), run.warnings.end());
+    };
+    try {
+        if (!thisCode.isEmpty())
+            send(thisCode, false);
+        if (bill.isEmpty() && !thisCode.isEmpty())
+            bill = DbAccess::queryValue(QStringLiteral("SELECT ExpenseID FROM ExpenseDetail WHERE thisCode = ?"),
+                                        Params{thisCode});
+        if (!bill.isEmpty())
+            for (const QString &code : UnsentKitchenLines::batches(bill))
+                if (code != thisCode)
+                    send(code, true);
+    } catch (...) {
+        // What stopped one batch (the write lock held elsewhere) stops the rest.
+        failed << KitchenTicketName + QStringLiteral("：") + Printers::errorDescription(std::current_exception());
+        stopped = true;
+    }
+    if (reprintable)
+        failed << KitchenReprintHint;
+    if (!stopped && !reprintable)
+        return;
+    // Unread, the lines are taken as unsent: the hint costs nothing then.
+    bool unsent = true;
+    try {
+        unsent = bill.isEmpty() || !UnsentKitchenLines::batches(bill).isEmpty();
+    } catch (...) {}
+    if (unsent)
+        failed << UnsentKitchenLines::ResendHint;
+}
+
+} // namespace
+
+PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName, const QString &expenseID)
 {
     PrintResult result;
-    if (thisCode.isEmpty())
+    if (thisCode.isEmpty() && expenseID.isEmpty())
         return result;
     // Each document is tried on its own: a jammed receipt printer must not
     // keep the kitchen from its order.
     QStringList failed;
-    if (print) {
+    if (print && !thisCode.isEmpty()) {
         try {
             RecordSet rs = readRows(
                 QStringLiteral("SELECT ExpenseDetail.*, Ware.WareCode, Ware.WareName, WareType.isHC, WareType.isHC3 "
@@ -233,25 +301,15 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
                 report.setLabelCaption(S2, QStringLiteral("lblEmployeeName"), waiterName);
                 report.setLabelCaption(S2, QStringLiteral("lblThisSum"), sum.value().toString(2));
                 report.setCaption(ConsumptionJobPrefix + rs.text(QStringLiteral("thisCode")));
-                PrinterSwitch::print({report, QString(), 1});
+                Printers::print({report, QString(), 1});
             }
         } catch (...) {
             failed << ConsumptionTicketName + QStringLiteral("：")
-                    + PrinterSwitch::errorDescription(std::current_exception());
+                    + Printers::errorDescription(std::current_exception());
         }
     }
-    if (SystemInfo::SetupValue().IsUseHC) {
-        KitchenRun run;
-        try {
-            const QStringList tickets = runStations(Batch::roomBill(thisCode), false, run);
-            if (!tickets.isEmpty())
-                failed << tickets.join(QLatin1Char('\n')) << KitchenReprintHint;
-        } catch (...) {
-            failed << KitchenTicketName + QStringLiteral("：")
-                    + PrinterSwitch::errorDescription(std::current_exception());
-        }
-        result.warnings.insert(result.warnings.end(), run.warnings.begin(), run.warnings.end());
-    }
+    if (SystemInfo::SetupValue().IsUseHC)
+        sendKitchenLines(thisCode, expenseID, failed, result.warnings);
     if (!failed.isEmpty())
         result.error = Failure::refusal(failed.join(QLatin1Char('\n')), Failure::Icon::None);
     return result;
@@ -323,7 +381,13 @@ QStringList runStations(const Batch &batch, bool reprint, KitchenRun &run)
             return {};
         }
         now.head.staff = bill->employeeName;
+        // The room the bill is in now: moved or merged since the goods were
+        // ordered, the kitchen brings them there.
+        if (!bill->theCode.isEmpty())
+            now.head.theCode = bill->theCode;
     }
+    if (reprint)
+        readNumbers(batch, now);
 
     std::vector<TicketPlan::Station> plan = TicketPlan::plan(setups(all), now.lines, run.sent, modeOf(reprint, run));
     QStringList failed;
@@ -332,7 +396,7 @@ QStringList runStations(const Batch &batch, bool reprint, KitchenRun &run)
             const Station &st = all[planned.number - 1];
             // The lines a paper that went out lists carry its number.
             for (const auto &[number, ids] : planned.keep)
-                stampLines(batch, ids, number);
+                stampLines(batch, st.number, ids, number);
             run.takenOff.insert(run.takenOff.end(), planned.takenOff.begin(), planned.takenOff.end());
             if (planned.papers.empty())
                 continue;
@@ -355,7 +419,7 @@ QStringList runStations(const Batch &batch, bool reprint, KitchenRun &run)
                 if (!paper.copy) {
                     paper.number = paper.numberAll ? NewPrintNo(batch, st.number) : takeNumber(st.number);
                     if (!paper.numberAll)
-                        stampLines(batch, detailIDs(paper.lines), paper.number);
+                        stampLines(batch, st.number, detailIDs(paper.lines), paper.number);
                 }
                 const TicketPlan::Head &head = paper.head ? *paper.head : now.head;
                 bool out = false;
@@ -383,7 +447,7 @@ QStringList runStations(const Batch &batch, bool reprint, KitchenRun &run)
         if (failed.isEmpty())
             throw;
         // The tickets that failed before are told with what stopped the rest.
-        failed << KitchenTicketName + QStringLiteral("：") + PrinterSwitch::errorDescription(std::current_exception());
+        failed << KitchenTicketName + QStringLiteral("：") + Printers::errorDescription(std::current_exception());
         return failed;
     }
     // A changed line names the tickets that list it now.
@@ -427,7 +491,7 @@ QStringList unreadyQueues(const Batch &batch, bool receipt, const KitchenRun &ru
 {
     QStringList unready;
     if (receipt) {
-        const QString why = PrinterSwitch::queueRefusal();
+        const QString why = Printers::queueRefusal();
         if (!why.isEmpty())
             unready << (batch.isCounterSale() ? OutSaleReceiptName : ConsumptionTicketName) + QStringLiteral("：")
                     + why;
@@ -441,7 +505,7 @@ QStringList unreadyQueues(const Batch &batch, bool receipt, const KitchenRun &ru
     for (const TicketPlan::Station &planned : TicketPlan::plan(setups(all), now.lines, run.sent, modeOf(false, run))) {
         if (!planned.prints())
             continue;
-        const QString why = PrinterSwitch::queueRefusal(all[planned.number - 1].printer);
+        const QString why = Printers::queueRefusal(all[planned.number - 1].printer);
         if (!why.isEmpty())
             unready << kitchenTicketFailure(QString(), planned.number, why);
     }

@@ -1,7 +1,7 @@
 #include "ReportPreview.h"
 
 #include "Dialogs.h"
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "Report.h"
 #include "SystemInfo.h"
 
@@ -18,7 +18,7 @@ int preview(Report &report, QWidget *parent)
     printer.setDocName(report.caption());
     // The print dialog of the preview starts on the start-up default printer.
     const QString printerName = SystemInfo::DefaultPrinterName.trimmed();
-    if (!printerName.isEmpty() && !PrinterSwitch::pdfMode())
+    if (!printerName.isEmpty() && !Printers::pdfMode())
         printer.setPrinterName(printerName);
     // The layout places everything from the paper's corner.
     printer.setFullPage(true);
@@ -42,7 +42,7 @@ int preview(Report &report, QWidget *parent)
     });
     // Printing to PDF files, the preview's print button writes the file as
     // every other job does, without the print dialog and its home-folder file.
-    if (PrinterSwitch::pdfMode()) {
+    if (Printers::pdfMode()) {
         const QList<QAction *> actions = dialog.findChildren<QAction *>();
         for (QAction *action : actions) {
             if (!QObject::disconnect(action, SIGNAL(triggered(bool)), &dialog, SLOT(_q_print())))

@@ -149,6 +149,21 @@ CREATE INDEX idx_OutsaleDetail_ExpenseID ON OutsaleDetail (ExpenseID);
 CREATE INDEX idx_OutsaleDetail_thisCode ON OutsaleDetail (thisCode);
 CREATE INDEX idx_OutsaleDetail_ExpenseTime ON OutsaleDetail (ExpenseTime);
 
+-- The kitchen ticket each line went out on at each station: a line sent to
+-- two stations is on two tickets (the line's own printNo keeps the last).
+-- isOutsale 0 for a room bill's line (ExpenseDetail), 1 for a counter
+-- sale's (OutsaleDetail). Made anew, empty, in a database of an older
+-- version (DbSchemaCheck::addedTables); a line numbered there is read by its
+-- printNo alone.
+CREATE TABLE KitchenTicketLine (
+    DetailID        TEXT COLLATE NOCASE,
+    isOutsale       SMALLINT,
+    station         SMALLINT,
+    printNo         TEXT COLLATE NOCASE
+);
+CREATE UNIQUE INDEX idx_KitchenTicketLine_Line ON KitchenTicketLine (DetailID, isOutsale, station);
+CREATE INDEX idx_KitchenTicketLine_printNo ON KitchenTicketLine (printNo);
+
 -- Room reservations; state 0 or more active, -1 cancelled.
 CREATE TABLE Reservation (
     ReservationID   TEXT COLLATE NOCASE PRIMARY KEY,

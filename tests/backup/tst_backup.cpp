@@ -870,11 +870,14 @@ void tst_Backup::restoreTakesABlankKey()
 
 // A source without one of the program's tables: one that no code reads or
 // writes (the list below, kept by hand) restores with that table empty and
-// the box names it, so a console edit never stops the backups; any other is
-// required and the source refused naming it.
+// the box names it, so a console edit never stops the backups; one that
+// older versions did not have restores empty without a word, as a copy
+// made by such a version; any other is required and the source refused
+// naming it.
 void tst_Backup::restoreWithoutATable()
 {
     const QStringList unused{"Temp1"};
+    const QStringList added{"KitchenTicketLine"};
     TestSupport::ProgramDir dir;
     TestSupport::MessageRecorder boxes;
     const QString source = dir.file("without.db");
@@ -891,6 +894,13 @@ void tst_Backup::restoreWithoutATable()
         setValue("probe", "live");
         QString notes;
         const Result<void> restore = DbRestore::RestoreDB(source, &notes);
+        if (added.contains(table)) {
+            QVERIFY2(restore, qPrintable(table + ": " + TestSupport::whyFailed(restore)));
+            QCOMPARE(notes, QString());
+            QCOMPARE(value("probe"), QString("saved"));
+            QCOMPARE(queryValue("SELECT count(*) FROM " + table), QString("0"));
+            continue;
+        }
         if (!unused.contains(table)) {
             QVERIFY2(!restore, qPrintable(table));
             QCOMPARE(restore.failure().text(),

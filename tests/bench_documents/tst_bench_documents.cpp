@@ -2,7 +2,7 @@
 #include "DocFixture.h"
 
 #include "Bills.h"
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "Report.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"

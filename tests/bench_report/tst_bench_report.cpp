@@ -1,4 +1,4 @@
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "Report.h"
 #include "TestMain.h"
 #include "Timings.h"

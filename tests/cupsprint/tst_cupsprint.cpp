@@ -11,7 +11,7 @@
 #include "Dialogs.h"
 #include "ListView.h"
 #include "MainCommands.h"
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "Report.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
@@ -381,7 +381,7 @@ private slots:
         Dialogs::setMessageHandler({});
         m_board.reset();
         SystemInfo::setSetupValue({});
-        PrinterSwitch::setInstalledPrintersForTesting(std::nullopt);
+        Printers::setInstalledPrintersForTesting(std::nullopt);
         qunsetenv("LPDEST");
         tidyOutput();
     }
@@ -490,13 +490,13 @@ private slots:
         QFETCH(QString, told);
         TestSupport::ProgramDir program;
         // The options window chose it when it was still there.
-        PrinterSwitch::setInstalledPrintersForTesting(QStringList{queue});
+        Printers::setInstalledPrintersForTesting(QStringList{queue});
         const QString before = runTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), Stopped});
         Report report = Report::load(QStringLiteral("DRExpenseThisHC"));
         report.setCaption(QStringLiteral("H1_x"));
         QString error;
         try {
-            PrinterSwitch::print({report, queue, 1});
+            Printers::print({report, queue, 1});
         } catch (const Failure::Raised &e) {
             error = e.failure().description();
         }
@@ -649,7 +649,7 @@ private slots:
         QFETCH(QString, told);
         QVERIFY(openVenue(receipt, kitchen, bar));
         // The options window chose QelGone when it was still there.
-        PrinterSwitch::setInstalledPrintersForTesting(QStringList{m_queue, Rejecting, Stopped, "QelGone"});
+        Printers::setInstalledPrintersForTesting(QStringList{m_queue, Rejecting, Stopped, "QelGone"});
         QStringList shown;
         Dialogs::setMessageHandler([&](const Dialogs::Shown &box) {
             shown << QString::number(DbConnection::inTransaction()) + box.text;
@@ -820,11 +820,11 @@ private slots:
         QFETCH(QString, lpdest);
         if (!lpdest.isEmpty())
             qputenv("LPDEST", lpdest.toUtf8());
-        const QStringList printers = PrinterSwitch::installedPrinters();
+        const QStringList printers = Printers::installedPrinters();
         QVERIFY(printers.contains(m_queue));
         QCOMPARE(printers, QPrinterInfo::availablePrinterNames());
         const QString kept = SystemInfo::DefaultPrinterName;
-        PrinterSwitch::rememberDefaultPrinter();
+        Printers::rememberDefaultPrinter();
         const QString remembered = SystemInfo::DefaultPrinterName;
         SystemInfo::DefaultPrinterName = kept;
         QCOMPARE(remembered, QPrinterInfo::defaultPrinterName());

@@ -15,10 +15,12 @@ using DbAccess::queryValue;
 namespace {
 
 const QStringList AllTables{
-    "Expense",  "ExpenseDetail", "Outsale",      "OutsaleDetail",  "Reservation",   "The",   "TheAssort",   "PayLevel",
-    "Operator", "Puissance",     "SysPuissance", "Employee",       "CompanyInfo",   "Ware",  "WareType",    "WareLevel",
-    "Supplier", "WareIn",        "WareInList",   "WareLoss",       "WareLossList",  "Temp1", "MemberSetup", "Member",
-    "chongzhi", "Shouyininfo",   "s_log",        "XK_FormControl", "sys_AutoInput", "pSetup"};
+    "Expense",          "ExpenseDetail", "Outsale",      "OutsaleDetail",  "Reservation",   "The",
+    "TheAssort",        "PayLevel",      "Operator",     "Puissance",      "SysPuissance",  "Employee",
+    "CompanyInfo",      "Ware",          "WareType",     "WareLevel",      "Supplier",      "WareIn",
+    "WareInList",       "WareLoss",      "WareLossList", "Temp1",          "MemberSetup",   "Member",
+    "chongzhi",         "Shouyininfo",   "s_log",        "XK_FormControl", "sys_AutoInput", "pSetup",
+    "KitchenTicketLine"};
 
 int count(const QString &table, const QString &where = QString())
 {
@@ -43,6 +45,8 @@ void fill()
         insertRow("ExpenseDetail", {{"DetailID", "D" + n}, {"ExpenseID", "E1"}});
         insertRow("Outsale", {{"ExpenseID", "O" + n}});
         insertRow("OutsaleDetail", {{"DetailID", "OD" + n}, {"ExpenseID", "O1"}});
+        insertRow("KitchenTicketLine",
+                  {{"DetailID", "D" + n}, {"isOutsale", 0}, {"station", 1}, {"printNo", "H1_" + n}});
         insertRow("Reservation", {{"ReservationID", "V" + n}});
         insertRow("TheAssort", {{"AssortID", "A" + n}});
         insertRow("PayLevel", {{"PayLevelID", "P" + n}});
@@ -147,8 +151,8 @@ void TestDataClear::clear()
     QCOMPARE(rec.shown[0].defaultButton, QMessageBox::No);
 
     const QMap<QString, int> after = counts();
-    QStringList emptied{"ExpenseDetail", "Expense", "Reservation", "WareInList",   "WareIn",
-                        "OutsaleDetail", "Outsale", "Shouyininfo", "WareLossList", "WareLoss"};
+    QStringList emptied{"ExpenseDetail", "Expense",           "Reservation", "WareInList",   "WareIn",  "OutsaleDetail",
+                        "Outsale",       "KitchenTicketLine", "Shouyininfo", "WareLossList", "WareLoss"};
     QStringList masterData{"Employee",  "pSetup",   "CompanyInfo", "chongzhi", "Member",   "MemberSetup", "The",
                            "TheAssort", "PayLevel", "WareLevel",   "Ware",     "WareType", "s_log"};
     if (full)
@@ -251,16 +255,16 @@ void TestDataClear::failureRollsEverythingBack()
 
     QCOMPARE(DataClear::DeleteSystemData(false),
              qint64(0) + count("Expense") + count("ExpenseDetail") + count("Reservation") + count("WareInList")
-                 + count("WareIn") + count("OutsaleDetail") + count("Outsale") + count("Shouyininfo")
-                 + count("WareLossList") + count("WareLoss") + count("The") + count("Ware"));
+                 + count("WareIn") + count("OutsaleDetail") + count("Outsale") + count("KitchenTicketLine")
+                 + count("Shouyininfo") + count("WareLossList") + count("WareLoss") + count("The") + count("Ware"));
 }
 
 void TestDataClear::everyFailingStepLeavesEverything_data()
 {
     QTest::addColumn<bool>("full");
     QTest::addColumn<int>("steps");
-    QTest::newRow("business") << false << 12;
-    QTest::newRow("full") << true << 27;
+    QTest::newRow("business") << false << 13;
+    QTest::newRow("full") << true << 28;
 }
 
 void TestDataClear::everyFailingStepLeavesEverything()

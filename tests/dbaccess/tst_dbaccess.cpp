@@ -178,6 +178,7 @@ private slots:
 
     void linkCreatesMissingDatabase();
     void linkRemovesHalfMadeDatabase();
+    void linkAddsTablesAnOlderDatabaseLacks();
     void linkRefusesGarbage();
     void linkRefusesDamagedDatabase();
     void storedDateTimes_data();
@@ -1026,6 +1027,65 @@ void TestDbAccess::linkCreatesMissingDatabase()
     QVERIFY(!QSqlDatabase::contains(previous));
     QVERIFY(DbConnection::isOpen());
     QCOMPARE(DbConnection::DbConnection().databaseName(), file);
+}
+
+// A database made by a version before the kitchen ticket numbers were kept
+// per station: the link makes the table as the schema has it, its index
+// too, and leaves every row; a database that has it is opened without a
+// write, even while another station holds the write lock.
+void TestDbAccess::linkAddsTablesAnOlderDatabaseLacks()
+{
+    QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("Data/dat.db"));
+    {
+        DbLinkComponent link;
+        QVERIFY2(link.open(folder.path()), qPrintable(link.lastError()));
+        QSqlQuery q(QSqlDatabase::database(link.connectionName(), false));
+        QVERIFY(q.exec(QStringLiteral("DROP TABLE KitchenTicketLine")));
+        QVERIFY(
+            q.exec(QStringLiteral("INSERT INTO ExpenseDetail (DetailID, printNo) VALUES ('D1', 'H2_20240301-00001')")));
+    }
+    const auto tableCount = [&](const QString &sql) {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+        other.setDatabaseName(file);
+        int n = -1;
+        if (other.open()) {
+            QSqlQuery q(other);
+            if (q.exec(sql) && q.next())
+                n = q.value(0).toInt();
+        }
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+        return n;
+    };
+    const QString made = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE tbl_name = 'KitchenTicketLine'");
+    QCOMPARE(tableCount(made), 0);
+    {
+        DbLinkComponent link;
+        QVERIFY2(link.open(folder.path()), qPrintable(link.lastError()));
+    }
+    // The table, its lines' index and the printNo index.
+    QCOMPARE(tableCount(made), 3);
+    QCOMPARE(tableCount(QStringLiteral("SELECT count(*) FROM pragma_table_info('KitchenTicketLine')")), 4);
+    QCOMPARE(tableCount(QStringLiteral("SELECT count(*) FROM ExpenseDetail WHERE printNo = 'H2_20240301-00001'")), 1);
+
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+    other.setDatabaseName(file);
+    QVERIFY(other.open());
+    QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    QElapsedTimer took;
+    took.start();
+    {
+        DbLinkComponent link;
+        link.setBusyTimeout(3000);
+        QVERIFY2(link.open(folder.path()), qPrintable(link.lastError()));
+    }
+    QVERIFY2(took.elapsed() < 2000, qPrintable(QString::number(took.elapsed())));
+    QVERIFY(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
 }
 
 void TestDbAccess::linkRemovesHalfMadeDatabase()

@@ -8,7 +8,7 @@
 #include "KitchenFlags.h"
 #include "ListView.h"
 #include "NotedFailures.h"
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "RecordSet.h"
 #include "Report.h"
 #include "Settings.h"
@@ -21,6 +21,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -276,6 +278,93 @@ private slots:
         QCOMPARE(printNo("K3"), QString());
     }
 
+    // Each of the five stations, alone in use or all together: its ticket
+    // on its own printer under its own number, with only its own goods.
+    void everyStationPrintsOnlyItsGoods_data()
+    {
+        QTest::addColumn<QList<int>>("inUse");
+        for (int n = 1; n <= 5; ++n)
+            QTest::addRow("station %d alone", n) << QList<int>{n};
+        QTest::newRow("all five") << QList<int>{1, 2, 3, 4, 5};
+    }
+    void everyStationPrintsOnlyItsGoods()
+    {
+        QFETCH(QList<int>, inUse);
+        const QStringList dishes{QStringLiteral("宫保鸡丁"), QStringLiteral("扎啤"), QStringLiteral("鲜榨橙汁"),
+                                 QStringLiteral("果盘"), QStringLiteral("烤串")};
+        const QStringList printers{"Kitchen1", "Bar", "Kitchen3", "Fruit", "Grill"};
+        bill(QStringLiteral("B1"), QStringLiteral("R1"), at().addSecs(-3600), QStringLiteral("小王"));
+        for (int n = 1; n <= 5; ++n) {
+            const QString digit = QString::number(n);
+            wareType("T" + digit, n == 1, n == 2, n == 3, n == 4, n == 5);
+            ware("W" + digit, dishes[n - 1], "T" + digit);
+            line(false, "B1", "K1", "A01", at().addSecs(n), {"K" + digit, "W" + digit, 1, 10, digit});
+            station(n, inUse.contains(n), printers[n - 1]);
+        }
+
+        printHC(false, QStringLiteral("K1"), false);
+
+        QVERIFY(m_session->boxes.shown.isEmpty());
+        QCOMPARE(m_session->jobs.size(), inUse.size());
+        for (int j = 0; j < inUse.size(); ++j) {
+            const int n = inUse[j];
+            QCOMPARE(m_session->jobs[j].printer, printers[n - 1]);
+            QCOMPARE(m_session->jobs[j].caption, QStringLiteral("H%1_20240301-00001").arg(n));
+            const QString text = textOf(j);
+            for (int d = 1; d <= 5; ++d)
+                QVERIFY2(text.contains(dishes[d - 1]) == (d == n), qPrintable(text));
+            QCOMPARE(DbAccess::queryValue(QStringLiteral("SELECT printNo FROM ExpenseDetail WHERE DetailID = ?"),
+                                          {QStringLiteral("K%1").arg(n)}),
+                     QStringLiteral("H%1_20240301-00001").arg(n));
+        }
+    }
+
+    // A line whose goods go to the kitchen and to the bar is on two tickets:
+    // each station's number is kept for it, its reprint at each station
+    // carries that station's number, and the reprint window lists both.
+    void aLineAtTwoStationsKeepsEachStationsNumber_data()
+    {
+        QTest::addColumn<bool>("counterSale");
+        QTest::newRow("room bill") << false;
+        QTest::newRow("counter sale") << true;
+    }
+    void aLineAtTwoStationsKeepsEachStationsNumber()
+    {
+        QFETCH(bool, counterSale);
+        wareType(QStringLiteral("T12"), 1, 1);
+        ware(QStringLiteral("W12"), QStringLiteral("扎啤套餐"), QStringLiteral("T12"));
+        bill(QStringLiteral("B1"), QStringLiteral("R1"), at().addSecs(-3600), QStringLiteral("小王"));
+        const QString code = counterSale ? QStringLiteral("20240301-00007") : QStringLiteral("K9");
+        line(counterSale, counterSale ? code : QStringLiteral("B1"), code,
+             counterSale ? QStringLiteral("外卖") : QStringLiteral("A01"), at(), {"L12", "W12", 1, 30, "12"});
+        station(1, true, QStringLiteral("Kitchen1"));
+        station(2, true, QStringLiteral("Bar"));
+
+        printHC(counterSale, code, false);
+        const QStringList numbers{"H1_20240301-00001", "H2_20240301-00001"};
+        QCOMPARE(captions(), numbers);
+        QCOMPARE(DbAccess::queryValue(QStringLiteral("SELECT group_concat(station || ' ' || printNo, ', ') FROM "
+                                                     "(SELECT * FROM KitchenTicketLine WHERE DetailID = 'L12' "
+                                                     "AND isOutsale = ? ORDER BY station)"),
+                                      {counterSale ? 1 : 0}),
+                 QStringLiteral("1 H1_20240301-00001, 2 H2_20240301-00001"));
+
+        m_session->jobs.clear();
+        printHC(counterSale, code, true);
+        QCOMPARE(captions(), numbers);
+        QCOMPARE(m_session->jobs[0].printer, QStringLiteral("Kitchen1"));
+        QVERIFY(textOf(0).contains(QStringLiteral("补")) && textOf(0).contains(QStringLiteral("H1_20240301-00001")));
+
+        frmPrintHC *w = frmPrintHC::ShowMe();
+        QStringList listed;
+        for (int r = 0; r < w->lvwThis->itemCount(); ++r)
+            listed << w->lvwThis->text(r, frmPrintHC::Column::PrintNo);
+        listed.sort();
+        QCOMPARE(listed, numbers);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     void kitchenNumbersCountPerStationPerDay()
     {
         kitchenBatch();
@@ -448,11 +537,141 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // A close finds the bill's kitchen lines that no ticket of their station
+    // took (an earlier close stopped before numbering them) and sends them,
+    // once: each station only what none of its tickets listed. Batch K1:
+    // 宫保鸡丁 to station 1, 鲜榨橙汁 to 3, 矿泉水 to none, 水果茶 to 1 and 3.
+    void unsentKitchenLinesGoOutOnce_data()
+    {
+        QTest::addColumn<QStringList>("stored"); // printNo of K1, K2, K3, K4
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("tickets"); // caption: the dishes on it
+        QTest::addColumn<QStringList>("kept"); // "line station number": each station's number kept
+        const QStringList none{"", "", "", ""};
+        QTest::newRow("nothing numbered")
+            << none << QString()
+            << QStringList{"H1_20240301-00001:宫保鸡丁 水果茶", "H3_20240301-00001:鲜榨橙汁 水果茶"} << QStringList();
+        QTest::newRow("station 1 went out, station 3 did not")
+            << QStringList{"H1_20240301-00007", "", "", "H1_20240301-00007"} << QString()
+            << QStringList{"H3_20240301-00001:鲜榨橙汁 水果茶"} << QStringList();
+        // Station 3 numbers after station 1: 水果茶 went to both.
+        QTest::newRow("both went out") << QStringList{"H1_20240301-00007", "H3_20240301-00002", "", "H3_20240301-00002"}
+                                       << QString() << QStringList() << QStringList();
+        QTest::newRow("station 3 not in use") << none << QStringLiteral("station 3 off")
+                                              << QStringList{"H1_20240301-00001:宫保鸡丁 水果茶"} << QStringList();
+        QTest::newRow("taken off the bill") << none << QStringLiteral("deleted") << QStringList() << QStringList();
+        QTest::newRow("entered with kitchen printing off")
+            << none << QStringLiteral("no flags") << QStringList() << QStringList();
+        // Numbers kept per station: 水果茶 went out at station 1 only.
+        QTest::newRow("kept: station 3 missing 水果茶")
+            << QStringList{"H1_20240301-00007", "H3_20240301-00002", "", "H1_20240301-00007"} << QString()
+            << QStringList{"H3_20240301-00003:水果茶"}
+            << QStringList{"K1 1 H1_20240301-00007", "K2 3 H3_20240301-00002", "K4 1 H1_20240301-00007"};
+        QTest::newRow("kept: all went out")
+            << QStringList{"H1_20240301-00007", "H3_20240301-00002", "", "H3_20240301-00002"} << QString()
+            << QStringList()
+            << QStringList{"K1 1 H1_20240301-00007", "K2 3 H3_20240301-00002", "K4 1 H1_20240301-00007",
+                           "K4 3 H3_20240301-00002"};
+    }
+
+    void unsentKitchenLinesGoOutOnce()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, change);
+        QFETCH(QStringList, tickets);
+        QFETCH(QStringList, kept);
+        kitchenBatch();
+        wareType(QStringLiteral("T13"), 1, 0, 1);
+        ware(QStringLiteral("W13"), QStringLiteral("水果茶"), QStringLiteral("T13"));
+        line(false, "B1", "K1", "A01", at(), {"K4", "W13", 1, 18, "13"});
+        for (int i = 0; i < 4; ++i)
+            DbAccess::ExecuteSQL(
+                QStringLiteral("UPDATE ExpenseDetail SET printNo = ? WHERE DetailID = ?"),
+                {stored[i].isEmpty() ? QVariant() : QVariant(stored[i]), QStringLiteral("K%1").arg(i + 1)});
+        for (const QString &k : kept) {
+            const QStringList parts = k.split(' ');
+            DbAccess::ExecuteSQL(QStringLiteral("INSERT INTO KitchenTicketLine (DetailID, isOutsale, station, printNo) "
+                                                "VALUES (?, 0, ?, ?)"),
+                                 {parts[0], parts[1].toInt(), parts[2]});
+        }
+        if (change == QLatin1String("deleted"))
+            DbAccess::ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET isDel = 1"));
+        if (change == QLatin1String("no flags"))
+            DbAccess::ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET isPrint1 = NULL, isPrint3 = NULL"));
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
+        station(1, true, QStringLiteral("Kitchen1"));
+        station(3, change != QLatin1String("station 3 off"), QStringLiteral("Kitchen3"));
+
+        // The consumption window closed again with nothing new entered.
+        const mdThisPrint::PrintResult result = mdThisPrint::PrintExpenseThis(true, QString(), QStringLiteral("小王"),
+                                                                              QStringLiteral("B1"));
+        QVERIFY2(!result.failure(), qPrintable(result.errorText()));
+        QStringList got;
+        for (int j = 0; j < m_session->jobs.size(); ++j) {
+            QStringList dishes;
+            for (const QString &dish : {"宫保鸡丁", "鲜榨橙汁", "矿泉水", "水果茶"})
+                if (textOf(j).contains(dish))
+                    dishes << dish;
+            got << m_session->jobs[j].caption + ":" + dishes.join(' ');
+        }
+        QCOMPARE(got, tickets);
+
+        // Sent once: the next close sends nothing.
+        m_session->jobs.clear();
+        QVERIFY(
+            !mdThisPrint::PrintExpenseThis(true, QString(), QStringLiteral("小王"), QStringLiteral("B1")).failure());
+        QVERIFY(m_session->jobs.isEmpty());
+    }
+
+    // Another station holds the write lock past the wait when the window
+    // closes: the consumption ticket prints, no kitchen line is numbered,
+    // and the box says the goods are on the bill and how to send them; the
+    // next close, the lock gone, sends each station its ticket, once.
+    void kitchenLinesHeldByTheWriteLockGoOutAtTheNextClose()
+    {
+        kitchenBatch();
+        TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.IsUseHC = true; });
+        station(1, true, QStringLiteral("Kitchen1"));
+        station(3, true, QStringLiteral("Kitchen3"));
+        QSqlDatabase db = DbConnection::DbConnection();
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = 100")));
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other_station"));
+        other.setDatabaseName(db.databaseName());
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+        const mdThisPrint::PrintResult held = mdThisPrint::PrintExpenseThis(
+            true, QStringLiteral("K1"), QStringLiteral("小王"), QStringLiteral("B1"));
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other_station"));
+
+        QCOMPARE(captions(), QStringList{QStringLiteral("mvr_q0K1")});
+        QVERIFY2(held.errorText().contains(QStringLiteral("后厨单：另一个站点正在保存数据，请稍后重试")),
+                 qPrintable(held.errorText()));
+        QVERIFY2(held.errorText().endsWith(QStringLiteral("稍后再打开这个包厢的“消费明细”，关闭时后厨单就会送出。")),
+                 qPrintable(held.errorText()));
+        QCOMPARE(DbAccess::queryValue(QStringLiteral("SELECT COUNT(*) FROM ExpenseDetail WHERE printNo <> ''")),
+                 QStringLiteral("0"));
+
+        m_session->jobs.clear();
+        const mdThisPrint::PrintResult next = mdThisPrint::PrintExpenseThis(true, QString(), QStringLiteral("小王"),
+                                                                            QStringLiteral("B1"));
+        QVERIFY2(!next.failure(), qPrintable(next.errorText()));
+        QCOMPARE(captions(), (QStringList{"H1_20240301-00001", "H3_20240301-00001"}));
+        QVERIFY(textOf(0).contains(QStringLiteral("宫保鸡丁")) && textOf(1).contains(QStringLiteral("鲜榨橙汁")));
+        m_session->jobs.clear();
+        QVERIFY(
+            !mdThisPrint::PrintExpenseThis(true, QString(), QStringLiteral("小王"), QStringLiteral("B1")).failure());
+        QVERIFY(m_session->jobs.isEmpty());
+    }
+
     void kitchenTicketOnAMissingPrinterFails()
     {
         // A station printer that is not installed: the ticket fails as its
         // station's, keeps its number, and no other printer prints it.
-        PrinterSwitch::setInstalledPrintersForTesting(QStringList{QStringLiteral("Office")});
+        Printers::setInstalledPrintersForTesting(QStringList{QStringLiteral("Office")});
         kitchenBatch();
         station(1, true, QStringLiteral("NoSuchKitchen"));
         std::vector<Failure> warnings;
@@ -462,7 +681,7 @@ private slots:
         } catch (const Failure::Raised &e) {
             told = e.failure().description();
         }
-        PrinterSwitch::setInstalledPrintersForTesting(std::nullopt);
+        Printers::setInstalledPrintersForTesting(std::nullopt);
         QCOMPARE(
             told,
             mdThisPrint::kitchenTicketFailure(QStringLiteral("H1_20240301-00001"), 1,

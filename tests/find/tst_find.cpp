@@ -7,7 +7,7 @@
 #include "ListExport.h"
 #include "ListView.h"
 #include "PrintCapture.h"
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "Report.h"
 #include "ReportQueries.h"
 #include "SystemInfo.h"
@@ -64,7 +64,7 @@ private slots:
     void cleanupTestCase()
     {
         TestSupport::closeInstance<frmFind>();
-        PrinterSwitch::setReceiptPrinterReader({});
+        Printers::setReceiptPrinterReader({});
         m_stage.reset();
     }
     void init()
@@ -380,7 +380,7 @@ private slots:
 
     void statementPrintout()
     {
-        PrinterSwitch::setReceiptPrinterReader([] { return QStringLiteral("Receipt58"); });
+        Printers::setReceiptPrinterReader([] { return QStringLiteral("Receipt58"); });
         frmFind *w = open(0);
         setPeriod(w, at(1, 0), at(2, 0)); // moved, not queried
         w->cmdFindPrintOK->click();
@@ -396,7 +396,7 @@ private slots:
 
     void statementWithoutBillsStillPrints()
     {
-        PrinterSwitch::setReceiptPrinterReader([] { return QString(); });
+        Printers::setReceiptPrinterReader([] { return QString(); });
         frmFind *w = open(0);
         // 14 December: one bill by day... but only S3 among counter sales that
         // day; take a day with counter sales and no bills closed.
@@ -414,7 +414,7 @@ private slots:
     // A failed print reports itself and leaves the start-up printer chosen.
     void failedStatementRestoresThePrinter()
     {
-        PrinterSwitch::setReceiptPrinterReader([] { return QStringLiteral("Receipt58"); });
+        Printers::setReceiptPrinterReader([] { return QStringLiteral("Receipt58"); });
         frmFind *w = open(0);
         const QString layout = m_stage->dir.file(QStringLiteral("layouts/DRFindPrint.json"));
         QVERIFY(QFile::rename(layout, layout + ".away"));

@@ -45,7 +45,7 @@ using DbAccess::queryValue;
 namespace {
 
 const QDateTime Now0(QDate(2024, 5, 31), QTime(14, 5, 59));
-const QStringList SaleTables = {"Outsale", "OutsaleDetail", "Ware", "pSetup", "s_log"};
+const QStringList SaleTables = {"Outsale", "OutsaleDetail", "KitchenTicketLine", "Ware", "pSetup", "s_log"};
 
 QString value(const QString &sql, const DbAccess::Params &params = {})
 {
@@ -1516,9 +1516,10 @@ private slots:
         });
         QVERIFY2(sweep.problems.isEmpty(), qPrintable(sweep.problems.join('\n')));
         // The day's first number (update, then insert), header, stock and line
-        // twice, the station's first number (update, insert), its stamp, log.
-        QCOMPARE(sweep.faults, 11);
-        QCOMPARE(wentThrough, (QStringList{"1:logged", "2:logged", "8:logged", "9:logged", "11:no-log", "12:logged"}));
+        // twice, the station's first number (update, insert), its stamp on the
+        // line and its station's number kept for the line, log.
+        QCOMPARE(sweep.faults, 12);
+        QCOMPARE(wentThrough, (QStringList{"1:logged", "2:logged", "8:logged", "9:logged", "12:no-log", "13:logged"}));
     }
 
     // A query that fails inside the save (a goods row, a type, a number)

@@ -7,7 +7,7 @@
 #include "NotedFailures.h"
 #include "OutSaleQueries.h"
 #include "PrintCapture.h"
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "RowBuilders.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
@@ -476,11 +476,11 @@ void tst_OutSaleData::stationWithoutItsQueueStopsTheSale()
     kitchenFixture();
     QStringList installed{"Receipt", "Kitchen", "Bar", "Fruit", "Office"};
     installed.removeAll(missing);
-    PrinterSwitch::setInstalledPrintersForTesting(installed);
+    Printers::setInstalledPrintersForTesting(installed);
     const TestSupport::TableSnapshot before(SaleTables);
     NotedFailures::Collector reads;
     const Result<OutSaleQueries::Sold> sold = OutSaleQueries::save(kitchenSale(lines));
-    PrinterSwitch::setInstalledPrintersForTesting(std::nullopt);
+    Printers::setInstalledPrintersForTesting(std::nullopt);
     QVERIFY(!sold);
     QVERIFY2(sold.failure().text().contains("还没有打印任何单据：\n" + told), qPrintable(sold.failure().text()));
     QCOMPARE(print.jobs.size(), 0);
@@ -497,10 +497,10 @@ void tst_OutSaleData::retryAsksOnlyTheQueuesItPrintsOn()
     kitchenFixture();
     OutSaleQueries::Sent sent;
     QVERIFY(failedAtTheFruitBar(print, sent));
-    PrinterSwitch::setInstalledPrintersForTesting(QStringList{"Receipt", "Fruit"});
+    Printers::setInstalledPrintersForTesting(QStringList{"Receipt", "Fruit"});
     NotedFailures::Collector reads;
     const Result<OutSaleQueries::Sold> sold = OutSaleQueries::save(kitchenSale({"D1:W3", "D2:W4"}), sent);
-    PrinterSwitch::setInstalledPrintersForTesting(std::nullopt);
+    Printers::setInstalledPrintersForTesting(std::nullopt);
     QVERIFY2(sold, sold ? "" : qPrintable(sold.failure().text()));
     QCOMPARE(printed(print.jobs), QStringList{ticket(3, 1) + "@Fruit"});
 }
@@ -752,10 +752,10 @@ void tst_OutSaleData::queueCheckPassesOverAStationSwitchedOff()
     if (paperWentOut)
         QVERIFY(failedAtTheFruitBar(print, sent));
     TestSupport::changeSettings([](SystemInfo::SetupValueRecord &s) { s.station(1).enabled = false; });
-    PrinterSwitch::setInstalledPrintersForTesting(QStringList{"Receipt", "Bar", "Fruit"});
+    Printers::setInstalledPrintersForTesting(QStringList{"Receipt", "Bar", "Fruit"});
     NotedFailures::Collector reads;
     const Result<OutSaleQueries::Sold> sold = OutSaleQueries::save(kitchenSale({"D1:W3", "D2:W4"}), sent);
-    PrinterSwitch::setInstalledPrintersForTesting(std::nullopt);
+    Printers::setInstalledPrintersForTesting(std::nullopt);
     QVERIFY2(sold, qPrintable(TestSupport::whyFailed(sold)));
     QCOMPARE(printed(print.jobs), jobs);
 }

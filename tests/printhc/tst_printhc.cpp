@@ -6,7 +6,7 @@
 #include "Bills.h"
 #include "DbAccess.h"
 #include "ListView.h"
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "Report.h"
 #include "SettingsStore.h"
 #include "SystemInfo.h"
@@ -201,6 +201,57 @@ private slots:
         QCOMPARE(w->lvwThis->itemCount(), 5);
     }
 
+    // Goods ordered in 104 whose party moved to 105, or was merged into the
+    // party of 105: the list and the reprinted ticket send the kitchen to 105.
+    void reprintNamesTheRoomTheBillIsIn_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<QString>("waiter");
+        QTest::newRow("still in 104") << QString() << QStringLiteral("104") << QStringLiteral("小王");
+        QTest::newRow("moved to 105") << QStringLiteral("move") << QStringLiteral("105") << QStringLiteral("小王");
+        QTest::newRow("merged into 105") << QStringLiteral("merge") << QStringLiteral("105") << QStringLiteral("小李");
+    }
+    void reprintNamesTheRoomTheBillIsIn()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, room);
+        QFETCH(QString, waiter);
+        station(1, true, QStringLiteral("Kitchen1"));
+        TestSupport::newRoomType(QStringLiteral("A1")).name(QStringLiteral("小包")).make();
+        TestSupport::newRoom(QStringLiteral("R1"))
+            .code(QStringLiteral("104"))
+            .type(QStringLiteral("A1"))
+            .inUse("B1")
+            .make();
+        TestSupport::newRoom(QStringLiteral("R2")).code(QStringLiteral("105")).type(QStringLiteral("A1")).make();
+        DbAccess::ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET theCode = '104' WHERE ExpenseID = 'B1'"));
+        if (change == QLatin1String("move")) {
+            const Result<void> moved = Bills::moveTo({QStringLiteral("B1"), QStringLiteral("R1"), QStringLiteral("R2"),
+                                                      QString(), QString(), QStringLiteral("张三"), QString()});
+            QVERIFY2(moved, qPrintable(TestSupport::whyFailed(moved)));
+        } else if (change == QLatin1String("merge")) {
+            // As a merge leaves it: the lines on the receiving bill, the merged bill gone.
+            bill(QStringLiteral("B2"), QStringLiteral("R2"), Now.addSecs(-5 * 3600), QStringLiteral("小李"));
+            DbAccess::ExecuteSQL(QStringLiteral("UPDATE ExpenseDetail SET ExpenseID = 'B2' WHERE ExpenseID = 'B1'"));
+            DbAccess::ExecuteSQL(QStringLiteral("DELETE FROM Expense WHERE ExpenseID = 'B1'"));
+        }
+
+        frmPrintHC *w = frmPrintHC::ShowMe();
+        QCOMPARE(w->lvwThis->text(0, frmPrintHC::Column::PrintNo), QStringLiteral("H1_20240301-00004"));
+        QCOMPARE(w->lvwThis->text(0, frmPrintHC::Column::TheCode), room);
+        // The counter sale's row stays 外卖.
+        QCOMPARE(w->lvwThis->text(4, frmPrintHC::Column::TheCode), QStringLiteral("外卖"));
+        w->lvwThis->selectRow(0);
+        QTest::mouseClick(w->OKButton, Qt::LeftButton);
+
+        QVERIFY2(m_session->boxes.shown.isEmpty(), qPrintable(m_session->boxes.texts().join('|')));
+        QCOMPARE(m_session->jobs.size(), 1);
+        const QString text = squeezed(pdfText(m_session->jobs[0].pdfFile));
+        QVERIFY2(text.contains(QStringLiteral("包号") + room) && text.contains(QStringLiteral("服务员") + waiter),
+                 qPrintable(text));
+    }
+
     // A print whose read fails shows nothing itself: the read comes back
     // first for the window to tell, then the job's own error. The kitchen
     // tickets print all the same when only the consumption ticket's read
@@ -217,8 +268,10 @@ private slots:
                 return mdThisPrint::PrintExpenseThis(print, QStringLiteral("K1"), QStringLiteral("小王"));
             });
         };
-        QTest::newRow("consumption ticket's lines") << batch(true, 1) << QStringLiteral("消费单：无法读取本次消费。")
-                                                    << QStringList{"DRExpenseThisHC@Kitchen1"};
+        // The batch's kitchen ticket, then that of the bill's line K4a, never numbered.
+        QTest::newRow("consumption ticket's lines")
+            << batch(true, 1) << QStringLiteral("消费单：无法读取本次消费。")
+            << QStringList{"DRExpenseThisHC@Kitchen1", "DRExpenseThisHC@Kitchen1"};
         QTest::newRow("kitchen lines") << batch(false, 1) << QStringLiteral("后厨单：无法读取后厨打印的消费项目。")
                                        << QStringList();
         QTest::newRow("kitchen ticket's bill")

@@ -4,7 +4,7 @@
 #include "DbError.h"
 #include "Failure.h"
 #include "Money.h"
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "RecordSet.h"
 #include "Report.h"
 #include "ReportError.h"
@@ -94,10 +94,9 @@ private slots:
         m_pdfDir = new QTemporaryDir;
         m_jobs.clear();
         Report::setJobObserver([this](const ReportJob &job) { m_jobs.append(job); });
-        PrinterSwitch::setInstalledPrintersForTesting(
-            QStringList{QStringLiteral("Receipt"), QStringLiteral("Kitchen1")});
+        Printers::setInstalledPrintersForTesting(QStringList{QStringLiteral("Receipt"), QStringLiteral("Kitchen1")});
         SystemInfo::DefaultPrinterName = QStringLiteral("Receipt");
-        PrinterSwitch::setReceiptPrinterReader([] { return QStringLiteral("Receipt"); });
+        Printers::setReceiptPrinterReader([] { return QStringLiteral("Receipt"); });
         usePdf();
     }
     void cleanup()
@@ -110,8 +109,8 @@ private slots:
                 QFile::copy(m_pdfDir->filePath(f), keep + QLatin1Char('/') + f);
         }
         Report::setJobObserver({});
-        PrinterSwitch::setReceiptPrinterReader({});
-        PrinterSwitch::setInstalledPrintersForTesting(std::nullopt);
+        Printers::setReceiptPrinterReader({});
+        Printers::setInstalledPrintersForTesting(std::nullopt);
         noPdf();
     }
     void initTestCase()
@@ -352,7 +351,7 @@ private slots:
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
         report.setDataSource(threeLines());
         report.setCaption(QStringLiteral("H1_20240301-00001"));
-        PrinterSwitch::print({report, QStringLiteral("Kitchen1"), read});
+        Printers::print({report, QStringLiteral("Kitchen1"), read});
         QStringList expected{QStringLiteral("H1_20240301-00001.pdf")};
         for (int i = 2; i <= copies; ++i)
             expected << QStringLiteral("H1_20240301-00001_%1.pdf").arg(i);
@@ -440,25 +439,25 @@ private slots:
         QFETCH(QString, startup);
         QFETCH(QString, printer);
         noPdf();
-        PrinterSwitch::setReceiptPrinterReader([receipt] { return receipt; });
+        Printers::setReceiptPrinterReader([receipt] { return receipt; });
         SystemInfo::DefaultPrinterName = startup;
         QString got;
         try {
-            got = PrinterSwitch::jobPrinter(name);
+            got = Printers::jobPrinter(name);
         } catch (const Failure::Raised &e) {
             got = QLatin1Char('!') + e.failure().description();
         }
         QCOMPARE(got, printer);
         if (printer.startsWith(QLatin1Char('!')))
-            QCOMPARE(PrinterSwitch::queueRefusal(name), printer.mid(1));
+            QCOMPARE(Printers::queueRefusal(name), printer.mid(1));
     }
 
     void twoJobsEachOnItsPrinter()
     {
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
-        PrinterSwitch::print({report, QStringLiteral("Kitchen1"), 1});
-        PrinterSwitch::print({report, QString(), 1});
-        PrinterSwitch::print({report, QStringLiteral("Kitchen1"), 1});
+        Printers::print({report, QStringLiteral("Kitchen1"), 1});
+        Printers::print({report, QString(), 1});
+        Printers::print({report, QStringLiteral("Kitchen1"), 1});
         QStringList printers;
         for (const ReportJob &job : m_jobs)
             printers << job.printer;
@@ -468,10 +467,10 @@ private slots:
     void unknownPrinterIsAcceptedWhenPrintingToPdf()
     {
         // Without a list of installed printers, PDF files take any name.
-        PrinterSwitch::setInstalledPrintersForTesting(std::nullopt);
+        Printers::setInstalledPrintersForTesting(std::nullopt);
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
         report.setCaption(QStringLiteral("station"));
-        PrinterSwitch::print({report, QStringLiteral("Bar Printer"), 1});
+        Printers::print({report, QStringLiteral("Bar Printer"), 1});
         QCOMPARE(m_jobs.value(0).printer, QStringLiteral("Bar Printer"));
         QCOMPARE(pdfInfoField(m_pdfDir->filePath(QStringLiteral("station.pdf")), QStringLiteral("Creator")),
                  QStringLiteral("Bar Printer"));
@@ -491,7 +490,7 @@ private slots:
         if (!pdf)
             noPdf();
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
-        const Result<void> printed = PrinterSwitch::attemptPrint({report, QStringLiteral("Nope"), 1});
+        const Result<void> printed = Printers::attemptPrint({report, QStringLiteral("Nope"), 1});
         QVERIFY(!printed);
         QCOMPARE(printed.failure().description(), QStringLiteral("找不到打印机“Nope”，请检查打印机是否已安装。"));
         QVERIFY(m_jobs.isEmpty());
@@ -503,7 +502,7 @@ private slots:
         TestSupport::MessageRecorder rec;
         Report::setFailingPrintersForTesting({QStringLiteral("Kitchen1")});
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
-        const Result<void> printed = PrinterSwitch::attemptPrint({report, QStringLiteral("Kitchen1"), 1});
+        const Result<void> printed = Printers::attemptPrint({report, QStringLiteral("Kitchen1"), 1});
         Report::setFailingPrintersForTesting({});
         QVERIFY(!printed);
         QVERIFY(rec.shown.isEmpty());
@@ -515,7 +514,7 @@ private slots:
     {
         TestSupport::MessageRecorder boxes;
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
-        PrinterSwitch::print({report, QString(), 1});
+        Printers::print({report, QString(), 1});
         QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(m_jobs.value(0).printer, QStringLiteral("Receipt"));
     }
@@ -523,9 +522,9 @@ private slots:
     void receiptPrinterFromSettingsAndRowsFromQuery()
     {
         TestSupport::ProgramDir program;
-        PrinterSwitch::setReceiptPrinterReader({});
+        Printers::setReceiptPrinterReader({});
         QVERIFY(SettingsStore::SaveSetupValue(QStringLiteral("Printer"), QStringLiteral("Kitchen1")));
-        QCOMPARE(PrinterSwitch::receiptPrinterName(), QStringLiteral("Kitchen1"));
+        QCOMPARE(Printers::receiptPrinterName(), QStringLiteral("Kitchen1"));
 
         RecordSet rs = DbAccess::query(QStringLiteral("select '青岛啤酒' as WareName, 2 as Num, 16.0 as oughtMoney "
                                                       "union all select '爆米花', 1, 12.5"));
@@ -536,7 +535,7 @@ private slots:
         QCOMPARE(rs.position(), 1); // the caller's cursor stays where it was
         QCOMPARE(report.dataSource().rowCount(), 2);
         report.setCaption(QStringLiteral("fromquery"));
-        PrinterSwitch::print({report, QString(), 1});
+        Printers::print({report, QString(), 1});
         QCOMPARE(m_jobs.value(0).printer, QStringLiteral("Kitchen1"));
         const QString text = pdfText(m_pdfDir->filePath(QStringLiteral("fromquery.pdf")));
         QVERIFY2(text.contains(QStringLiteral("￥16.00")) && text.contains(QStringLiteral("￥12.50")),
@@ -623,15 +622,15 @@ private slots:
         QFETCH(QStringList, installed);
         QFETCH(QString, printer);
         noPdf();
-        PrinterSwitch::setInstalledPrintersForTesting(installed);
+        Printers::setInstalledPrintersForTesting(installed);
         // No receipt printer chosen either: the job goes to the server's default.
-        PrinterSwitch::setReceiptPrinterReader([] { return QString(); });
+        Printers::setReceiptPrinterReader([] { return QString(); });
         QCOMPARE(QPrinterInfo::availablePrinterNames(), QStringList{});
         SystemInfo::DefaultPrinterName.clear();
         Report report = Report::fromFile(layoutFile(QStringLiteral("sample_receipt.json")));
         QString error;
         try {
-            PrinterSwitch::print({report, printer, 1});
+            Printers::print({report, printer, 1});
         } catch (const Failure::Raised &e) {
             error = e.failure().description();
         }

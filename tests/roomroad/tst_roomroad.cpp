@@ -745,6 +745,60 @@ private slots:
         QVERIFY(rec.shown[1].text.endsWith(QStringLiteral("\n错误描述: 打印时发生错误！")));
     }
 
+    // Goods entered while another station holds the write lock past the
+    // wait: the close says they are on the bill and how to send them, not to
+    // enter them again; reopening and closing the window sends the kitchen
+    // its ticket, once, and the reprint window lists it.
+    void kitchenTicketHeldByTheWriteLockGoesOutAtTheNextClose()
+    {
+        SettingsStore::SaveSetupValue("IsPrintThis", "0");
+        ConfigIni::write(ConfigIni::Id::IsAutoAddMode, "1");
+        QSqlDatabase db = DbConnection::DbConnection();
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = 100")));
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other_station"));
+        other.setDatabaseName(db.databaseName());
+        QVERIFY(other.open());
+        TestSupport::MessageRecorder rec;
+        withDetail([&](frmExpenseDetail *w) {
+            rec.clear(); // the fruit type's missing plan
+            QTest::keyClicks(w->txtInput, QStringLiteral("pj 2"));
+            pressEnter(w->txtInput);
+            QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+            QTest::mouseClick(w->cmdClose, Qt::LeftButton);
+        });
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other_station"));
+        QCOMPARE(rec.shown.size(), 1);
+        QVERIFY2(
+            rec.shown[0].text.startsWith(QStringLiteral("错误信息: 消费已保存，但单据没有打印：后厨单：另一个站点正在"
+                                                        "保存数据，请稍后重试")),
+            qPrintable(rec.shown[0].text));
+        QVERIFY2(rec.shown[0].text.contains(
+                     QStringLiteral("请不要重新录入：稍后再打开这个包厢的“消费明细”，关闭时后厨单就会送出。")),
+                 qPrintable(rec.shown[0].text));
+        QVERIFY(m_print->jobs.isEmpty());
+        QCOMPARE(value("select printNo from ExpenseDetail where wareID='W1'"), QString());
+
+        for (int close = 1; close <= 2; ++close) {
+            rec.clear();
+            withDetail([&](frmExpenseDetail *w) {
+                rec.clear();
+                QTest::mouseClick(w->cmdClose, Qt::LeftButton);
+            });
+            QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
+            // Sent at the first close, not again at the second.
+            QCOMPARE(m_print->reports(), QStringList{"DRExpenseThisHC@Kitchen"});
+        }
+        const QString number = value("select printNo from ExpenseDetail where wareID='W1'");
+        QVERIFY2(number.startsWith(QStringLiteral("H1_")), qPrintable(number));
+        QCOMPARE(m_print->jobs.first().caption, number);
+        QVERIFY(TestSupport::squeezed(TestSupport::pdfText(m_print->jobs.first().pdfFile))
+                    .contains(QStringLiteral("啤酒2")));
+    }
+
     // A printer that fails at closing never costs the kitchen its order: the
     // consumption ticket failing, the kitchen and bar tickets still print
     // with their numbers; a kitchen ticket failing keeps its number for the
@@ -1335,7 +1389,8 @@ private slots:
     }
 
     // A failure at each write of a line (its insert, its stock) leaves both out.
-    // The kitchen lines' read failing on closing: its box, then the print's.
+    // The kitchen lines' read failing on closing: its box, then the print's,
+    // which says how to send the lines that did not go out.
     void closingTellsAFailedReadBeforeThePrintError()
     {
         SettingsStore::SaveSetupValue("IsPrintThis", "0");
@@ -1354,8 +1409,9 @@ private slots:
                  qPrintable(rec.shown[0].text));
         QCOMPARE(rec.shown[1].icon, QMessageBox::Critical);
         QCOMPARE(rec.shown[1].text,
-                 QStringLiteral("错误信息: 消费已保存，但单据没有打印：后厨单：无法读取后厨打印的消费项目。\n错误描述: "
-                                "打印时发生错误！"));
+                 QStringLiteral("错误信息: 消费已保存，但单据没有打印：后厨单：无法读取后厨打印的消费项目。\n"
+                                "这些商品已记在帐上，但后厨还没有收到，请不要重新录入：稍后再打开这个包厢的“消费明细”，"
+                                "关闭时后厨单就会送出。\n错误描述: 打印时发生错误！"));
         QVERIFY(m_print->jobs.isEmpty());
     }
 

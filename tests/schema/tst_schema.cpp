@@ -131,11 +131,13 @@ void tst_Schema::init()
 void tst_Schema::tablesExist_data()
 {
     QTest::addColumn<QString>("table");
-    for (const char *t : {"Expense",     "ExpenseDetail", "Outsale",  "OutsaleDetail",  "Reservation",   "The",
-                          "TheAssort",   "PayLevel",      "Operator", "Puissance",      "SysPuissance",  "Employee",
-                          "CompanyInfo", "Ware",          "WareType", "WareLevel",      "WareIn",        "WareInList",
-                          "WareLoss",    "WareLossList",  "Supplier", "Temp1",          "Member",        "MemberSetup",
-                          "chongzhi",    "Shouyininfo",   "s_log",    "XK_FormControl", "sys_AutoInput", "pSetup"})
+    for (const char *t :
+         {"Expense",          "ExpenseDetail", "Outsale",  "OutsaleDetail",  "Reservation",   "The",
+          "TheAssort",        "PayLevel",      "Operator", "Puissance",      "SysPuissance",  "Employee",
+          "CompanyInfo",      "Ware",          "WareType", "WareLevel",      "WareIn",        "WareInList",
+          "WareLoss",         "WareLossList",  "Supplier", "Temp1",          "Member",        "MemberSetup",
+          "chongzhi",         "Shouyininfo",   "s_log",    "XK_FormControl", "sys_AutoInput", "pSetup",
+          "KitchenTicketLine"})
         QTest::newRow(t) << QString::fromLatin1(t);
 }
 

@@ -3,7 +3,7 @@
 // Rows and PDF reading shared by the tests of the printed documents.
 
 #include "PrintCapture.h"
-#include "PrinterSwitch.h"
+#include "Printers.h"
 #include "Report.h"
 #include "RowBuilders.h"
 #include "SettingsStore.h"

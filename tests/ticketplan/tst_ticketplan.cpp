@@ -25,7 +25,6 @@ Line line(const PaperLine &paper, const QList<int> &stations, const QString &sto
     Line l;
     l.paper = paper;
     l.stations = stations;
-    l.storedNo = stored;
     for (int n : stations)
         if (stored.startsWith(QStringLiteral("H%1_").arg(n)))
             l.numbers.insert(n, stored);
@@ -207,6 +206,13 @@ void tst_TicketPlan::plan_data()
     QTest::newRow("reprint of lines without a number")
         << all << L{line(fries, {1}), line(fruit, {2}, h21)} << T{} << Mode::Reprint
         << "1: copy [薯条 1] | 2: copy " + h21 + "[果盘 1]";
+    Line atBoth = line(fries, {1, 2}, h11);
+    atBoth.numbers.insert(2, h21);
+    QTest::newRow("reprint: a line at two stations under each station's own number")
+        << all << L{atBoth} << T{} << Mode::Reprint << "1: copy " + h11 + "[薯条 1] | 2: copy " + h21 + "[薯条 1]";
+    QTest::newRow("reprint: a line at two stations numbered by the second only, no number at the first")
+        << all << L{line(fries, {1, 2}, h21)} << T{} << Mode::Reprint
+        << "1: copy [薯条 1] | 2: copy " + h21 + "[薯条 1]";
     QTest::newRow("reprint passes over a station not in use and what went out")
         << with(2, false, true, false) << L{line(fruit, {2}, h21), line(fries, {3}, h31)} << T{paper(1, h11, {wings})}
         << Mode::Reprint << "3: copy " + h31 + "[薯条 1]";

@@ -12,7 +12,7 @@
 // The printers print jobs go to. A job is a value that names its printer:
 // nothing is switched for it, so other programs' printing and the jobs
 // before and after it stay where they were.
-namespace PrinterSwitch {
+namespace Printers {
 
 // The installed printers' names (the print server's destinations), or the
 // test list.
@@ -81,4 +81,4 @@ inline int copies(long long n)
 QString errorDescription(const std::exception &e);
 QString errorDescription(std::exception_ptr error);
 
-} // namespace PrinterSwitch
+} // namespace Printers

@@ -1,11 +1,11 @@
-#include "PrinterSwitch.h"
+#include "Printers.h"
 
 #include "CupsQueue.h"
 #include "ReportError.h"
 #include "Settings.h"
 #include "SystemInfo.h"
 
-namespace PrinterSwitch {
+namespace Printers {
 
 namespace {
 std::optional<QStringList> g_testPrinters;
@@ -111,4 +111,4 @@ QString errorDescription(std::exception_ptr error)
     return Failure::caught(error).description();
 }
 
-} // namespace PrinterSwitch
+} // namespace Printers
