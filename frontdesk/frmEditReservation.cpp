@@ -276,10 +276,7 @@ void frmEditReservation::afterFailedStore()
     for (const QString &column : changed)
         showColumn(column, now);
     const QVariantMap shown = ReservationQueries::reservationValues(gather());
-    for (const QString &column : changed) {
-        m_loaded.stored.insert(column, stored.value(column));
-        m_loaded.shown.insert(column, shown.value(column));
-    }
+    EditedRow::takeStored(m_loaded, changed, stored, shown);
 }
 
 bool frmEditReservation::CheckData()

@@ -299,10 +299,7 @@ void frmMember::afterFailedStore()
     for (const QString &column : changed)
         showColumn(column, now);
     const QVariantMap shown = memberValues(gather(), now.stored.value(QStringLiteral("thisphoto")));
-    for (const QString &column : changed) {
-        m_loaded.stored.insert(column, now.stored.value(column));
-        m_loaded.shown.insert(column, shown.value(column));
-    }
+    EditedRow::takeStored(m_loaded, changed, now.stored, shown);
 }
 
 bool frmMember::CheckData()

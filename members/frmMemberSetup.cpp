@@ -121,10 +121,7 @@ void frmMemberSetup::afterFailedStore()
     for (const QString &column : changed)
         showColumn(column, now);
     const QVariantMap shown = levelValues(gather());
-    for (const QString &column : changed) {
-        m_loaded.stored.insert(column, now.stored.value(column));
-        m_loaded.shown.insert(column, shown.value(column));
-    }
+    EditedRow::takeStored(m_loaded, changed, now.stored, shown);
 }
 
 bool frmMemberSetup::CheckData()

@@ -39,6 +39,14 @@ QString toldAsText(const QVariant &value)
     return text.isEmpty() ? QStringLiteral("（空）") : text;
 }
 
+void takeStored(Loaded &loaded, const QStringList &changed, const QVariantMap &stored, const QVariantMap &shown)
+{
+    for (const QString &column : changed) {
+        loaded.stored.insert(column, stored.value(column));
+        loaded.shown.insert(column, shown.value(column));
+    }
+}
+
 QString changedText(const QString &row, const QString &caption, const QString &now)
 {
     return QStringLiteral("%1的“%2”在本窗口打开后已被其他站点改为“%3”，本次没有保存！请核对后再保存。")

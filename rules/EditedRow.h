@@ -75,6 +75,10 @@ Result<Outcome> update(const Row &row, const QVector<Field> &fields, const Loade
 // The columns whose stored value differs between two reads of the row.
 QStringList changedColumns(const QVariantMap &before, const QVariantMap &after);
 
+// After a refused save the fields another station changed (`changed`) show
+// as stored: they become what the next save starts from, stored and shown.
+void takeStored(Loaded &loaded, const QStringList &changed, const QVariantMap &stored, const QVariantMap &shown);
+
 QString changedText(const QString &row, const QString &caption, const QString &now);
 // A stored value as a refusal tells it by default.
 QString toldAsText(const QVariant &value);

@@ -236,10 +236,7 @@ void frmEmployee::afterFailedStore()
     for (const QString &column : changed)
         showColumn(column, now);
     const QVariantMap shown = EmployeeQueries::employeeValues(gather(), stored.value(QStringLiteral("thisphoto")));
-    for (const QString &column : changed) {
-        m_loaded.stored.insert(column, stored.value(column));
-        m_loaded.shown.insert(column, shown.value(column));
-    }
+    EditedRow::takeStored(m_loaded, changed, stored, shown);
 }
 
 bool frmEmployee::CheckData()

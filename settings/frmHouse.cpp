@@ -188,10 +188,7 @@ void frmHouse::afterFailedStore()
     for (const QString &column : changed)
         showColumn(column, now);
     const QVariantMap shown = shownValues();
-    for (const QString &column : changed) {
-        m_loaded.stored.insert(column, now.value(column));
-        m_loaded.shown.insert(column, shown.value(column));
-    }
+    EditedRow::takeStored(m_loaded, changed, now, shown);
 }
 
 void frmHouse::afterStore()

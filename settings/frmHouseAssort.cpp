@@ -127,10 +127,7 @@ void frmHouseAssort::afterFailedStore()
     for (const QString &column : changed)
         showColumn(column, now);
     const QVariantMap shown = shownValues();
-    for (const QString &column : changed) {
-        m_loaded.stored.insert(column, now.value(column));
-        m_loaded.shown.insert(column, shown.value(column));
-    }
+    EditedRow::takeStored(m_loaded, changed, now, shown);
 }
 
 bool frmHouseAssort::CheckData()

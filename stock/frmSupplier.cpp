@@ -123,10 +123,7 @@ void frmSupplier::afterFailedStore()
             it.value()->setText(values.value(it.key()).toString());
     }
     const QVariantMap shown = SupplierQueries::supplierValues(shownValues());
-    for (const QString &column : changed) {
-        m_loaded.stored.insert(column, stored.value(column));
-        m_loaded.shown.insert(column, shown.value(column));
-    }
+    EditedRow::takeStored(m_loaded, changed, stored, shown);
 }
 
 bool frmSupplier::CheckData()

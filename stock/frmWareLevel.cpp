@@ -312,9 +312,6 @@ void frmWareLevel::afterFailedStore()
     if (slotsChanged)
         ErrorTrap::run(QStringLiteral("SaveData"), objectName(), [&] { return showSlots(now); });
     const QVariantMap shown = WareQueries::wareLevelValues(gather());
-    for (const QString &column : changed) {
-        m_loaded.stored.insert(column, now.stored.value(column));
-        m_loaded.shown.insert(column, shown.value(column));
-    }
+    EditedRow::takeStored(m_loaded, changed, now.stored, shown);
     m_loadedRow = QStringLiteral("商品折扣时段 ") + now.name;
 }
