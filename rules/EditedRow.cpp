@@ -47,6 +47,11 @@ void takeStored(Loaded &loaded, const QStringList &changed, const QVariantMap &s
     }
 }
 
+QString notLoadedText()
+{
+    return QStringLiteral("这条记录在本窗口打开时没有读取完整，本次没有保存！请关闭本窗口后重新打开。");
+}
+
 QString changedText(const QString &row, const QString &caption, const QString &now)
 {
     return QStringLiteral("%1的“%2”在本窗口打开后已被其他站点改为“%3”，本次没有保存！请核对后再保存。")
@@ -65,6 +70,10 @@ QStringList changedColumns(const QVariantMap &before, const QVariantMap &after)
 
 Result<Outcome> update(const Row &row, const QVector<Field> &fields, const Loaded &loaded, const QVariantMap &now)
 {
+    // An editor whose load failed half-way shows boxes that are not the
+    // record: nothing it holds can be compared, so nothing is written.
+    if (loaded.stored.isEmpty())
+        return Failure::refusal(notLoadedText());
     JoinedTransaction transaction;
     const RecordSet current = query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(row.table, row.keyColumn),
                                     Params{row.key});

@@ -80,6 +80,8 @@ QStringList changedColumns(const QVariantMap &before, const QVariantMap &after);
 void takeStored(Loaded &loaded, const QStringList &changed, const QVariantMap &stored, const QVariantMap &shown);
 
 QString changedText(const QString &row, const QString &caption, const QString &now);
+// The refusal of a save whose editor did not load the record whole.
+QString notLoadedText();
 // A stored value as a refusal tells it by default.
 QString toldAsText(const QVariant &value);
 

@@ -593,6 +593,30 @@ private slots:
         QVERIFY(rec.texts().first().endsWith("in procedure Init of Form frmPayLevel"));
     }
 
+    // The editor still opens after the Init box, its boxes not the plan as
+    // stored: a save is refused as not loaded, never told as a change made at
+    // another station, and nothing is written.
+    void payLevelNotLoadedWholeSavesNothing()
+    {
+        ExecuteSQL(
+            "insert into PayLevel (PayLevelID, PayLevelName, end1, end2, Price1) values ('p1', 'bad', 8, 5, 60)");
+        const QString row = "select PayLevelName||'|'||Price1||'|'||end1||'|'||end2 from PayLevel";
+        ModalDriver driver;
+        MessageRecorder rec;
+        driver.on("frmPayLevel", [&](QDialog *d) {
+            clickAndType(child<QLineEdit>(d, "txtPayLevelName"), "good");
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+            QVERIFY(d->isVisible());
+            d->reject();
+        });
+        QVERIFY(!frmPayLevel::Edit("p1", nullptr));
+        QCOMPARE(rec.texts().size(), 2);
+        QVERIFY(rec.texts().first().endsWith("in procedure Init of Form frmPayLevel"));
+        QCOMPARE(rec.texts().last(),
+                 QStringLiteral("这条记录在本窗口打开时没有读取完整，本次没有保存！请关闭本窗口后重新打开。"));
+        QCOMPARE(value(row), QStringLiteral("bad|60|8|5"));
+    }
+
     void roomType()
     {
         ModalDriver driver;
