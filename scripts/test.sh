@@ -28,7 +28,10 @@ tests=$!
 interrupted() {
     trap '' INT TERM HUP
     kill -TERM -- "-$tests" 2>/dev/null || true
-    for _ in $(seq 30); do
+    # Half a second, not more: a test program that gets TERM spends seconds
+    # printing its stack, and what it leaves is in the run's folder, removed
+    # below.
+    for _ in $(seq 5); do
         kill -0 -- "-$tests" 2>/dev/null || break
         sleep 0.1
     done
