@@ -38,12 +38,12 @@ case "${QINGHE_HOME:-}" in
             if [ -z "$userhome" ]; then
                 say "QINGHE_HOME（${QINGHE_HOME}）以引号里的 ~ 开头：引号里的 ~ 不代表主目录，而这里也没有名为 $user 的用户。" \
                     "请写出完整的文件夹，例如 QINGHE_HOME=\"\$HOME/qinghe\" bash scripts/run.sh；" \
-                    "确实要用当前文件夹下名为 ~ 的文件夹，请写 QINGHE_HOME=\"./$(dq "$QINGHE_HOME")\""
+                    "确实要用当前文件夹下名为 ~$user 的文件夹，请写 QINGHE_HOME=\"./$(dq "$QINGHE_HOME")\""
                 exit 1
             fi
             meant="\"$(dq "$userhome$tail")\""
         fi
-        say "QINGHE_HOME（${QINGHE_HOME}）以引号里的 ~ 开头：引号里的 ~ 不代表主目录，而是当前文件夹下名为 ~ 的文件夹。" \
+        say "QINGHE_HOME（${QINGHE_HOME}）以引号里的 ~ 开头：引号里的 ~ 不代表主目录，而是当前文件夹下名为 ~$user 的文件夹。" \
             "您要的多半是：QINGHE_HOME=$meant bash scripts/run.sh（以后每次运行都用同一个值）"
         exit 1
         ;;

@@ -286,26 +286,33 @@ private slots:
     {
         QTest::addColumn<QString>("home");
         QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("folder"); // the folder the value would name under the current one
         QTest::newRow("home alone") << "~"
-                                    << "QINGHE_HOME=\"$HOME\" bash scripts/run.sh";
+                                    << "QINGHE_HOME=\"$HOME\" bash scripts/run.sh"
+                                    << "名为 ~ 的文件夹";
         QTest::newRow("under home") << "~/ktv"
-                                    << "QINGHE_HOME=\"$HOME/ktv\" bash scripts/run.sh";
+                                    << "QINGHE_HOME=\"$HOME/ktv\" bash scripts/run.sh"
+                                    << "名为 ~ 的文件夹";
         QTest::newRow("another user's home") << "~root/ktv"
-                                             << "QINGHE_HOME=\"/root/ktv\" bash scripts/run.sh";
+                                             << "QINGHE_HOME=\"/root/ktv\" bash scripts/run.sh"
+                                             << "名为 ~root 的文件夹";
         QTest::newRow("no such user") << "~qel-nobody-here/ktv"
-                                      << "没有名为 qel-nobody-here 的用户";
+                                      << "没有名为 qel-nobody-here 的用户"
+                                      << "名为 ~qel-nobody-here 的文件夹";
     }
     void quotedTildeIsRefused()
     {
         QFETCH(QString, home);
         QFETCH(QString, told);
+        QFETCH(QString, folder);
         const QString cwd = m_tmp.filePath(QStringLiteral("tilde"));
         QVERIFY(QDir().mkpath(cwd));
         for (const QStringList &args : {QStringList{QStringLiteral("--check")}, QStringList{}}) {
             const Run run = script(QStringLiteral("program-folder.sh"), home, args, cwd);
             QCOMPARE(run.code, 1);
             QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
-            QVERIFY2(run.err.contains(QStringLiteral("引号里的 ~ 不代表主目录")) && run.err.contains(told),
+            QVERIFY2(run.err.contains(QStringLiteral("引号里的 ~ 不代表主目录")) && run.err.contains(told)
+                         && run.err.contains(folder),
                      qPrintable(run.err));
             QVERIFY(!QFileInfo::exists(cwd + QStringLiteral("/~")));
         }
