@@ -60,8 +60,10 @@ OptionPageHouse::OptionPageHouse(QWidget *parent) : QWidget(parent)
         if (!right(Rights::RoomTypes))
             return;
         const QString key = keyOf(lvwHouseAssort);
-        if (!key.isEmpty() && frmHouseAssort::Edit(key, window()))
+        if (!key.isEmpty() && frmHouseAssort::Edit(key, window())) {
             LoadHouseAssortList();
+            LoadHouseList(); // its rooms show the type's name
+        }
     });
     connect(aDel, &QPushButton::clicked, this, [this, right] {
         if (right(Rights::RoomTypes))

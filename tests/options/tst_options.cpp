@@ -1352,6 +1352,17 @@ private slots:
         QCOMPARE(rooms->text(0, 1), QStringLiteral("小包"));
         QTest::keyClick(assorts, rowOf(assorts, "小包") == 0 ? Qt::Key_Down : Qt::Key_Up);
         QCOMPARE(column(rooms, 0), QStringList{"A01"});
+
+        // A room type renamed in its editor: its rooms show the new name at once.
+        TestSupport::clickRow(assorts, rowOf(assorts, "小包"));
+        TestSupport::ModalDriver driver;
+        driver.on("frmHouseAssort", [](QDialog *d) {
+            TestSupport::clickAndType(child<QLineEdit>(d, "txtAssortName"), "mini");
+            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QPushButton>(w, "cmdHouseAssortEdit"), Qt::LeftButton);
+        QCOMPARE(column(rooms, 0), QStringList{"B01"});
+        QCOMPARE(rooms->text(0, 1), QStringLiteral("mini"));
     }
 
     // A plan's amount stored as no number SQLite reads shows as damaged, in
