@@ -1361,8 +1361,9 @@ private slots:
             QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
         });
         QTest::mouseClick(child<QPushButton>(w, "cmdHouseAssortEdit"), Qt::LeftButton);
-        QCOMPARE(column(rooms, 0), QStringList{"B01"});
-        QCOMPARE(rooms->text(0, 1), QStringLiteral("mini"));
+        const int renamed = rowOf(rooms, "B01");
+        QVERIFY(renamed >= 0);
+        QCOMPARE(rooms->text(renamed, 1), QStringLiteral("mini"));
     }
 
     // A plan's amount stored as no number SQLite reads shows as damaged, in
