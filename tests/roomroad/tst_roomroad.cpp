@@ -22,6 +22,7 @@
 #include "TestSupport.h"
 #include "frmCloseHouse.h"
 #include "frmDetailInfo.h"
+#include "frmExpenseAmalgamate.h"
 #include "frmExpenseDetail.h"
 #include "frmExpenseDetailInfo.h"
 #include "frmMain.h"
@@ -806,21 +807,24 @@ private slots:
     // checkout the bill stays open and the box says so; F4 again, the lock
     // gone, sends the ticket and closes the bill. A kitchen printer refusing
     // at the checkout leaves the ticket numbered for the reprint window, told
-    // after the bill closed.
+    // after the bill closed. Merged (并台) into A101 first, the lines go with
+    // the bill they moved to and go out at its checkout.
     void checkoutSendsTheKitchenLinesTheLockKeptBack_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("lockedAtCheckout");
         QTest::addColumn<bool>("kitchenFails");
+        QTest::addColumn<bool>("mergedFirst");
         QTest::addColumn<QStringList>("boxes");
-        QTest::newRow("F4, lock gone before") << int(Bills::Paid) << false << false << QStringList();
+        QTest::newRow("F4, lock gone before") << int(Bills::Paid) << false << false << false << QStringList();
         QTest::newRow("免单, lock gone before")
-            << int(Bills::Free) << false << false << QStringList{QStringLiteral("您确认要进行免单处理吗？")};
-        QTest::newRow("挂帐, lock gone before")
-            << int(Bills::OnAccount) << false << false << QStringList{QStringLiteral("您确认要进行挂帐处理吗？")};
-        QTest::newRow("F4, lock held across the first") << int(Bills::Paid) << true << false << QStringList();
+            << int(Bills::Free) << false << false << false << QStringList{QStringLiteral("您确认要进行免单处理吗？")};
+        QTest::newRow("挂帐, lock gone before") << int(Bills::OnAccount) << false << false << false
+                                                << QStringList{QStringLiteral("您确认要进行挂帐处理吗？")};
+        QTest::newRow("F4, lock held across the first") << int(Bills::Paid) << true << false << false << QStringList();
+        QTest::newRow("F4 after 并台 into A101") << int(Bills::Paid) << false << false << true << QStringList();
         QTest::newRow("F4, kitchen printer refuses")
-            << int(Bills::Paid) << false << true
+            << int(Bills::Paid) << false << true << false
             << QStringList{
                    QStringLiteral("错误信息: 后厨单 H1_20240531-00001（后厨打印机1）：打印机“Kitchen”没有响应。\n"
                                   "没有打印的后厨单保留了单号，可在“补打后厨单据”中补打。\n"
@@ -831,6 +835,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(bool, lockedAtCheckout);
         QFETCH(bool, kitchenFails);
+        QFETCH(bool, mergedFirst);
         QFETCH(QStringList, boxes);
         SettingsStore::SaveSetupValue("IsPrintThis", "0");
         ConfigIni::write(ConfigIni::Id::IsAutoAddMode, "1");
@@ -859,7 +864,22 @@ private slots:
             hold(false);
 
         m_board->setNow(QDateTime(Now0.date(), QTime(22, 40, 5)));
-        QVERIFY(m_board->select("A102"));
+        const QString bill = mergedFirst ? QStringLiteral("E1") : QStringLiteral("E2");
+        if (mergedFirst) {
+            TestSupport::newBill("E1").room("t1").openedAt(QDateTime(Now0.date(), QTime(12, 0))).plan("P1", 1).make();
+            ExecuteSQL("update The set State = 1, ExpenseID = 'E1' where theid = 't1'");
+            TestSupport::ModalDriver merging;
+            merging.on("frmExpenseAmalgamate", [&](QDialog *d) {
+                auto *w = qobject_cast<frmExpenseAmalgamate *>(d);
+                QTest::keyClicks(w->txt1, QStringLiteral("A102"));
+                QTest::keyClicks(w->txt2, QStringLiteral("A101"));
+                QTest::mouseClick(w->OKButton, Qt::LeftButton);
+            });
+            MainCommands::run("DoExpenseAmalgamate");
+            QCOMPARE(value("select ExpenseID from ExpenseDetail where wareID='W1'"), QStringLiteral("E1"));
+            QVERIFY(m_print->jobs.isEmpty());
+        }
+        QVERIFY(m_board->select(mergedFirst ? "A101" : "A102"));
         if (kitchenFails)
             m_print->failOn({QStringLiteral("Kitchen")});
         rec.clear();
@@ -905,7 +925,7 @@ private slots:
             QCOMPARE(stateAfterFirstF4, QStringLiteral("1"));
         }
         QCOMPARE(rec.texts(), boxes);
-        QCOMPARE(value("select State || '|' || VoucherState from Expense where ExpenseID = 'E2'"),
+        QCOMPARE(value("select State || '|' || VoucherState from Expense where ExpenseID = ?", {bill}),
                  QStringLiteral("0|%1").arg(kind));
         const QString number = value("select printNo from ExpenseDetail where wareID='W1'");
         QCOMPARE(number, QStringLiteral("H1_20240531-00001"));
