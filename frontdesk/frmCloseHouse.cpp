@@ -691,6 +691,20 @@ QDateTime frmCloseHouse::closeTimeToStore() const
 Result<QString> frmCloseHouse::storeData()
 {
     m_printError.clear();
+    m_kitchenFailure.reset();
+    // Kitchen lines no ticket took go out before the bill closes: a closed
+    // bill is never opened in 消费明细 again, which would send them. Lines
+    // the numbering still left unsent keep the bill open (the lock held
+    // elsewhere would refuse its save too).
+    if (m_mode == CheckoutQueries::Mode::Checkout && SystemInfo::SetupValue().IsUseHC) {
+        NotedFailures::Collector reads;
+        const mdThisPrint::PrintResult kitchen = mdThisPrint::PrintExpenseThis(false, QString(), QString(), m_billKey);
+        ErrorTrap::showNotedFailures();
+        if (kitchen.kitchenLinesLeft)
+            return Failure::refusal(QStringLiteral("结帐没有完成：") + kitchen.errorText()).after(kitchen.warnings);
+        m_kitchenFailure = kitchen.failure(
+            [](const QString &why) { return Failure::errorBox(why, mdThisPrint::ExpenseThisErrorContext); });
+    }
     CheckoutQueries::SaveRequest r;
     r.mode = m_mode;
     r.expenseID = m_billKey;
@@ -766,10 +780,15 @@ void frmCloseHouse::afterFailedStore()
     // The card may have been charged elsewhere since it was shown (the
     // booking's refusal names its balance): the panel shows it as stored.
     memberPanel->showStoredBalance();
+    // The kitchen tickets went out whether or not the bill closed.
+    if (m_kitchenFailure)
+        ErrorTrap::show(*m_kitchenFailure, this);
 }
 
 void frmCloseHouse::afterStore()
 {
+    if (m_kitchenFailure)
+        ErrorTrap::show(*m_kitchenFailure, this);
     // The print ran before the commit; its failure is told now.
     if (!m_printError.isEmpty())
         ErrorTrap::show(Failure::refusal(m_printError, Failure::Icon::None), this);

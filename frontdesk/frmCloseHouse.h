@@ -5,6 +5,7 @@
 #include "CheckoutQueries.h"
 #include "CheckoutRules.h"
 #include "EditorBase.h"
+#include "Failure.h"
 #include "Money.h"
 
 #include <QDateTime>
@@ -159,4 +160,6 @@ private:
     QDateTime m_startCloseTime;
     bool m_inAllowance = false;
     QString m_printError;
+    // What the bill's kitchen lines sent ahead of the checkout did not print.
+    std::optional<Failure> m_kitchenFailure;
 };

@@ -10,7 +10,8 @@
 // close whose numbering was refused (another station holding the write
 // lock, a failed read) leaves them on the bill without a number there. They
 // are found again by the bill and go out at the next close of its
-// consumption window, once, beside the tickets that did go out.
+// consumption window, once, beside the tickets that did go out, or before
+// the checkout closes the bill.
 namespace UnsentKitchenLines {
 
 // The batches of bill expenseID, oldest first, holding a line (not taken
@@ -30,6 +31,6 @@ std::vector<mdThisPrint::KitchenTicket> sentPapers(const QString &batchCode);
 // Said when kitchen lines stay on the bill without a ticket: how to send them.
 inline const QString ResendHint = QStringLiteral(
     "这些商品已记在帐上，但后厨还没有收到，请不要重新录入：稍后再打开这个包厢的“消费明细”，"
-    "关闭时后厨单就会送出。");
+    "关闭时后厨单就会送出；结帐时也会先送出它们。");
 
 } // namespace UnsentKitchenLines

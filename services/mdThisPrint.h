@@ -36,6 +36,9 @@ struct PrintResult
     std::vector<Failure> warnings;
     // Why the job failed, its description in a plain box; none when it printed.
     std::optional<Failure> error;
+    // Kitchen lines of the bill are still without a ticket at their station
+    // (the numbering was refused): nothing lists them for a reprint.
+    bool kitchenLinesLeft = false;
 
     bool failed() const { return error.has_value(); }
     // The error's description; empty when nothing failed.
@@ -64,8 +67,9 @@ inline const QString ConsumptionJobPrefix = QStringLiteral("mvr_q0");
 // lines of bill expenseID (empty: the batch's bill) that an earlier close
 // left without a ticket go out too, each station getting only what none of
 // its tickets listed (UnsentKitchenLines); a failure that leaves such lines
-// says how to send them. An empty batch code prints those alone. The
-// printer is restored at the end.
+// says how to send them and sets kitchenLinesLeft. An empty batch code
+// prints those alone (the checkout sends them so before it closes the
+// bill). The printer is restored at the end.
 PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString &waiterName,
                              const QString &expenseID = QString());
 // The context text of a failed consumption or kitchen ticket's box.

@@ -212,7 +212,7 @@ namespace {
 // earlier close left without a ticket; each station gets only what none of
 // its papers lists. A failure that leaves lines unsent says how to send them.
 void sendKitchenLines(const QString &thisCode, const QString &expenseID, QStringList &failed,
-                      std::vector<Failure> &warnings)
+                      std::vector<Failure> &warnings, bool &linesLeft)
 {
     QString bill = expenseID;
     bool stopped = false;
@@ -257,6 +257,7 @@ void sendKitchenLines(const QString &thisCode, const QString &expenseID, QString
     try {
         unsent = bill.isEmpty() || !UnsentKitchenLines::batches(bill).isEmpty();
     } catch (...) {}
+    linesLeft = unsent;
     if (unsent)
         failed << UnsentKitchenLines::ResendHint;
 }
@@ -309,7 +310,7 @@ PrintResult PrintExpenseThis(bool print, const QString &thisCode, const QString 
         }
     }
     if (SystemInfo::SetupValue().IsUseHC)
-        sendKitchenLines(thisCode, expenseID, failed, result.warnings);
+        sendKitchenLines(thisCode, expenseID, failed, result.warnings, result.kitchenLinesLeft);
     if (!failed.isEmpty())
         result.error = Failure::refusal(failed.join(QLatin1Char('\n')), Failure::Icon::None);
     return result;

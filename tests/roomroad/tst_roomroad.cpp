@@ -22,6 +22,7 @@
 #include "TestSupport.h"
 #include "frmCloseHouse.h"
 #include "frmDetailInfo.h"
+#include "frmExpenseAmalgamate.h"
 #include "frmExpenseDetail.h"
 #include "frmExpenseDetailInfo.h"
 #include "frmMain.h"
@@ -777,7 +778,8 @@ private slots:
                                                         "保存数据，请稍后重试")),
             qPrintable(rec.shown[0].text));
         QVERIFY2(rec.shown[0].text.contains(
-                     QStringLiteral("请不要重新录入：稍后再打开这个包厢的“消费明细”，关闭时后厨单就会送出。")),
+                     QStringLiteral("请不要重新录入：稍后再打开这个包厢的“消费明细”，关闭时后厨单就会送出；"
+                                    "结帐时也会先送出它们。")),
                  qPrintable(rec.shown[0].text));
         QVERIFY(m_print->jobs.isEmpty());
         QCOMPARE(value("select printNo from ExpenseDetail where wareID='W1'"), QString());
@@ -794,6 +796,144 @@ private slots:
         }
         const QString number = value("select printNo from ExpenseDetail where wareID='W1'");
         QVERIFY2(number.startsWith(QStringLiteral("H1_")), qPrintable(number));
+        QCOMPARE(m_print->jobs.first().caption, number);
+        QVERIFY(TestSupport::squeezed(TestSupport::pdfText(m_print->jobs.first().pdfFile))
+                    .contains(QStringLiteral("啤酒2")));
+    }
+
+    // Goods whose kitchen ticket the write lock held elsewhere kept back,
+    // then the room checked out at once: the checkout sends the kitchen its
+    // ticket, once, before the bill closes. With the lock still held at the
+    // checkout the bill stays open and the box says so; F4 again, the lock
+    // gone, sends the ticket and closes the bill. A kitchen printer refusing
+    // at the checkout leaves the ticket numbered for the reprint window, told
+    // after the bill closed. Merged (并台) into A101 first, the lines go with
+    // the bill they moved to and go out at its checkout.
+    void checkoutSendsTheKitchenLinesTheLockKeptBack_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("lockedAtCheckout");
+        QTest::addColumn<bool>("kitchenFails");
+        QTest::addColumn<bool>("mergedFirst");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("F4, lock gone before") << int(Bills::Paid) << false << false << false << QStringList();
+        QTest::newRow("免单, lock gone before")
+            << int(Bills::Free) << false << false << false << QStringList{QStringLiteral("您确认要进行免单处理吗？")};
+        QTest::newRow("挂帐, lock gone before") << int(Bills::OnAccount) << false << false << false
+                                                << QStringList{QStringLiteral("您确认要进行挂帐处理吗？")};
+        QTest::newRow("F4, lock held across the first") << int(Bills::Paid) << true << false << false << QStringList();
+        QTest::newRow("F4 after 并台 into A101") << int(Bills::Paid) << false << false << true << QStringList();
+        QTest::newRow("F4, kitchen printer refuses")
+            << int(Bills::Paid) << false << true << false
+            << QStringList{
+                   QStringLiteral("错误信息: 后厨单 H1_20240531-00001（后厨打印机1）：打印机“Kitchen”没有响应。\n"
+                                  "没有打印的后厨单保留了单号，可在“补打后厨单据”中补打。\n"
+                                  "错误描述: 打印时发生错误！")};
+    }
+    void checkoutSendsTheKitchenLinesTheLockKeptBack()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, lockedAtCheckout);
+        QFETCH(bool, kitchenFails);
+        QFETCH(bool, mergedFirst);
+        QFETCH(QStringList, boxes);
+        SettingsStore::SaveSetupValue("IsPrintThis", "0");
+        ConfigIni::write(ConfigIni::Id::IsAutoAddMode, "1");
+        QSqlDatabase db = DbConnection::DbConnection();
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = 100")));
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other_station"));
+        other.setDatabaseName(db.databaseName());
+        QVERIFY(other.open());
+        const auto hold = [&](bool on) {
+            QVERIFY(QSqlQuery(other).exec(on ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("ROLLBACK")));
+        };
+        TestSupport::MessageRecorder rec;
+        withDetail([&](frmExpenseDetail *w) {
+            rec.clear(); // the fruit type's missing plan
+            QTest::keyClicks(w->txtInput, QStringLiteral("pj 2"));
+            pressEnter(w->txtInput);
+            hold(true);
+            QTest::mouseClick(w->cmdClose, Qt::LeftButton);
+        });
+        QCOMPARE(rec.shown.size(), 1);
+        QVERIFY2(rec.shown[0].text.contains(QStringLiteral(
+                     "请不要重新录入：稍后再打开这个包厢的“消费明细”，关闭时后厨单就会送出；结帐时也会先送出它们。")),
+                 qPrintable(rec.shown[0].text));
+        QVERIFY(m_print->jobs.isEmpty());
+        if (!lockedAtCheckout)
+            hold(false);
+
+        m_board->setNow(QDateTime(Now0.date(), QTime(22, 40, 5)));
+        const QString bill = mergedFirst ? QStringLiteral("E1") : QStringLiteral("E2");
+        if (mergedFirst) {
+            TestSupport::newBill("E1").room("t1").openedAt(QDateTime(Now0.date(), QTime(12, 0))).plan("P1", 1).make();
+            ExecuteSQL("update The set State = 1, ExpenseID = 'E1' where theid = 't1'");
+            TestSupport::ModalDriver merging;
+            merging.on("frmExpenseAmalgamate", [&](QDialog *d) {
+                auto *w = qobject_cast<frmExpenseAmalgamate *>(d);
+                QTest::keyClicks(w->txt1, QStringLiteral("A102"));
+                QTest::keyClicks(w->txt2, QStringLiteral("A101"));
+                QTest::mouseClick(w->OKButton, Qt::LeftButton);
+            });
+            MainCommands::run("DoExpenseAmalgamate");
+            QCOMPARE(value("select ExpenseID from ExpenseDetail where wareID='W1'"), QStringLiteral("E1"));
+            QVERIFY(m_print->jobs.isEmpty());
+        }
+        QVERIFY(m_board->select(mergedFirst ? "A101" : "A102"));
+        if (kitchenFails)
+            m_print->failOn({QStringLiteral("Kitchen")});
+        rec.clear();
+        QStringList firstF4;
+        QString stateAfterFirstF4;
+        TestSupport::ModalDriver driver;
+        driver.on("frmCloseHouse", [&](QDialog *d) {
+            auto *w = qobject_cast<frmCloseHouse *>(d);
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            w->chkPrint->setChecked(false);
+            if (kind == Bills::Paid) {
+                QTest::mouseClick(w->txtFactPay, Qt::LeftButton);
+                w->txtFactPay->selectAll();
+                QTest::keyClicks(w->txtFactPay, w->txtOughtMoney->text());
+                QTest::keyClick(w, Qt::Key_F4);
+            } else {
+                if (kind == Bills::OnAccount)
+                    QTest::keyClicks(w->txtjzr, QStringLiteral("Li"));
+                rec.answers << QMessageBox::Yes;
+                QTest::mouseClick(kind == Bills::Free ? w->cmdFreeMoney : w->cmdPayAfter, Qt::LeftButton);
+            }
+            if (!lockedAtCheckout)
+                return;
+            QVERIFY(w->isVisible());
+            firstF4 = rec.texts();
+            stateAfterFirstF4 = value("select State from Expense where ExpenseID = 'E2'");
+            QVERIFY(m_print->jobs.isEmpty());
+            rec.clear();
+            hold(false);
+            QTest::keyClick(w, Qt::Key_F4);
+        });
+        m->action("mnuOpEnd")->trigger();
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other_station"));
+        if (lockedAtCheckout) {
+            QCOMPARE(firstF4.size(), 1);
+            QVERIFY2(firstF4[0].startsWith(QStringLiteral("结帐没有完成：后厨单：另一个站点正在保存数据，请稍后重试")),
+                     qPrintable(firstF4[0]));
+            QVERIFY2(firstF4[0].endsWith(QStringLiteral("关闭时后厨单就会送出；结帐时也会先送出它们。")),
+                     qPrintable(firstF4[0]));
+            QCOMPARE(stateAfterFirstF4, QStringLiteral("1"));
+        }
+        QCOMPARE(rec.texts(), boxes);
+        QCOMPARE(value("select State || '|' || VoucherState from Expense where ExpenseID = ?", {bill}),
+                 QStringLiteral("0|%1").arg(kind));
+        const QString number = value("select printNo from ExpenseDetail where wareID='W1'");
+        QCOMPARE(number, QStringLiteral("H1_20240531-00001"));
+        if (kitchenFails) {
+            QVERIFY(m_print->jobs.isEmpty());
+            return;
+        }
+        QCOMPARE(m_print->reports(), QStringList{"DRExpenseThisHC@Kitchen"});
         QCOMPARE(m_print->jobs.first().caption, number);
         QVERIFY(TestSupport::squeezed(TestSupport::pdfText(m_print->jobs.first().pdfFile))
                     .contains(QStringLiteral("啤酒2")));
@@ -1411,7 +1551,7 @@ private slots:
         QCOMPARE(rec.shown[1].text,
                  QStringLiteral("错误信息: 消费已保存，但单据没有打印：后厨单：无法读取后厨打印的消费项目。\n"
                                 "这些商品已记在帐上，但后厨还没有收到，请不要重新录入：稍后再打开这个包厢的“消费明细”，"
-                                "关闭时后厨单就会送出。\n错误描述: 打印时发生错误！"));
+                                "关闭时后厨单就会送出；结帐时也会先送出它们。\n错误描述: 打印时发生错误！"));
         QVERIFY(m_print->jobs.isEmpty());
     }
 
