@@ -155,9 +155,7 @@ void GoodsPicker::LoadWares()
                                        g.priceDamaged ? QStringLiteral("单价") : QStringLiteral("员工提成"))
                     .description());
         else if (g.venueDiscountDamaged)
-            m_damagedOf.insert(
-                key.toLower(),
-                Failure::damagedFigure(QStringLiteral("营业设置"), QStringLiteral("全场折扣")).description());
+            m_damagedOf.insert(key.toLower(), SalePrice::wholeVenueDamageText(venue));
         else if (g.damagedDiscountSlot > 0)
             m_damagedOf.insert(key.toLower(),
                                Failure::damagedFigure(QStringLiteral("商品折扣时段 ") + g.discountPlanName,

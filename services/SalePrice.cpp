@@ -33,7 +33,23 @@ WholeVenue currentWholeVenue()
     Settings::SetupValueRecord read;
     Settings::adopt(read, Settings::Id::AllDiscount, stored);
     v.factor = read.AllDiscount;
+    v.stored = stored;
+    // The settings page refuses such a factor; one stored before it did (or
+    // by another program) is refused here alike, never priced by.
+    if (!v.damaged && !(v.factor > 0 && v.factor <= MaxDiscountFactor)) {
+        v.damaged = true;
+        v.outOfRange = true;
+    }
     return v;
+}
+
+QString wholeVenueDamageText(const WholeVenue &venue)
+{
+    if (!venue.outOfRange)
+        return Failure::damagedFigure(QStringLiteral("营业设置"), QStringLiteral("全场折扣")).description();
+    return QStringLiteral("营业设置的“全场折扣”存为“%1”，不在允许的范围内：折扣比率必须大于0且不大于1，例如9折应为"
+                          "0.9。本次操作没有保存！请先在营业设置中修正这个数据。")
+        .arg(venue.stored);
 }
 
 int slotOfHour(const SlotPlan &plan, int hour)

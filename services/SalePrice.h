@@ -38,14 +38,21 @@ struct WholeVenue
 {
     bool on = false;
     double factor = 1;
-    // The factor is stored as no number SQLite reads: it prices nothing.
+    // The factor is stored as no number SQLite reads, or as one outside
+    // (0, 1] (a "9" for 9折 would multiply every price by 9): it prices
+    // nothing.
     bool damaged = false;
+    bool outOfRange = false; // damaged for being outside (0, 1]
+    QString stored; // the factor's text as stored
 };
 // Whether it is on as the settings copy holds it; the factor and whether it
 // is damaged as the store holds them now, from one read (a station that
 // started with it damaged prices by it once another station mended it).
 // Raises DbError when that read fails.
 WholeVenue currentWholeVenue();
+// What a sale refused by a damaged whole-venue factor says: the setting to
+// mend, and for one out of range its stored value and the range.
+QString wholeVenueDamageText(const WholeVenue &venue);
 
 struct Priced
 {

@@ -1597,20 +1597,33 @@ private slots:
         QCOMPARE(number("select Price from ExpenseDetail where wareID='W1'"), 9.6);
     }
 
-    // A whole-venue factor stored as no number SQLite reads prices nothing:
-    // it was read as 0 and every goods item sold at 0.00.
+    void damagedWholeVenueDiscountSellsNothing_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("no number") << "0,8"
+                                   << "营业设置的“全场折扣”数据已损坏，不是有效的数字，本次操作没有保存！"
+                                      "请先修正这个数据。";
+        // Stored before the settings page refused it: 12.00 sold at 108.00.
+        QTest::newRow("9 for 9折") << "9"
+                                   << "营业设置的“全场折扣”存为“9”，不在允许的范围内：折扣比率必须大于0且不大于1，"
+                                      "例如9折应为0.9。本次操作没有保存！请先在营业设置中修正这个数据。";
+    }
+
+    // A whole-venue factor stored as no number SQLite reads (it was read as
+    // 0 and every goods item sold at 0.00) or outside (0, 1] prices nothing.
     void damagedWholeVenueDiscountSellsNothing()
     {
+        QFETCH(QString, stored);
+        QFETCH(QString, box);
         QVERIFY(SettingsStore::SaveSetupValue("IsAllDiscount", "1"));
-        QVERIFY(SettingsStore::SaveSetupValue("AllDiscount", "0,8"));
+        QVERIFY(SettingsStore::SaveSetupValue("AllDiscount", stored));
         QVERIFY(SystemInfo::LoadSetupValue());
         const SaleTry tried = trySelling("pj", "pj 1");
         QCOMPARE(tried.banner, QStringLiteral("当前全场商品折扣: 数据已损坏"));
         QCOMPARE(tried.sale, QStringLiteral("数据已损坏"));
         QCOMPARE(tried.list, QStringLiteral("12.00"));
-        QCOMPARE(tried.boxes,
-                 QStringList{"营业设置的“全场折扣”数据已损坏，不是有效的数字，本次操作没有保存！"
-                             "请先修正这个数据。"});
+        QCOMPARE(tried.boxes, QStringList{box});
         QCOMPARE(value("select count(*) from ExpenseDetail where wareID='W1'"), QStringLiteral("0"));
     }
 

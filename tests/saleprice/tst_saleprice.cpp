@@ -216,6 +216,56 @@ private slots:
         QCOMPARE(half.goods[0].salePrice, yuan("3.34"));
     }
 
+    void wholeVenueFactorOutsideTheRange_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("price"); // of goods listed at 15; "" for none
+        // A cashier's "9折" typed as 9 multiplied every price by 9 (135.00).
+        QTest::newRow("9") << "9"
+                           << "";
+        QTest::newRow("1.5") << "1.5"
+                             << "";
+        QTest::newRow("0") << "0"
+                           << "";
+        QTest::newRow("-0.5") << "-0.5"
+                              << "";
+        QTest::newRow("1, the list price") << "1"
+                                           << "15.00";
+        QTest::newRow("0.9") << "0.9"
+                             << "13.50";
+    }
+
+    // A whole-venue factor stored outside (0, 1], as the settings page now
+    // refuses it, prices nothing and names the setting, its value and the
+    // range.
+    void wholeVenueFactorOutsideTheRange()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, price);
+        TestSupport::ProgramDir dir;
+        TestSupport::newGoodsType("T1").name("酒水").discounted(false).make();
+        TestSupport::newGoods("W1").name("啤酒").price(15).type("T1").make();
+        QVERIFY(Settings::store(Settings::Id::IsAllDiscount, "1"));
+        QVERIFY(Settings::store(Settings::Id::AllDiscount, stored));
+        QVERIFY(SystemInfo::LoadSetupValue());
+        const WholeVenue venue = SalePrice::currentWholeVenue();
+        QVERIFY(venue.on);
+        QCOMPARE(venue.damaged, price.isEmpty());
+        QCOMPARE(venue.outOfRange, price.isEmpty());
+        const SalePrice::GoodsList list = SalePrice::loadGoods(QDateTime(QDate(2024, 6, 1), QTime(21, 0)), venue);
+        QCOMPARE(list.goods.size(), 1);
+        QCOMPARE(list.goods[0].venueDiscountDamaged, price.isEmpty());
+        if (price.isEmpty()) {
+            QCOMPARE(SalePrice::wholeVenueBanner(venue), "当前全场商品折扣: " + StoredFigure::mark());
+            QCOMPARE(SalePrice::wholeVenueDamageText(venue),
+                     "营业设置的“全场折扣”存为“" + stored
+                         + "”，不在允许的范围内：折扣比率必须大于0且不大于1，例如9折应为0.9。"
+                           "本次操作没有保存！请先在营业设置中修正这个数据。");
+        } else {
+            QCOMPARE(list.goods[0].salePrice.toString(2), price);
+        }
+    }
+
     void wholeVenueChangedAtAnotherStation_data()
     {
         QTest::addColumn<QString>("atStart");
