@@ -2,11 +2,15 @@
 #include "DbError.h"
 
 #include <QSqlError>
+#include <QtGlobal>
 
 namespace DbErrorText {
 
 namespace {
 
+// The Chinese sentence for a failure the user can act on; empty for a
+// statement's own fault (syntax, a missing table) and an unknown code, whose
+// engine text is the only detail there is.
 QString sentenceFor(int code)
 {
     switch (code) {
@@ -24,7 +28,7 @@ QString sentenceFor(int code)
     }
     switch (code & 0xff) {
     case 1:
-        return QStringLiteral("数据库语句执行出错");
+        return QString();
     case 3:
         return QStringLiteral("没有访问数据库文件的权限");
     case 4:
@@ -56,7 +60,7 @@ QString sentenceFor(int code)
     case 26:
         return QStringLiteral("不是数据库文件或文件已损坏");
     default:
-        return QStringLiteral("数据库出错");
+        return QString();
     }
 }
 
@@ -66,7 +70,14 @@ QString describeEngineError(int code, const QString &engineText)
 {
     const QString sentence = sentenceFor(code);
     const QString detail = engineText.trimmed();
-    return detail.isEmpty() ? sentence : sentence + QStringLiteral("：") + detail;
+    if (!sentence.isEmpty()) {
+        // The box speaks Chinese alone; the engine's words stay for support.
+        if (!detail.isEmpty())
+            qWarning("database error %d: %s", code, qPrintable(detail));
+        return sentence;
+    }
+    const QString general = (code & 0xff) == 1 ? QStringLiteral("数据库语句执行出错") : QStringLiteral("数据库出错");
+    return detail.isEmpty() ? general : general + QStringLiteral("：") + detail;
 }
 
 int sqlErrorNumber(const QSqlError &e)

@@ -6,10 +6,12 @@ class QSqlError;
 
 namespace DbErrorText {
 
-// The description a box shows for an engine failure: a Chinese sentence for
-// the engine's common failures (busy, disk full, read-only, damaged file,
-// constraint), followed by the engine's own text where it names the detail
-// (the table or the column). `code` is the engine's extended result code.
+// The description a box shows for an engine failure: a Chinese sentence
+// alone for the engine's common failures (busy, disk full, read-only,
+// damaged file, constraint), whose engine text goes to standard error; a
+// statement's own fault (syntax, a missing table or column) and an unknown
+// code keep the engine's text after a general sentence, as no Chinese text
+// names that detail. `code` is the engine's extended result code.
 QString describeEngineError(int code, const QString &engineText);
 
 // The engine's code of a failed statement (0 when it gives none) and the

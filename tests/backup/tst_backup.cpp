@@ -1890,8 +1890,7 @@ void tst_Backup::fullDiskIsToldInChinese()
     QVERIFY(boxes.shown.isEmpty());
     const QString head = operation == "backup" ? QStringLiteral("数据备份时出错！")
                                                : QStringLiteral("数据恢复时出错！");
-    QCOMPARE(result.failure().text(),
-             head + QStringLiteral("\n错误描述：磁盘已满，数据没有写入：database or disk is full"));
+    QCOMPARE(result.failure().text(), head + QStringLiteral("\n错误描述：磁盘已满，数据没有写入"));
     QCOMPARE(value("probe"), QString("live"));
     QCOMPARE(QDir(dir.file("usb")).entryList(QDir::Files), QStringList());
     QCOMPARE(QDir(dir.file("DBBackup")).entryList({"*part*"}, QDir::Files), QStringList());

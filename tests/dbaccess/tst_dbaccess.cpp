@@ -776,24 +776,23 @@ void TestDbAccess::engineErrorsReadChinese_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("box");
-    QTest::newRow("duplicate key")
-        << "duplicate"
-        << "Error 1555 (数据重复，已有相同编号的记录：UNIQUE constraint failed: TstWare.WareID) in procedure "
-           "SaveData of Form frmProbe";
+    QTest::newRow("duplicate key") << "duplicate"
+                                   << "Error 1555 (数据重复，已有相同编号的记录) in procedure "
+                                      "SaveData of Form frmProbe";
     QTest::newRow("no such table") << "table"
                                    << "Error 1 (数据库语句执行出错：no such table: NoSuchTable) in procedure SaveData "
                                       "of Form frmProbe";
     QTest::newRow("disk full") << "full"
-                               << "Error 13 (磁盘已满，数据没有写入：database or disk is full) in procedure SaveData "
+                               << "Error 13 (磁盘已满，数据没有写入) in procedure SaveData "
                                   "of Form frmProbe";
     QTest::newRow("read-only") << "readonly"
-                               << "Error 8 (数据库文件是只读的，不能写入：attempt to write a readonly database) in "
+                               << "Error 8 (数据库文件是只读的，不能写入) in "
                                   "procedure SaveData of Form frmProbe";
     QTest::newRow("another station writing")
         << "busy"
-        << "Error 5 (另一个站点正在保存数据，请稍后重试：database is locked) in procedure SaveData of Form frmProbe";
+        << "Error 5 (另一个站点正在保存数据，请稍后重试) in procedure SaveData of Form frmProbe";
     QTest::newRow("not null") << "notnull"
-                              << "Error 1299 (必填的数据为空：NOT NULL constraint failed: TstNeed.Name) in procedure "
+                              << "Error 1299 (必填的数据为空) in procedure "
                                  "SaveData of Form frmProbe";
 }
 

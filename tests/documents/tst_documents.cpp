@@ -650,6 +650,8 @@ private slots:
         QCOMPARE(captions(), QStringList{QStringLiteral("mvr_q0K1")});
         QVERIFY2(held.errorText().contains(QStringLiteral("后厨单：另一个站点正在保存数据，请稍后重试")),
                  qPrintable(held.errorText()));
+        // Chinese alone, without the engine's English after it.
+        QVERIFY2(!held.errorText().contains(QStringLiteral("database is locked")), qPrintable(held.errorText()));
         QVERIFY2(held.errorText().endsWith(
                      QStringLiteral("稍后再打开这个包厢的“消费明细”，关闭时后厨单就会送出；结帐时也会先送出它们。")),
                  qPrintable(held.errorText()));

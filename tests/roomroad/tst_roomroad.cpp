@@ -544,7 +544,7 @@ private slots:
         QCOMPARE(whileWaiting, QList<Qt::CursorShape>{Qt::WaitCursor});
         QVERIFY(!QGuiApplication::overrideCursor());
         QCOMPARE(rec.texts(),
-                 QStringList{QStringLiteral("Error 5 (另一个站点正在保存数据，请稍后重试：database is locked) "
+                 QStringList{QStringLiteral("Error 5 (另一个站点正在保存数据，请稍后重试) "
                                             "in procedure SaveData of Form frmOpenHouse")});
         QVERIFY(openAfterFailure);
         QCOMPARE(descAfterFailure, QStringLiteral("birthday, 2 cakes"));
