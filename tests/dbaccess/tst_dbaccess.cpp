@@ -3,6 +3,7 @@
 #include "DbAccess.h"
 #include "DbConnection.h"
 #include "DbError.h"
+#include "DbErrorText.h"
 #include "DbLinkComponent.h"
 #include "DbValues.h"
 #include "ErrorText.h"
@@ -169,6 +170,8 @@ private slots:
     void waitForTheLockShowsTheWaitCursor();
     void engineErrorsReadChinese_data();
     void engineErrorsReadChinese();
+    void engineTextPerCode_data();
+    void engineTextPerCode();
     void insertRowAndUpdateTable();
     void blobToAndFromFile();
 
@@ -844,6 +847,55 @@ void TestDbAccess::engineErrorsReadChinese()
     }
     QCOMPARE(rec.shown.size(), 1);
     QCOMPARE(rec.shown.at(0).text, box);
+}
+
+void TestDbAccess::engineTextPerCode_data()
+{
+    QTest::addColumn<int>("code"); // the engine's extended result code
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("toStandardError"); // the engine's words written there
+    // Every failure with a Chinese text shows it alone.
+    QTest::newRow("busy") << 5 << "database is locked"
+                          << "另一个站点正在保存数据，请稍后重试" << true;
+    QTest::newRow("busy, snapshot") << 517 << "database is locked"
+                                    << "另一个站点正在保存数据，请稍后重试" << true;
+    QTest::newRow("locked table") << 6 << "database table is locked"
+                                  << "另一个站点正在保存数据，请稍后重试" << true;
+    QTest::newRow("unique") << 2067 << "UNIQUE constraint failed: Member.MemberCode"
+                            << "数据重复，已有相同编号的记录" << true;
+    QTest::newRow("trigger's abort") << 1811 << "kept"
+                                     << "数据不符合数据库的约束" << true;
+    QTest::newRow("disk full") << 13 << "database or disk is full"
+                               << "磁盘已满，数据没有写入" << true;
+    QTest::newRow("damaged file") << 11 << "database disk image is malformed"
+                                  << "数据库文件已损坏" << true;
+    QTest::newRow("cannot open") << 14 << "unable to open database file"
+                                 << "不能打开数据库文件" << true;
+    QTest::newRow("busy without words") << 5 << " "
+                                        << "另一个站点正在保存数据，请稍后重试" << false;
+    // No Chinese text names a statement's own fault or an unknown failure:
+    // the engine's words are the detail.
+    QTest::newRow("no such table") << 1 << "no such table: Nosuch"
+                                   << "数据库语句执行出错：no such table: Nosuch" << false;
+    QTest::newRow("syntax") << 1 << "near \"selec\": syntax error"
+                            << "数据库语句执行出错：near \"selec\": syntax error" << false;
+    QTest::newRow("unknown code") << 12 << "unknown operation"
+                                  << "数据库出错：unknown operation" << false;
+    QTest::newRow("unknown code without words") << 12 << ""
+                                                << "数据库出错" << false;
+}
+
+void TestDbAccess::engineTextPerCode()
+{
+    QFETCH(int, code);
+    QFETCH(QString, engine);
+    QFETCH(QString, shown);
+    QFETCH(bool, toStandardError);
+    if (toStandardError)
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("database error %1: %2").arg(code).arg(engine.trimmed())));
+    QCOMPARE(DbErrorText::describeEngineError(code, engine), shown);
 }
 
 void TestDbAccess::insertRowAndUpdateTable()
