@@ -70,6 +70,9 @@ QString describeEngineError(int code, const QString &engineText)
 {
     const QString sentence = sentenceFor(code);
     const QString detail = engineText.trimmed();
+    // A trigger's RAISE speaks the words its author gave it: they stay.
+    if (code == 1811 && !detail.isEmpty())
+        return sentence + QStringLiteral("：") + detail;
     if (!sentence.isEmpty()) {
         // The box speaks Chinese alone; the engine's words stay for support.
         if (!detail.isEmpty())

@@ -70,15 +70,15 @@ QStringList changedColumns(const QVariantMap &before, const QVariantMap &after)
 
 Result<Outcome> update(const Row &row, const QVector<Field> &fields, const Loaded &loaded, const QVariantMap &now)
 {
-    // An editor whose load failed half-way shows boxes that are not the
-    // record: nothing it holds can be compared, so nothing is written.
-    if (loaded.stored.isEmpty())
-        return Failure::refusal(notLoadedText());
     JoinedTransaction transaction;
     const RecordSet current = query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(row.table, row.keyColumn),
                                     Params{row.key});
     if (current.isEmpty())
         return Outcome::Gone;
+    // An editor whose load failed half-way shows boxes that are not the
+    // record: nothing it holds can be compared, so nothing is written.
+    if (loaded.stored.isEmpty())
+        return Failure::refusal(notLoadedText());
     const QVariantMap stored = values(current);
     const auto refusal = [&](const Field &f, const QVariant &is) {
         return Failure::refusal(changedText(row.caption, f.caption, f.told ? f.told(is) : toldAsText(is)))

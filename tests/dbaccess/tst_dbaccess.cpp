@@ -864,8 +864,11 @@ void TestDbAccess::engineTextPerCode_data()
                                   << "另一个站点正在保存数据，请稍后重试" << true;
     QTest::newRow("unique") << 2067 << "UNIQUE constraint failed: Member.MemberCode"
                             << "数据重复，已有相同编号的记录" << true;
-    QTest::newRow("trigger's abort") << 1811 << "kept"
-                                     << "数据不符合数据库的约束" << true;
+    QTest::newRow("check constraint") << 275 << "CHECK constraint failed: x"
+                                      << "数据超出允许的范围" << true;
+    // A trigger's own words, given by whoever wrote it, are kept.
+    QTest::newRow("trigger's abort") << 1811 << "不许删除"
+                                     << "数据不符合数据库的约束：不许删除" << false;
     QTest::newRow("disk full") << 13 << "database or disk is full"
                                << "磁盘已满，数据没有写入" << true;
     QTest::newRow("damaged file") << 11 << "database disk image is malformed"

@@ -1743,7 +1743,7 @@ private slots:
                            "Error 91 (操作日志行数读取失败) in procedure SaveInfo of Form frmMain"};
         QTest::newRow("delete refused")
             << "create trigger keepLog before delete on s_log begin select raise(abort, 'kept'); end"
-            << QStringList{"Error 1811 (数据不符合数据库的约束) in procedure SaveInfo of Form frmMain"};
+            << QStringList{"Error 1811 (数据不符合数据库的约束：kept) in procedure SaveInfo of Form frmMain"};
     }
     void exitTellsAFailedPrune()
     {
