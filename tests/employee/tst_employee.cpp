@@ -1,6 +1,7 @@
 // The employee editor and the staff list driven through their windows.
 #include "Controls.h"
 #include "DbAccess.h"
+#include "EditedElsewhere.h"
 #include "ErrorTrap.h"
 #include "FormControl.h"
 #include "ListView.h"
@@ -272,46 +273,39 @@ private slots:
     // text, so the next 确定 saves against the row as now stored.
     void editChangedAtAnotherStation_data()
     {
-        QTest::addColumn<QString>("elsewhere");
-        QTest::addColumn<QString>("box");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("refusal"); // empty: saved at once
-        QTest::addColumn<QString>("shown"); // the box after the refusal
+        using Case = TestSupport::EditedElsewhereCase;
+        QTest::addColumn<Case>("edit");
         QTest::addColumn<QString>("saved"); // a condition on M9 after the last 确定
         const QString phone = "update Employee set EmployeePhone='0202' where EmployeeID='M9'";
-        QTest::newRow("phone elsewhere, address here") << phone << "txtAddress"
-                                                       << "Nanjing Rd"
-                                                       << ""
-                                                       << ""
-                                                       << "EmployeePhone='0202' AND EmployeeAddress='Nanjing Rd'";
-        QTest::newRow("phone at both")
-            << phone << "txtPhone"
-            << "0303"
-            << "员工 A9（周八）的“电话”在本窗口打开后已被其他站点改为“0202”，本次没有保存！请核对后再保存。"
-            << "0202"
-            << "EmployeePhone='0202' AND EmployeeAddress='北京路'";
-        QTest::newRow("back on duty elsewhere, name here") << "update Employee set State=0 where EmployeeID='M9'"
-                                                           << "txtEmployeeName"
-                                                           << "Zhou88"
-                                                           << ""
-                                                           << ""
+        const QString renamed = "update Employee set EmployeeName='周捌' where EmployeeID='M9'";
+        const auto told = [](const QString &field, const QString &now) {
+            return "员工 A9（周八）的“" + field + "”在本窗口打开后已被其他站点改为“" + now
+                + "”，本次没有保存！请核对后再保存。";
+        };
+        // The remark is typed here in every case: kept after a refusal, saved at the end.
+        QTest::newRow("phone elsewhere, address here")
+            << Case{phone, "txtAddress", "Nanjing Rd", "", "", "", "txtDesc", "day"}
+            << "EmployeePhone='0202' AND EmployeeAddress='Nanjing Rd'";
+        QTest::newRow("phone at both") << Case{phone, "txtPhone", "0303",    told("电话", "0202"),
+                                               "",    "0202",     "txtDesc", "day"}
+                                       << "EmployeePhone='0202' AND EmployeeAddress='北京路'";
+        QTest::newRow("back on duty elsewhere, name here") << Case{"update Employee set State=0 where EmployeeID='M9'",
+                                                                   "txtEmployeeName",
+                                                                   "Zhou88",
+                                                                   "",
+                                                                   "",
+                                                                   "",
+                                                                   "txtDesc",
+                                                                   "day"}
                                                            << "State=0 AND EmployeeName='Zhou88'";
-        QTest::newRow("name at both")
-            << "update Employee set EmployeeName='周捌' where EmployeeID='M9'"
-            << "txtEmployeeName"
-            << "Zhou88"
-            << "员工 A9（周八）的“姓名”在本窗口打开后已被其他站点改为“周捌”，本次没有保存！请核对后再保存。"
-            << "周捌"
-            << "EmployeeName='周捌' AND State=1";
+        QTest::newRow("name at both") << Case{renamed, "txtEmployeeName", "Zhou88", told("姓名", "周捌"), "",
+                                              "周捌",  "txtDesc",         "day"}
+                                      << "EmployeeName='周捌' AND State=1";
     }
 
     void editChangedAtAnotherStation()
     {
-        QFETCH(QString, elsewhere);
-        QFETCH(QString, box);
-        QFETCH(QString, typed);
-        QFETCH(QString, refusal);
-        QFETCH(QString, shown);
+        QFETCH(TestSupport::EditedElsewhereCase, edit);
         QFETCH(QString, saved);
         ExecuteSQL("insert into Employee (EmployeeID, Employeecode, EmployeeName, Sex, EmployeeBorn, "
                    "EmployeePhone, EmployeeAddress, State, EmployeeDesc) values "
@@ -320,33 +314,10 @@ private slots:
                             "||quote(EmployeeDesc) from Employee where EmployeeID='M9'";
         ModalDriver driver;
         MessageRecorder rec;
-        QString storedBefore, storedAfterRefusal, focused, shownAfter, remarkAfter;
-        QStringList refusals;
-        driver.on("frmEmployee", [&](QDialog *d) {
-            QVERIFY(TestSupport::atAnotherStation({elsewhere}));
-            storedBefore = value(row);
-            TestSupport::clickAndType(child<QLineEdit>(d, box), typed);
-            TestSupport::clickAndType(child<QLineEdit>(d, "txtDesc"), "day");
-            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
-            if (refusal.isEmpty())
-                return;
-            refusals = rec.texts();
-            storedAfterRefusal = value(row);
-            focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
-            shownAfter = textOf(d, box);
-            remarkAfter = textOf(d, "txtDesc");
-            QTest::mouseClick(child<QPushButton>(d, "OKButton"), Qt::LeftButton);
-        });
+        TestSupport::EditedElsewhereRun run;
+        TestSupport::runEditedElsewhere(driver, rec, "frmEmployee", "OKButton", row, edit, run);
         QVERIFY(frmEmployee::Edit("M9", nullptr));
-        if (!refusal.isEmpty()) {
-            QCOMPARE(refusals, QStringList{refusal});
-            QCOMPARE(storedAfterRefusal, storedBefore);
-            QCOMPARE(focused, box);
-            QCOMPARE(shownAfter, shown);
-            QCOMPARE(remarkAfter, QStringLiteral("day"));
-        } else {
-            QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.texts().join('|')));
-        }
+        TestSupport::verifyEditedElsewhere(edit, run, rec);
         QVERIFY2(value("select count(*) from Employee where EmployeeID='M9' and EmployeeDesc='day' and " + saved)
                      == "1",
                  qPrintable(value(row)));

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "Controls.h"
 #include "DbAccess.h"
+#include "EditedElsewhere.h"
 #include "ListExport.h"
 #include "ListView.h"
 #include "RealBoxes.h"
@@ -112,80 +113,55 @@ private slots:
     // text, so the next 确定 saves against the row as now stored.
     void editorChangedAtAnotherStation_data()
     {
-        QTest::addColumn<QString>("elsewhere");
-        QTest::addColumn<QString>("box");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("refusal"); // empty: saved at once
-        QTest::addColumn<QString>("shown"); // the box after the refusal
+        using Case = TestSupport::EditedElsewhereCase;
+        QTest::addColumn<Case>("edit");
         QTest::addColumn<QString>("saved"); // a condition on S1 after the last 确定
         const QString phone = "UPDATE Supplier SET phone='0532-1111' WHERE SupplierID='S1'";
-        QTest::newRow("phone elsewhere, QQ here") << phone << "txtQQ"
-                                                  << "12345"
-                                                  << ""
-                                                  << ""
+        const auto told = [](const QString &field, const QString &now) {
+            return "供应商（青岛批发）的“" + field + "”在本窗口打开后已被其他站点改为“" + now
+                + "”，本次没有保存！请核对后再保存。";
+        };
+        // The memo is typed here in every case: kept after a refusal, saved at the end.
+        QTest::newRow("phone elsewhere, QQ here") << Case{phone, "txtQQ", "12345", "", "", "", "txtthememo", "Wed"}
                                                   << "phone='0532-1111' AND QQ='12345' AND SupplierName='青岛批发'";
-        QTest::newRow("phone at both")
-            << phone << "txtphone"
-            << "0532-2222"
-            << "供应商（青岛批发）的“电话”在本窗口打开后已被其他站点改为“0532-1111”，本次没有保存！请核对后再保存。"
-            << "0532-1111"
-            << "phone='0532-1111' AND QQ IS NULL";
-        QTest::newRow("the same name at both") << "UPDATE Supplier SET SupplierName='Qingdao 2' WHERE SupplierID='S1'"
-                                               << "txtSupplierName"
-                                               << "Qingdao 2"
-                                               << ""
-                                               << ""
-                                               << "SupplierName='Qingdao 2'";
+        QTest::newRow("phone at both") << Case{phone, "txtphone",  "0532-2222",  told("电话", "0532-1111"),
+                                               "",    "0532-1111", "txtthememo", "Wed"}
+                                       << "phone='0532-1111' AND QQ IS NULL";
+        QTest::newRow("the same name at both")
+            << Case{"UPDATE Supplier SET SupplierName='Qingdao 2' WHERE SupplierID='S1'",
+                    "txtSupplierName",
+                    "Qingdao 2",
+                    "",
+                    "",
+                    "",
+                    "txtthememo",
+                    "Wed"}
+            << "SupplierName='Qingdao 2'";
         QTest::newRow("contact's mobile at both")
-            << "UPDATE Supplier SET Principalmovephone='139' WHERE SupplierID='S1'"
-            << "txtPrincipalmovephone"
-            << "138"
-            << "供应商（青岛批发）的“负责人手机”在本窗口打开后已被其他站点改为“139”，本次没有保存！请核对后再保存。"
-            << "139"
+            << Case{"UPDATE Supplier SET Principalmovephone='139' WHERE SupplierID='S1'",
+                    "txtPrincipalmovephone",
+                    "138",
+                    told("负责人手机", "139"),
+                    "",
+                    "139",
+                    "txtthememo",
+                    "Wed"}
             << "Principalmovephone='139' AND movephone IS NULL";
     }
 
     void editorChangedAtAnotherStation()
     {
-        QFETCH(QString, elsewhere);
-        QFETCH(QString, box);
-        QFETCH(QString, typed);
-        QFETCH(QString, refusal);
-        QFETCH(QString, shown);
+        QFETCH(TestSupport::EditedElsewhereCase, edit);
         QFETCH(QString, saved);
         addSupplier(QStringLiteral("S1"), QStringLiteral("青岛批发"));
         const QString row = "SELECT quote(SupplierName)||quote(phone)||quote(QQ)||quote(thememo)||"
                             "quote(Principalmovephone) FROM Supplier WHERE SupplierID='S1'";
         MessageRecorder boxes;
         ModalDriver driver;
-        QString storedBefore, storedAfterRefusal, focused, shownAfter, memoAfter;
-        QStringList refusals;
-        driver.on(QStringLiteral("frmSupplier"), [&](QDialog *d) {
-            auto *w = static_cast<frmSupplier *>(d);
-            QVERIFY(TestSupport::atAnotherStation({elsewhere}));
-            storedBefore = queryValue(row);
-            TestSupport::clickAndType(w->findChild<QLineEdit *>(box), typed);
-            TestSupport::clickAndType(w->field(QStringLiteral("thememo")), QStringLiteral("Wed"));
-            QTest::mouseClick(w->OKButton, Qt::LeftButton);
-            if (refusal.isEmpty())
-                return;
-            refusals = boxes.texts();
-            storedAfterRefusal = queryValue(row);
-            focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
-            shownAfter = w->findChild<QLineEdit *>(box)->text();
-            memoAfter = w->field(QStringLiteral("thememo"))->text();
-            QTest::mouseClick(w->OKButton, Qt::LeftButton);
-        });
+        TestSupport::EditedElsewhereRun run;
+        TestSupport::runEditedElsewhere(driver, boxes, "frmSupplier", "OKButton", row, edit, run);
         QVERIFY(frmSupplier().Edit(QStringLiteral("S1")));
-        if (!refusal.isEmpty()) {
-            QCOMPARE(refusals, QStringList{refusal});
-            QCOMPARE(storedAfterRefusal, storedBefore);
-            QCOMPARE(focused, box);
-            QCOMPARE(shownAfter, shown);
-            QCOMPARE(memoAfter, QStringLiteral("Wed"));
-        } else {
-            QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
-        }
+        TestSupport::verifyEditedElsewhere(edit, run, boxes);
         QVERIFY2(queryValue("SELECT count(*) FROM Supplier WHERE SupplierID='S1' AND thememo='Wed' AND " + saved)
                      == "1",
                  qPrintable(queryValue(row)));
