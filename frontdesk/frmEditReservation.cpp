@@ -272,11 +272,9 @@ void frmEditReservation::afterFailedStore()
         return;
     now.moveFirst();
     const QVariantMap stored = EditedRow::values(now);
-    const QStringList changed = EditedRow::changedColumns(m_loaded.stored, stored);
-    for (const QString &column : changed)
-        showColumn(column, now);
-    const QVariantMap shown = ReservationQueries::reservationValues(gather());
-    EditedRow::takeStored(m_loaded, changed, stored, shown);
+    EditedRow::showStored(
+        m_loaded, stored, [&](const QString &column) { showColumn(column, now); },
+        [&] { return ReservationQueries::reservationValues(gather()); });
 }
 
 bool frmEditReservation::CheckData()

@@ -293,13 +293,9 @@ void frmMember::afterFailedStore()
     bool found = false;
     if (!ErrorTrap::runRead([&] { found = readMember(key(), &now); }) || !found)
         return;
-    const QStringList changed = EditedRow::changedColumns(m_loaded.stored, now.stored);
-    if (changed.isEmpty())
-        return;
-    for (const QString &column : changed)
-        showColumn(column, now);
-    const QVariantMap shown = memberValues(gather(), now.stored.value(QStringLiteral("thisphoto")));
-    EditedRow::takeStored(m_loaded, changed, now.stored, shown);
+    EditedRow::showStored(
+        m_loaded, now.stored, [&](const QString &column) { showColumn(column, now); },
+        [&] { return memberValues(gather(), now.stored.value(QStringLiteral("thisphoto"))); });
 }
 
 bool frmMember::CheckData()

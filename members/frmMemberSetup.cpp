@@ -117,11 +117,9 @@ void frmMemberSetup::afterFailedStore()
     bool found = false;
     if (!ErrorTrap::runRead([&] { found = readLevel(key(), &now); }) || !found)
         return;
-    const QStringList changed = EditedRow::changedColumns(m_loaded.stored, now.stored);
-    for (const QString &column : changed)
-        showColumn(column, now);
-    const QVariantMap shown = levelValues(gather());
-    EditedRow::takeStored(m_loaded, changed, now.stored, shown);
+    EditedRow::showStored(
+        m_loaded, now.stored, [&](const QString &column) { showColumn(column, now); },
+        [&] { return levelValues(gather()); });
 }
 
 bool frmMemberSetup::CheckData()

@@ -47,6 +47,17 @@ void takeStored(Loaded &loaded, const QStringList &changed, const QVariantMap &s
     }
 }
 
+void showStored(Loaded &loaded, const QVariantMap &stored, const std::function<void(const QString &column)> &show,
+                const std::function<QVariantMap()> &shown)
+{
+    const QStringList changed = changedColumns(loaded.stored, stored);
+    if (changed.isEmpty())
+        return;
+    for (const QString &column : changed)
+        show(column);
+    takeStored(loaded, changed, stored, shown());
+}
+
 QString notLoadedText()
 {
     return QStringLiteral("这条记录在本窗口打开时没有读取完整，本次没有保存！请关闭本窗口后重新打开。");

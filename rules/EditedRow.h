@@ -79,6 +79,12 @@ QStringList changedColumns(const QVariantMap &before, const QVariantMap &after);
 // as stored: they become what the next save starts from, stored and shown.
 void takeStored(Loaded &loaded, const QStringList &changed, const QVariantMap &stored, const QVariantMap &shown);
 
+// The whole step after a refused save: each field another station changed
+// since the load is shown as stored (show), and it and what the boxes then
+// give of it (shown) become the starting point of the next save.
+void showStored(Loaded &loaded, const QVariantMap &stored, const std::function<void(const QString &column)> &show,
+                const std::function<QVariantMap()> &shown);
+
 QString changedText(const QString &row, const QString &caption, const QString &now);
 // The refusal of a save whose editor did not load the record whole.
 QString notLoadedText();

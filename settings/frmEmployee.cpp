@@ -232,11 +232,9 @@ void frmEmployee::afterFailedStore()
         return;
     now.moveFirst();
     const QVariantMap stored = EditedRow::values(now);
-    const QStringList changed = EditedRow::changedColumns(m_loaded.stored, stored);
-    for (const QString &column : changed)
-        showColumn(column, now);
-    const QVariantMap shown = EmployeeQueries::employeeValues(gather(), stored.value(QStringLiteral("thisphoto")));
-    EditedRow::takeStored(m_loaded, changed, stored, shown);
+    EditedRow::showStored(
+        m_loaded, stored, [&](const QString &column) { showColumn(column, now); },
+        [&] { return EmployeeQueries::employeeValues(gather(), stored.value(QStringLiteral("thisphoto"))); });
 }
 
 bool frmEmployee::CheckData()

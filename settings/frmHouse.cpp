@@ -184,11 +184,8 @@ void frmHouse::afterFailedStore()
     QVariantMap now;
     if (!ErrorTrap::runRead([&] { now = SettingsQueries::houseRow(key()); }) || now.isEmpty())
         return;
-    const QStringList changed = EditedRow::changedColumns(m_loaded.stored, now);
-    for (const QString &column : changed)
-        showColumn(column, now);
-    const QVariantMap shown = shownValues();
-    EditedRow::takeStored(m_loaded, changed, now, shown);
+    EditedRow::showStored(
+        m_loaded, now, [&](const QString &column) { showColumn(column, now); }, [&] { return shownValues(); });
 }
 
 void frmHouse::afterStore()

@@ -123,11 +123,8 @@ void frmHouseAssort::afterFailedStore()
         return;
     rs.moveFirst();
     const QVariantMap now = EditedRow::values(rs);
-    const QStringList changed = EditedRow::changedColumns(m_loaded.stored, now);
-    for (const QString &column : changed)
-        showColumn(column, now);
-    const QVariantMap shown = shownValues();
-    EditedRow::takeStored(m_loaded, changed, now, shown);
+    EditedRow::showStored(
+        m_loaded, now, [&](const QString &column) { showColumn(column, now); }, [&] { return shownValues(); });
 }
 
 bool frmHouseAssort::CheckData()

@@ -117,13 +117,15 @@ void frmSupplier::afterFailedStore()
     bool found = false;
     if (!ErrorTrap::runRead([&] { found = SupplierQueries::readSupplier(key(), &values, &stored); }) || !found)
         return;
-    const QStringList changed = EditedRow::changedColumns(m_loaded.stored, stored);
-    for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it) {
-        if (changed.contains(it.key().toLower()))
-            it.value()->setText(values.value(it.key()).toString());
-    }
-    const QVariantMap shown = SupplierQueries::supplierValues(shownValues());
-    EditedRow::takeStored(m_loaded, changed, stored, shown);
+    EditedRow::showStored(
+        m_loaded, stored,
+        [&](const QString &column) {
+            for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it) {
+                if (it.key().toLower() == column)
+                    it.value()->setText(values.value(it.key()).toString());
+            }
+        },
+        [&] { return SupplierQueries::supplierValues(shownValues()); });
 }
 
 bool frmSupplier::CheckData()

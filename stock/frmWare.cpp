@@ -214,11 +214,9 @@ void frmWare::afterFailedStore()
     bool found = false;
     if (!ErrorTrap::runRead([&] { found = WareQueries::readWare(key(), &now); }) || !found)
         return;
-    const QStringList changed = EditedRow::changedColumns(m_loaded.stored, now.stored);
-    for (const QString &column : changed)
-        showColumn(column, now);
-    const QVariantMap shown = WareQueries::wareValues(gather());
-    EditedRow::takeStored(m_loaded, changed, now.stored, shown);
+    EditedRow::showStored(
+        m_loaded, now.stored, [&](const QString &column) { showColumn(column, now); },
+        [&] { return WareQueries::wareValues(gather()); });
 }
 
 namespace {

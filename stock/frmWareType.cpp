@@ -147,11 +147,9 @@ void frmWareType::afterFailedStore()
     bool found = false;
     if (!ErrorTrap::runRead([&] { found = WareQueries::readWareType(key(), &now); }) || !found)
         return;
-    const QStringList changed = EditedRow::changedColumns(m_loaded.stored, now.stored);
-    for (const QString &column : changed)
-        showColumn(column, now);
-    const QVariantMap shown = WareQueries::wareTypeValues(gather());
-    EditedRow::takeStored(m_loaded, changed, now.stored, shown);
+    EditedRow::showStored(
+        m_loaded, now.stored, [&](const QString &column) { showColumn(column, now); },
+        [&] { return WareQueries::wareTypeValues(gather()); });
 }
 
 bool frmWareType::CheckData()
